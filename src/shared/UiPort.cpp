@@ -1,0 +1,123 @@
+#include "shared/UiPort.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QUrl>
+
+namespace {
+
+class QtUiPort final : public UiPort {
+public:
+    MessageAnswer message(QWidget* parent, MessageKind kind, const QString& text) override
+    {
+        QMessageBox box(parent);
+        box.setText(text);
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        switch (kind) {
+        case MessageKind::Warning:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MessageKind::Information:
+            box.setIcon(QMessageBox::Information);
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MessageKind::Error:
+            box.setIcon(QMessageBox::Critical);
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MessageKind::Confirmation:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MessageKind::Notice:
+            box.setIcon(QMessageBox::NoIcon);
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MessageAnswer::Yes;
+        case QMessageBox::No: return MessageAnswer::No;
+        case QMessageBox::Cancel: return MessageAnswer::Cancel;
+        default: return MessageAnswer::Ok;
+        }
+    }
+
+    QString openFileName(QWidget* parent, const QString& title, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    }
+
+    QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                         const QString& proposedName) override
+    {
+        // The dialog asks before overwriting an existing file.
+        return QFileDialog::getSaveFileName(parent, title, proposedName, filter);
+    }
+
+    void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+
+    int runModal(QDialog& dialog) override { return dialog.exec(); }
+
+    bool print(QWidget* parent, const PrintJob& job) override
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageLayout(job.layout);
+        printer.setDocName(job.documentName);
+        printer.setFromTo(1, job.pageCount);
+        QPrintDialog dialog(&printer, parent);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, job.pageCount > 1);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        printer.setPageLayout(job.layout);
+        int first = 0;
+        int last = job.pageCount - 1;
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            first = printer.fromPage() - 1;
+            last = std::min(last, printer.toPage() - 1);
+        }
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        for (int i = first; i <= last; ++i) {
+            if (i > first)
+                printer.newPage();
+            painter.save();
+            job.paintPage(painter, i, printer.resolution());
+            painter.restore();
+        }
+        painter.end();
+        return true;
+    }
+};
+
+QtUiPort& qtPort()
+{
+    static QtUiPort port;
+    return port;
+}
+
+UiPort* g_port = nullptr;
+
+} // namespace
+
+UiPort& UiPort::current()
+{
+    return g_port ? *g_port : qtPort();
+}
+
+UiPortOverride::UiPortOverride(UiPort& port) : previous_(g_port)
+{
+    g_port = &port;
+}
+
+UiPortOverride::~UiPortOverride()
+{
+    g_port = previous_;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QDialog;
+class QUrl;
+class QPainter;
+class QWidget;
+
+// Everything a window does that a headless test cannot drive goes through the
+// UiPort: message boxes, file pickers, the desktop shell, modal dialogs and the
+// printer. The real port uses Qt; tests install a scripted one (UiPortOverride).
+
+enum class MessageKind {
+    Warning,      // a required input is missing, an action is not possible yet
+    Information,  // an action succeeded, an archive is empty
+    Error,        // the file system refused an archive operation
+    Confirmation, // a question with Yes and No
+    Notice,       // a plain box without icon, OK only
+};
+
+enum class MessageAnswer { Ok, Cancel, Yes, No };
+
+// Pages ready for a printer: the layout of every page and a painter for each.
+struct PrintJob {
+    QString documentName;
+    QPageLayout layout;
+    int pageCount = 0;
+    // Paints page `index` (0-based) onto `painter`, whose device has the layout's page size;
+    // `dpi` is the device resolution.
+    std::function<void(QPainter& painter, int index, double dpi)> paintPage;
+};
+
+class UiPort {
+public:
+    virtual ~UiPort() = default;
+
+    virtual MessageAnswer message(QWidget* parent, MessageKind kind, const QString& text) = 0;
+    // Empty text when the user cancels.
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                 const QString& proposedName) = 0;
+    // Hands a local file URL, a web address or a mailto link to the desktop.
+    virtual void openUrl(const QUrl& url) = 0;
+    // Shows `dialog` modally and returns its result code.
+    virtual int runModal(QDialog& dialog) = 0;
+    // Asks for a printer and prints. Returns false when the user cancels.
+    virtual bool print(QWidget* parent, const PrintJob& job) = 0;
+
+    // The port in use.
+    static UiPort& current();
+};
+
+// Installs `port` while it lives (tests).
+class UiPortOverride {
+public:
+    explicit UiPortOverride(UiPort& port);
+    ~UiPortOverride();
+    UiPortOverride(const UiPortOverride&) = delete;
+    UiPortOverride& operator=(const UiPortOverride&) = delete;
+
+private:
+    UiPort* previous_;
+};
+
+// Short forms used by the windows.
+namespace ui {
+inline void warning(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Warning, text); }
+inline void information(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Information, text); }
+inline void error(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Error, text); }
+inline void notice(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Notice, text); }
+// True unless the user answers No.
+inline bool confirm(QWidget* parent, const QString& text)
+{
+    return UiPort::current().message(parent, MessageKind::Confirmation, text) != MessageAnswer::No;
+}
+inline int runModal(QDialog& dialog) { return UiPort::current().runModal(dialog); }
+} // namespace ui

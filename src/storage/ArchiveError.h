@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// What went wrong with an archive operation. Handlers map it to their policy:
+// report (the archive message), silent, or close the dialog.
+class ArchiveError {
+public:
+    enum Kind {
+        None,     // no failure
+        NotFound, // a position past the last record
+        IO,       // the file system refused: open, create, read, write, sync
+        Locked,   // another copy of the program held the file too long
+        Corrupt,  // the data cannot be what the program wrote
+    };
+
+    ArchiveError() = default;
+    ArchiveError(Kind kind, QString fileName, QString detail = {})
+        : kind_(kind), fileName_(std::move(fileName)), detail_(std::move(detail)) {}
+
+    bool ok() const { return kind_ == None; }
+    explicit operator bool() const { return !ok(); } // true when there is an error
+    Kind kind() const { return kind_; }
+    const QString& fileName() const { return fileName_; }
+    const QString& detail() const { return detail_; } // for developers; never shown to users
+
+    // The message every window shows for a failed archive operation
+    // (line breaks stored as LF CR LF CR).
+    static QString message()
+    {
+        return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                              "Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                              "installazione del programma.");
+    }
+
+private:
+    Kind kind_ = None;
+    QString fileName_;
+    QString detail_;
+};

@@ -1,0 +1,37 @@
+#include "storage/FieldText.h"
+
+#include "storage/CodePage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fieldtext {
+
+QString trimmed(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && text[end - 1].unicode() <= 32)
+        --end;
+    return text.mid(begin, end - begin).toString();
+}
+
+void encode(char* dst, int capacity, QStringView text)
+{
+    const QString clean = trimmed(text).left(255);
+    const QByteArray bytes = codepage::toCp1252(clean);
+    const int length = std::min<int>(capacity, static_cast<int>(bytes.size()));
+    dst[0] = static_cast<char>(length);
+    std::memcpy(dst + 1, bytes.constData(), static_cast<std::size_t>(length));
+    std::memset(dst + 1 + length, 0, static_cast<std::size_t>(capacity - length));
+}
+
+QString decode(const char* src, int capacity)
+{
+    const int length = std::min<int>(capacity, static_cast<unsigned char>(src[0]));
+    return trimmed(codepage::fromCp1252(src + 1, length));
+}
+
+} // namespace fieldtext

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The text of one short-string field: a length byte followed by `capacity`
+// bytes of Windows-1252 text.
+namespace fieldtext {
+
+// Removes every leading and trailing character whose code is 32 or below
+// (blanks, tabs, line breaks and other control characters).
+QString trimmed(QStringView text);
+
+// Writes `text` into dst[0 .. capacity]: trimmed, at most 255 characters,
+// encoded, cut to `capacity` bytes; the bytes after the text are zeros.
+void encode(char* dst, int capacity, QStringView text);
+
+// Reads dst[0 .. capacity] back into text, trimmed. A length byte above the
+// capacity (a damaged file) is clamped to it, so a field never reads into the next.
+QString decode(const char* src, int capacity);
+
+} // namespace fieldtext

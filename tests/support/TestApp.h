@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ScriptedUi.h"
+#include "shared/Environment.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// A fresh program folder, a fixed clock and the scripted UI for one test.
+// Create it in init(), check `finish()` in cleanup().
+class TestApp {
+public:
+    explicit TestApp(const QDateTime& now = QDateTime(QDate(2025, 3, 10), QTime(9, 30, 0)));
+
+    QString folder() const { return dir_.path(); }
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    void setNow(const QDateTime& now) { env_->setNow(now); }
+
+    // Writes `bytes` to `name` in the program folder.
+    void writeFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray readFile(const QString& name) const;
+
+    ScriptedUi ui;
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<EnvironmentOverride> env_;
+    std::unique_ptr<UiPortOverride> port_;
+};
+
+// For cleanup(): fails the test when the scripted UI saw something unexpected.
+#define ROTA_FINISH_UI(app) QVERIFY2((app).ui.finish(), qPrintable((app).ui.report()))
