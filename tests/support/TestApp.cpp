@@ -1,9 +1,12 @@
 #include "TestApp.h"
 
+#include "app/Startup.h"
+
 #include <QFile>
 
 TestApp::TestApp(const QDateTime& now)
 {
+    app::initResources();
     env_ = std::make_unique<EnvironmentOverride>(dir_.path(), now);
     port_ = std::make_unique<UiPortOverride>(ui);
 }

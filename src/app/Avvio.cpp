@@ -1,0 +1,176 @@
+#include "app/Avvio.h"
+
+#include "app/Windows.h"
+#include "deadlines/MenuScadenze.h"
+#include "shared/PictureButton.h"
+#include "summary/MenuRiepCosti.h"
+#include "trips/Servizi.h"
+#include "vehicles/Autoparco.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QVBoxLayout>
+
+namespace {
+PictureButton* picture(QWidget* parent, const char* name, const char* resource, QSize size, bool clickable = true)
+{
+    auto* p = new PictureButton(QString::fromLatin1(name), QString::fromLatin1(resource), parent);
+    p->setFixedSize(size);
+    p->setClickable(clickable);
+    return p;
+}
+} // namespace
+
+TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("TfrmAvvio"));
+    setWindowTitle(QStringLiteral(" Rotamondo"));
+    setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#TfrmAvvio { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:1 #c9d9ee); }"
+        "QWidget#tile { background: white; border: 1px solid #b0c4de; border-radius: 10px; }"));
+
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    content->setFixedSize(1000, 700);
+
+    imgInfo = picture(content, "imgInfo", ":/info.svg", {48, 48});
+    imgGuida = picture(content, "imgGuida", ":/guida.svg", {48, 48});
+    icoTitolo = picture(content, "icoTitolo", ":/titolo.svg", {620, 70}, false);
+    icoSottotitolo = picture(content, "icoSottotitolo", ":/sottotitolo.svg", {560, 30}, false);
+    imgCopyright = picture(content, "imgCopyright", ":/copyright.svg", {48, 48});
+    icoSito = picture(content, "icoSito", ":/banner.svg", {780, 44});
+    imgEsci = picture(content, "imgEsci", ":/esci.svg", {48, 48});
+    imgInfo->setToolTip(QStringLiteral("Informazioni su Rotamondo"));
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgCopyright->setToolTip(QStringLiteral("Riconoscimenti"));
+    imgEsci->setToolTip(QStringLiteral("Esci dal programma"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(imgInfo, 0, Qt::AlignTop);
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(icoTitolo, 0, Qt::AlignHCenter);
+    titles->addWidget(icoSottotitolo, 0, Qt::AlignHCenter);
+    top->addStretch();
+    top->addLayout(titles);
+    top->addStretch();
+    top->addWidget(imgGuida, 0, Qt::AlignTop);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(40);
+    grid->setVerticalSpacing(22);
+    grid->addWidget(tile(imgApp01, btnApp01, 1), 0, 0);
+    grid->addWidget(tile(imgApp02, btnApp02, 2), 0, 1);
+    grid->addWidget(tile(imgApp03, btnApp03, 3), 1, 0);
+    grid->addWidget(tile(imgApp04, btnApp04, 4), 1, 1);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(imgCopyright, 0, Qt::AlignVCenter);
+    bottom->addStretch();
+    bottom->addWidget(icoSito, 0, Qt::AlignVCenter);
+    bottom->addStretch();
+    bottom->addWidget(imgEsci, 0, Qt::AlignVCenter);
+
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 10, 16, 10);
+    column->addLayout(top);
+    column->addStretch();
+    column->addLayout(grid);
+    column->addStretch();
+    column->addLayout(bottom);
+
+    auto* outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(content, 1, 1);
+    outer->setRowStretch(0, 1);
+    outer->setRowStretch(2, 1);
+    outer->setColumnStretch(0, 1);
+    outer->setColumnStretch(2, 1);
+
+    connect(imgApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(btnApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);
+    connect(imgApp02, &PictureButton::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(btnApp02, &PictureButton::clicked, this, &TfrmAvvio::imgApp02Click);
+    connect(imgApp03, &PictureButton::clicked, this, &TfrmAvvio::imgApp03Click);
+    connect(btnApp03, &PictureButton::clicked, this, &TfrmAvvio::imgApp03Click);
+    connect(imgApp04, &PictureButton::clicked, this, &TfrmAvvio::imgApp04Click);
+    connect(btnApp04, &PictureButton::clicked, this, &TfrmAvvio::imgApp04Click);
+    connect(imgInfo, &PictureButton::clicked, this, &TfrmAvvio::imgInfoClick);
+    connect(imgGuida, &PictureButton::clicked, this, &TfrmAvvio::imgGuidaClick);
+    connect(imgCopyright, &PictureButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
+    connect(icoSito, &PictureButton::clicked, this, &TfrmAvvio::icoSitoClick);
+    connect(imgEsci, &PictureButton::clicked, this, &TfrmAvvio::imgEsciClick);
+    resize(1024, 740);
+}
+
+QWidget* TfrmAvvio::tile(PictureButton*& picture_, PictureButton*& caption, int number)
+{
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("tile"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    picture_ = picture(box, qPrintable(QStringLiteral("imgApp%1").arg(number, 2, 10, QLatin1Char('0'))),
+                       qPrintable(QStringLiteral(":/app%1.svg").arg(number, 2, 10, QLatin1Char('0'))), {300, 190});
+    caption = picture(box, qPrintable(QStringLiteral("btnApp%1").arg(number, 2, 10, QLatin1Char('0'))),
+                      qPrintable(QStringLiteral(":/btnapp%1.svg").arg(number, 2, 10, QLatin1Char('0'))), {300, 44});
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(6);
+    layout->addWidget(picture_);
+    layout->addWidget(caption);
+    return box;
+}
+
+void TfrmAvvio::imgApp01Click()
+{
+    app::frmAutoparco->open();
+    hide();
+}
+
+void TfrmAvvio::imgApp02Click()
+{
+    app::frmMenuScadenze->open();
+    hide();
+}
+
+void TfrmAvvio::imgApp03Click()
+{
+    app::frmServizi->open();
+    hide();
+}
+
+void TfrmAvvio::imgApp04Click()
+{
+    app::frmMenuRiepCosti->open();
+    hide();
+}
+
+void TfrmAvvio::imgInfoClick()
+{
+}
+
+void TfrmAvvio::imgGuidaClick()
+{
+}
+
+void TfrmAvvio::imgCopyrightClick()
+{
+}
+
+void TfrmAvvio::icoSitoClick()
+{
+}
+
+void TfrmAvvio::imgEsciClick()
+{
+    app::terminate();
+}
+
+void TfrmAvvio::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    app::terminate();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+class PictureButton;
+
+// The launcher: four tiles that open the working areas, and the information,
+// help, credits, web and exit pictures.
+class TfrmAvvio : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmAvvio(QWidget* parent = nullptr);
+
+    PictureButton* icoTitolo;
+    PictureButton* icoSottotitolo;
+    PictureButton* imgApp01;
+    PictureButton* btnApp01;
+    PictureButton* imgApp02;
+    PictureButton* btnApp02;
+    PictureButton* imgApp03;
+    PictureButton* btnApp03;
+    PictureButton* imgApp04;
+    PictureButton* btnApp04;
+    PictureButton* imgInfo;
+    PictureButton* imgGuida;
+    PictureButton* imgCopyright;
+    PictureButton* icoSito;
+    PictureButton* imgEsci;
+
+    void imgApp01Click();
+    void imgApp02Click();
+    void imgApp03Click();
+    void imgApp04Click();
+    void imgInfoClick();
+    void imgGuidaClick();
+    void imgCopyrightClick();
+    void icoSitoClick();
+    void imgEsciClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* tile(PictureButton*& picture, PictureButton*& caption, int number);
+};

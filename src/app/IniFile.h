@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Reads and writes one value of one section of an INI file, the way the
+// Windows profile functions do: section and key names compare without regard
+// to case, every other line of the file is kept as it is.
+namespace ini {
+
+enum class ReadStatus { Ok, Missing, Unreadable };
+
+struct ReadResult {
+    ReadStatus status;
+    QString value; // empty unless status is Ok and the key exists
+};
+
+// A missing file, section or key reads as an empty value (status Missing for the file).
+ReadResult readValue(const QString& path, const QString& section, const QString& key);
+
+// Sets the value, creating the file, the section or the key when missing.
+// The file is replaced atomically. False when it cannot be written.
+bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value);
+
+} // namespace ini

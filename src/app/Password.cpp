@@ -1,0 +1,175 @@
+#include "app/Password.h"
+
+#include "app/Avvio.h"
+#include "app/CambiaPassword.h"
+#include "app/PasswordStore.h"
+#include "app/Windows.h"
+#include "shared/Environment.h"
+#include "shared/FocusFrame.h"
+#include "shared/PictureButton.h"
+#include "shared/UiPort.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+const QString kWrong = QStringLiteral("Attenzione: password errata.");
+const QString kReadError = QStringLiteral(
+    "Attenzione: si è verificato un errore durante la procedura di lettura della password. "
+    "Si consiglia di reinstallare il software.");
+
+void centreOnScreen(QWidget* w)
+{
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    }
+}
+} // namespace
+
+TfrmPassword::TfrmPassword(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("TfrmPassword"));
+    setWindowTitle(QStringLiteral(" Rotamondo - Autenticazione"));
+    setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#TfrmPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                 "stop:0 #ffffff, stop:1 #dbe6f3); }"));
+
+    auto* logo = new PictureButton(QStringLiteral("imgLogo"), QStringLiteral(":/logo.svg"), this);
+    logo->setClickable(false);
+    logo->setFixedSize(96, 96);
+
+    lblIstruzioni = new QLabel(QStringLiteral("Immetti la password e premi OK."), this);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    QFont hintFont = lblIstruzioni->font();
+    hintFont.setPointSize(11);
+    hintFont.setBold(true);
+    lblIstruzioni->setFont(hintFont);
+
+    txtPassword = new QLineEdit;
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setMinimumHeight(30);
+    QFont fieldFont(QStringLiteral("Verdana"), 12, QFont::Bold);
+    txtPassword->setFont(fieldFont);
+    effPassword = new FocusFrame(QStringLiteral("effPassword"), txtPassword, this);
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setEnabled(false);
+    cmdOK->setDefault(false);
+    cmdOK->setAutoDefault(false);
+    cmdEsci = new QPushButton(QStringLiteral("Esci"), this);
+    cmdEsci->setObjectName(QStringLiteral("cmdEsci"));
+    cmdEsci->setAutoDefault(false);
+    btnCambiaPassword = new QPushButton(QStringLiteral("Cambia password"), this);
+    btnCambiaPassword->setObjectName(QStringLiteral("btnCambiaPassword"));
+    btnCambiaPassword->setAutoDefault(false);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(lblIstruzioni);
+    right->addWidget(effPassword);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnCambiaPassword);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdEsci);
+    right->addStretch();
+    right->addLayout(buttons);
+
+    auto* main = new QHBoxLayout(this);
+    main->setContentsMargins(18, 18, 18, 18);
+    main->setSpacing(18);
+    main->addWidget(logo, 0, Qt::AlignTop);
+    main->addLayout(right, 1);
+
+    connect(txtPassword, &QLineEdit::textChanged, this, &TfrmPassword::updateOk);
+    txtPassword->installEventFilter(this);
+    connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
+    connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
+    connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+
+    setFixedSize(470, 190);
+    centreOnScreen(this);
+}
+
+void TfrmPassword::updateOk()
+{
+    cmdOK->setEnabled(password::hasText(txtPassword->text()));
+}
+
+bool TfrmPassword::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txtPassword) {
+        if (event->type() == QEvent::KeyRelease) {
+            updateOk();
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                if (password::hasText(txtPassword->text()))
+                    cmdOKClick();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmPassword::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    activateWindow();
+    txtPassword->setFocus();
+}
+
+void TfrmPassword::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    app::terminate();
+}
+
+void TfrmPassword::cmdOKClick()
+{
+    switch (password::check(env::programPath(QString::fromLatin1(password::StoreFile)), txtPassword->text())) {
+    case password::CheckResult::Granted:
+        app::frmAvvio->showMaximized();
+        hide();
+        break;
+    case password::CheckResult::Wrong:
+        ui::notice(this, kWrong);
+        txtPassword->clear();
+        txtPassword->setFocus();
+        break;
+    case password::CheckResult::ReadError:
+        ui::notice(this, kReadError);
+        break;
+    }
+}
+
+void TfrmPassword::cmdEsciClick()
+{
+    close();
+}
+
+void TfrmPassword::btnCambiaPasswordClick()
+{
+    app::frmCambiaPassword->show();
+    hide();
+}
+
+void TfrmPassword::returnFromChange()
+{
+    txtPassword->clear();
+    show();
+    txtPassword->setFocus();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class FocusFrame;
+
+// The access window: the program's main window, shown first.
+class TfrmPassword : public QWidget {
+    Q_OBJECT
+public:
+    explicit TfrmPassword(QWidget* parent = nullptr);
+
+    QLabel* lblIstruzioni;
+    QLineEdit* txtPassword;
+    FocusFrame* effPassword;
+    QPushButton* cmdOK;
+    QPushButton* cmdEsci;
+    QPushButton* btnCambiaPassword;
+
+    void cmdOKClick();
+    void cmdEsciClick();
+    void btnCambiaPasswordClick();
+    // Back from the change window: empty field, shown, focused.
+    void returnFromChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void updateOk();
+};

@@ -1,0 +1,156 @@
+#include "app/Crypt.h"
+#include "app/IniFile.h"
+#include "app/PasswordStore.h"
+#include "TestApp.h"
+
+#include <QFile>
+#include <QtTest>
+
+using password::ChangeResult;
+using password::CheckResult;
+
+class TestPassword : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+    QString store() const { return app->path(QStringLiteral("unins000.dll")); }
+    void writeStore(const QString& plain)
+    {
+        app->writeFile(QStringLiteral("unins000.dll"),
+                       "[Accesso]\r\nValore=" + password::storedValue(plain).toLatin1() + "\r\n");
+    }
+
+private Q_SLOTS:
+    void init() { app = std::make_unique<TestApp>(); }
+    void cleanup() { ROTA_FINISH_UI(*app); app.reset(); }
+
+    void scrambleRoundTripsEveryCharacterBelow256()
+    {
+        QString all;
+        for (int c = 0; c < 256; ++c)
+            all.append(QChar(char16_t(c)));
+        for (int start = 0; start < 256; start += 64) {
+            const QString part = all.mid(start, 64);
+            const QString hex = Crypt::ScrambleToHex(part);
+            QCOMPARE(hex.size(), part.size() * 2);
+            QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]*$")).match(hex).hasMatch());
+            QCOMPARE(Crypt::UnscrambleFromHex(hex).value(), part);
+            QCOMPARE(Crypt::UnscrambleFromHex(hex.toLower()).value(), part);
+        }
+        QCOMPARE(Crypt::ScrambleToHex(QString()), QString());
+    }
+
+    void unscrambleIgnoresAnOddLastDigitAndRefusesNonHex()
+    {
+        const QString hex = Crypt::ScrambleToHex(QStringLiteral("ABC"));
+        QCOMPARE(Crypt::UnscrambleFromHex(hex + QLatin1Char('7')).value(), QStringLiteral("ABC"));
+        QVERIFY(!Crypt::UnscrambleFromHex(QStringLiteral("0G")).has_value());
+        QVERIFY(!Crypt::UnscrambleFromHex(hex.left(2) + QStringLiteral("Z1")).has_value());
+    }
+
+    void shippedStoreHoldsTheInitialPassword()
+    {
+        QFile shipped(QStringLiteral(ROTAMONDO_SOURCE_DIR "/install/unins000.dll"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        app->writeFile(QStringLiteral("unins000.dll"), shipped.readAll());
+        QCOMPARE(password::check(store(), QStringLiteral("primoingressox")), CheckResult::Granted);
+    }
+
+    void checkTypedPasswords_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("result");
+        QTest::newRow("lower case matches") << "SEGRETO" << "segreto" << int(CheckResult::Granted);
+        QTest::newRow("mixed case") << "SEGRETO" << "SeGreTo" << int(CheckResult::Granted);
+        QTest::newRow("surrounding blanks") << "SEGRETO" << "  segreto\t" << int(CheckResult::Granted);
+        QTest::newRow("accents must match exactly") << QStringLiteral("CITTÀ") << QStringLiteral("città")
+                                                    << int(CheckResult::Wrong);
+        QTest::newRow("accent typed as stored") << QStringLiteral("CITTÀ") << QStringLiteral("cittÀ")
+                                                << int(CheckResult::Granted);
+        QTest::newRow("euro sign survives the store") << QStringLiteral("COSTO€") << QStringLiteral("costo€")
+                                                      << int(CheckResult::Granted);
+        QTest::newRow("wrong") << "SEGRETO" << "segreta" << int(CheckResult::Wrong);
+    }
+    void checkTypedPasswords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        writeStore(stored);
+        QCOMPARE(int(password::check(store(), typed)), result);
+    }
+
+    void storeFaults()
+    {
+        // No store at all: every password is wrong.
+        QCOMPARE(password::check(store(), QStringLiteral("primoingressox")), CheckResult::Wrong);
+        QCOMPARE(password::change(store(), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("y")),
+                 ChangeResult::WrongOld);
+        // A value that is not hexadecimal is a reading error.
+        app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=E8Q1\r\n");
+        QCOMPARE(password::check(store(), QStringLiteral("a")), CheckResult::ReadError);
+        QCOMPARE(password::change(store(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b")),
+                 ChangeResult::Error);
+    }
+
+    void changeKeepsOtherSectionsAndIsCaseInsensitiveForNames()
+    {
+        app->writeFile(QStringLiteral("unins000.dll"),
+                       "; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\nvalore=" + password::storedValue(QStringLiteral("VECCHIA")).toLatin1()
+                           + "\r\nExtra=2\r\n");
+        QCOMPARE(password::change(store(), QStringLiteral(" vecchia "), QStringLiteral("Nuova"), QStringLiteral("Nuova")),
+                 ChangeResult::Done);
+        QCOMPARE(password::check(store(), QStringLiteral("NUOVA")), CheckResult::Granted);
+        QCOMPARE(password::check(store(), QStringLiteral("vecchia")), CheckResult::Wrong);
+        const QByteArray text = app->readFile(QStringLiteral("unins000.dll"));
+        QVERIFY(text.startsWith("; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\n"));
+        QVERIFY(text.contains("Extra=2"));
+        QCOMPARE(text.count("alore="), 2);
+    }
+
+    void changeRefusals_data()
+    {
+        QTest::addColumn<QString>("oldPw");
+        QTest::addColumn<QString>("newPw");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<int>("result");
+        QTest::newRow("wrong old") << "altra" << "nuova" << "nuova" << int(ChangeResult::WrongOld);
+        QTest::newRow("confirmation differs in case") << "vecchia" << "Nuova" << "nuova" << int(ChangeResult::NotConfirmed);
+        QTest::newRow("confirmation with blanks is fine") << "vecchia" << " nuova" << "nuova  " << int(ChangeResult::Done);
+        QTest::newRow("256 characters refused") << "vecchia" << QString(256, QLatin1Char('a')) << QString(256, QLatin1Char('a'))
+                                                << int(ChangeResult::TooLong);
+        QTest::newRow("255 characters accepted") << "vecchia" << QString(255, QLatin1Char('a')) << QString(255, QLatin1Char('a'))
+                                                 << int(ChangeResult::Done);
+        QTest::newRow("character outside the code page") << "vecchia" << QStringLiteral("ア") << QStringLiteral("ア")
+                                                         << int(ChangeResult::UnsupportedCharacter);
+    }
+    void changeRefusals()
+    {
+        QFETCH(QString, oldPw);
+        QFETCH(QString, newPw);
+        QFETCH(QString, confirmation);
+        QFETCH(int, result);
+        writeStore(QStringLiteral("VECCHIA"));
+        QCOMPARE(int(password::change(store(), oldPw, newPw, confirmation)), result);
+        const bool changed = result == int(ChangeResult::Done);
+        QCOMPARE(password::check(store(), QStringLiteral("vecchia")) == CheckResult::Granted, !changed);
+        if (changed)
+            QCOMPARE(password::check(store(), newPw), CheckResult::Granted);
+    }
+
+    void iniCreatesFileSectionAndKey()
+    {
+        const QString path = app->path(QStringLiteral("nuovo.ini"));
+        QVERIFY(ini::writeValue(path, QStringLiteral("Accesso"), QStringLiteral("Valore"), QStringLiteral("AB")));
+        QCOMPARE(ini::readValue(path, QStringLiteral("accesso"), QStringLiteral("VALORE")).value, QStringLiteral("AB"));
+        QVERIFY(ini::writeValue(path, QStringLiteral("Altro"), QStringLiteral("K"), QStringLiteral("1")));
+        QVERIFY(ini::writeValue(path, QStringLiteral("Accesso"), QStringLiteral("Valore"), QStringLiteral("CD")));
+        QCOMPARE(app->readFile(QStringLiteral("nuovo.ini")), QByteArray("[Accesso]\r\nValore=CD\r\n\r\n[Altro]\r\nK=1\r\n"));
+        QCOMPARE(ini::readValue(app->path(QStringLiteral("manca.ini")), QStringLiteral("A"), QStringLiteral("B")).status,
+                 ini::ReadStatus::Missing);
+    }
+};
+
+QTEST_MAIN(TestPassword)
+#include "tst_password.moc"

@@ -1,0 +1,233 @@
+#include "app/Avvio.h"
+#include "app/CambiaPassword.h"
+#include "app/Password.h"
+#include "app/PasswordStore.h"
+#include "app/Windows.h"
+#include "app/WorkingWindow.h"
+#include "deadlines/MenuScadenze.h"
+#include "shared/PictureButton.h"
+#include "summary/MenuRiepCosti.h"
+#include "trips/Servizi.h"
+#include "vehicles/Autoparco.h"
+#include "TestApp.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+// The long-lived windows and how the user moves between them.
+class TestWindowFlow : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+    int terminated = 0;
+
+    void login()
+    {
+        app::frmPassword->show();
+        app::frmPassword->txtPassword->setText(QStringLiteral("primoingressox"));
+        QTest::keyClick(app::frmPassword->txtPassword, Qt::Key_Return);
+        QVERIFY(app::frmAvvio->isVisible());
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        app = std::make_unique<TestApp>();
+        app->writeFile(QStringLiteral("unins000.dll"),
+                       "[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("PRIMOINGRESSOX")).toLatin1() + "\r\n");
+        terminated = 0;
+        app::setTerminateHandler([this] { ++terminated; });
+        app::createWindows();
+    }
+    void cleanup()
+    {
+        app::destroyWindows();
+        app::setTerminateHandler({});
+        ROTA_FINISH_UI(*app);
+        app.reset();
+    }
+
+    void everyLongLivedWindowHasItsNameAndCaption()
+    {
+        const QList<QPair<QWidget*, QString>> windows = {
+            {app::frmPassword, QStringLiteral(" Rotamondo - Autenticazione")},
+            {app::frmCambiaPassword, QStringLiteral(" Cambia password")},
+            {app::frmAvvio, QStringLiteral(" Rotamondo")},
+            {app::frmAutoparco, QStringLiteral(" Rotamondo - Parco Automezzi")},
+            {app::frmMenuScadenze, QStringLiteral(" Rotamondo - Scadenze Imminenti")},
+            {app::frmServizi, QStringLiteral(" Rotamondo - Registro Viaggi")},
+            {app::frmMenuRiepCosti, QStringLiteral(" Rotamondo - Riepilogo consumi carburante e chilometri percorsi")},
+        };
+        for (const auto& [window, caption] : windows) {
+            QCOMPARE(window->windowTitle(), caption);
+            QCOMPARE(window->objectName(), QString::fromLatin1(window->metaObject()->className()));
+            QVERIFY(!window->isVisible());
+        }
+        for (const char* name : {"imgApp01", "btnApp01", "imgApp04", "btnApp04", "imgInfo", "imgGuida",
+                                 "imgCopyright", "icoSito", "imgEsci", "icoTitolo", "icoSottotitolo"})
+            QVERIFY2(app::frmAvvio->findChild<PictureButton*>(QLatin1String(name)), name);
+    }
+
+    void passwordOkIsEnabledOnlyByNonBlankText()
+    {
+        app::frmPassword->show();
+        auto* field = app::frmPassword->txtPassword;
+        QVERIFY(!app::frmPassword->cmdOK->isEnabled());
+        QTest::keyClicks(field, QStringLiteral("   "));
+        QVERIFY(!app::frmPassword->cmdOK->isEnabled());
+        QTest::keyClick(field, Qt::Key_Return); // Enter with blanks only does nothing
+        QTest::keyClicks(field, QStringLiteral("x"));
+        QVERIFY(app::frmPassword->cmdOK->isEnabled());
+    }
+
+    void wrongPasswordEmptiesTheField()
+    {
+        app::frmPassword->show();
+        app::frmPassword->txtPassword->setText(QStringLiteral("sbagliata"));
+        app->ui.expectMessage(MessageKind::Notice, QStringLiteral("Attenzione: password errata."));
+        app::frmPassword->cmdOK->click();
+        QVERIFY(app::frmPassword->txtPassword->text().isEmpty());
+        QVERIFY(app::frmPassword->isVisible());
+        QVERIFY(!app::frmAvvio->isVisible());
+    }
+
+    void damagedStoreGivesTheReadingError()
+    {
+        app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=XYZW\r\n");
+        app::frmPassword->show();
+        app::frmPassword->txtPassword->setText(QStringLiteral("primoingressox"));
+        app->ui.expectMessage(MessageKind::Notice,
+                              QStringLiteral("Attenzione: si è verificato un errore durante la procedura di lettura "
+                                             "della password. Si consiglia di reinstallare il software."));
+        app::frmPassword->cmdOK->click();
+        QVERIFY(!app::frmAvvio->isVisible());
+    }
+
+    void tilesOpenTheirAreaAndClosingReturnsToTheLauncher_data()
+    {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<bool>("byCaption");
+        for (int t = 1; t <= 4; ++t) {
+            QTest::addRow("tile %d picture", t) << t << false;
+            QTest::addRow("tile %d caption", t) << t << true;
+        }
+    }
+    void tilesOpenTheirAreaAndClosingReturnsToTheLauncher()
+    {
+        QFETCH(int, tile);
+        QFETCH(bool, byCaption);
+        login();
+        QVERIFY(!app::frmPassword->isVisible());
+        const QString name = QStringLiteral("%1%2").arg(byCaption ? QStringLiteral("btnApp0") : QStringLiteral("imgApp0")).arg(tile);
+        app::frmAvvio->findChild<PictureButton*>(name)->click();
+        WorkingWindow* areas[] = {app::frmAutoparco, app::frmMenuScadenze, app::frmServizi, app::frmMenuRiepCosti};
+        WorkingWindow* area = areas[tile - 1];
+        QVERIFY(area->isVisible());
+        QVERIFY(area->windowState() & Qt::WindowMaximized);
+        QVERIFY(!app::frmAvvio->isVisible());
+        area->close(); // the title-bar button
+        QVERIFY(app::frmAvvio->isVisible());
+        QVERIFY(!area->isVisible());
+        QCOMPARE(terminated, 0);
+    }
+
+    void exitCommandsOfTheWorkingAreas()
+    {
+        login();
+        app::frmAvvio->imgApp01Click();
+        app::frmAutoparco->cmdEsci->click();
+        QVERIFY(app::frmAvvio->isVisible() && !app::frmAutoparco->isVisible());
+        app::frmAvvio->imgApp02Click();
+        app::frmMenuScadenze->imgEsci->click();
+        QVERIFY(app::frmAvvio->isVisible() && !app::frmMenuScadenze->isVisible());
+        app::frmAvvio->imgApp03Click();
+        app::frmServizi->cmdEsci->click();
+        QVERIFY(app::frmAvvio->isVisible() && !app::frmServizi->isVisible());
+        app::frmAvvio->imgApp04Click();
+        app::frmMenuRiepCosti->btnEsci->click();
+        QVERIFY(app::frmAvvio->isVisible() && !app::frmMenuRiepCosti->isVisible());
+        QCOMPARE(terminated, 0);
+    }
+
+    void closingTheLauncherEndsTheProgram()
+    {
+        login();
+        app::frmAvvio->close();
+        QCOMPARE(terminated, 1);
+        app::frmAvvio->show();
+        app::frmAvvio->imgEsci->click();
+        QCOMPARE(terminated, 2);
+    }
+
+    void passwordExitEndsTheProgram()
+    {
+        app::frmPassword->show();
+        app::frmPassword->cmdEsci->click();
+        QCOMPARE(terminated, 1);
+    }
+
+    void changingThePassword()
+    {
+        auto* change = app::frmCambiaPassword;
+        app::frmPassword->show();
+        app::frmPassword->txtPassword->setText(QStringLiteral("qualcosa"));
+        app::frmPassword->btnCambiaPassword->click();
+        QVERIFY(change->isVisible());
+        QVERIFY(!app::frmPassword->isVisible());
+        QVERIFY(!change->cmdOK->isEnabled());
+
+        // Wrong old password.
+        QTest::keyClicks(change->txtPasswordOld, QStringLiteral("sbagliata"));
+        QTest::keyClicks(change->txtPasswordNew, QStringLiteral("Nuova"));
+        QTest::keyClicks(change->txtConferma, QStringLiteral("Nuova"));
+        QVERIFY(change->cmdOK->isEnabled());
+        app->ui.expectMessage(MessageKind::Notice, QStringLiteral("Attenzione: vecchia password errata."));
+        change->cmdOK->click();
+        QVERIFY(change->txtPasswordOld->text().isEmpty());
+        QCOMPARE(change->txtPasswordNew->text(), QStringLiteral("Nuova"));
+
+        // Confirmation differing in case.
+        change->txtPasswordOld->setText(QStringLiteral("PrimoIngressoX"));
+        change->txtConferma->setText(QStringLiteral("nuova"));
+        app->ui.expectMessage(MessageKind::Notice,
+                              QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
+                                             "E' necessario reinserire entrambi i valori."));
+        change->cmdOK->click();
+        QVERIFY(change->txtPasswordNew->text().isEmpty() && change->txtConferma->text().isEmpty());
+        QVERIFY(change->isVisible());
+
+        // Success: back to an empty password window.
+        change->txtPasswordNew->setText(QStringLiteral("Nuova"));
+        change->txtConferma->setText(QStringLiteral("Nuova"));
+        app->ui.expectMessage(MessageKind::Notice, QStringLiteral("Modifica della password completata con successo."));
+        change->cmdOK->click();
+        QVERIFY(!change->isVisible());
+        QVERIFY(app::frmPassword->isVisible());
+        QVERIFY(app::frmPassword->txtPassword->text().isEmpty());
+
+        app::frmPassword->txtPassword->setText(QStringLiteral("nuova"));
+        app::frmPassword->cmdOKClick();
+        QVERIFY(app::frmAvvio->isVisible());
+    }
+
+    void enterCyclesTheChangeFieldsAndChiudiReturns()
+    {
+        auto* change = app::frmCambiaPassword;
+        app::frmPassword->btnCambiaPasswordClick();
+        change->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(change));
+        QTRY_COMPARE(QApplication::focusWidget(), change->txtPasswordOld);
+        QTest::keyClick(change->txtPasswordOld, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), change->txtPasswordNew);
+        QTest::keyClick(change->txtPasswordNew, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), change->txtConferma);
+        QTest::keyClick(change->txtConferma, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), change->txtPasswordOld);
+        change->cmdEsci->click();
+        QVERIFY(app::frmPassword->isVisible() && !change->isVisible());
+    }
+};
+
+QTEST_MAIN(TestWindowFlow)
+#include "tst_windowflow.moc"
