@@ -61,8 +61,8 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     top->addWidget(imgGuida, 0, Qt::AlignTop);
 
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(40);
-    grid->setVerticalSpacing(22);
+    grid->setHorizontalSpacing(60);
+    grid->setVerticalSpacing(16);
     grid->addWidget(tile(imgApp01, btnApp01, 1), 0, 0);
     grid->addWidget(tile(imgApp02, btnApp02, 2), 0, 1);
     grid->addWidget(tile(imgApp03, btnApp03, 3), 1, 0);
@@ -75,11 +75,16 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     bottom->addStretch();
     bottom->addWidget(imgEsci, 0, Qt::AlignVCenter);
 
+    auto* tiles = new QHBoxLayout;
+    tiles->addStretch();
+    tiles->addLayout(grid);
+    tiles->addStretch();
+
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 10, 16, 10);
     column->addLayout(top);
     column->addStretch();
-    column->addLayout(grid);
+    column->addLayout(tiles);
     column->addStretch();
     column->addLayout(bottom);
 
@@ -113,14 +118,15 @@ QWidget* TfrmAvvio::tile(PictureButton*& picture_, PictureButton*& caption, int 
     box->setObjectName(QStringLiteral("tile"));
     box->setAttribute(Qt::WA_StyledBackground);
     picture_ = picture(box, qPrintable(QStringLiteral("imgApp%1").arg(number, 2, 10, QLatin1Char('0'))),
-                       qPrintable(QStringLiteral(":/app%1.svg").arg(number, 2, 10, QLatin1Char('0'))), {300, 190});
+                       qPrintable(QStringLiteral(":/app%1.svg").arg(number, 2, 10, QLatin1Char('0'))), {280, 177});
     caption = picture(box, qPrintable(QStringLiteral("btnApp%1").arg(number, 2, 10, QLatin1Char('0'))),
-                      qPrintable(QStringLiteral(":/btnapp%1.svg").arg(number, 2, 10, QLatin1Char('0'))), {300, 44});
+                      qPrintable(QStringLiteral(":/btnapp%1.svg").arg(number, 2, 10, QLatin1Char('0'))), {280, 41});
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(6);
     layout->addWidget(picture_);
     layout->addWidget(caption);
+    box->setFixedSize(300, 244);
     return box;
 }
 

@@ -22,7 +22,6 @@ void configureApplication(QApplication& application)
 {
     initResources();
     QApplication::setApplicationName(QStringLiteral("Rotamondo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Rotamondo"));
     QApplication::setOrganizationName(QStringLiteral("Officine Ventura Software"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     // The program converts dates and numbers with its own rules ("dd/mm/yyyy",

@@ -18,7 +18,7 @@ public:
     {
         QMessageBox box(parent);
         box.setText(text);
-        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setWindowTitle(QStringLiteral("Rotamondo"));
         switch (kind) {
         case MessageKind::Warning:
             box.setIcon(QMessageBox::Warning);
