@@ -1,0 +1,107 @@
+#pragma once
+
+#include "storage/ArchiveError.h"
+
+#include <QString>
+
+#include <chrono>
+
+// The only place where the record archives meet the operating system.
+// Every call reports failure as an ArchiveError carrying the file's path.
+namespace platform {
+
+class ArchiveFile {
+public:
+    enum class LockMode { Shared, Exclusive };
+
+    explicit ArchiveFile(QString path);
+    ~ArchiveFile();
+    ArchiveFile(const ArchiveFile&) = delete;
+    ArchiveFile& operator=(const ArchiveFile&) = delete;
+
+    // Opens for reading and writing with full sharing; creates the file when it
+    // is missing and never truncates an existing one.
+    ArchiveError open();
+    bool isOpen() const;
+    void close();
+
+    ArchiveError size(qint64& bytes) const;
+    // Reads exactly `length` bytes at `offset`; a file that ends before is an error.
+    ArchiveError readAt(qint64 offset, char* data, qint64 length) const;
+    // Writes all `length` bytes at `offset`, however many calls it takes.
+    ArchiveError writeAt(qint64 offset, const char* data, qint64 length);
+    // Puts the written data on the disk.
+    ArchiveError sync();
+
+    // Takes the archive's lock, waiting up to lockTimeout() while another open
+    // of the file holds it in a conflicting mode; then fails with Locked.
+    // The lock covers one byte far beyond any record, so readers that do not
+    // lock (and mandatory byte-range locks on network shares) never collide
+    // with it. It belongs to this open file, not to the process.
+    ArchiveError lock(LockMode mode);
+    void unlock();
+
+    const QString& path() const { return path_; }
+
+    // How long lock() waits; tests shorten it. Returns the previous value.
+    static std::chrono::milliseconds setLockTimeout(std::chrono::milliseconds timeout);
+    static std::chrono::milliseconds lockTimeout();
+
+#ifdef _WIN32
+    using Native = void*;
+#else
+    using Native = int;
+#endif
+
+private:
+    ArchiveError failure(const char* operation, int code) const;
+
+    QString path_;
+    Native handle_;
+    bool locked_ = false;
+};
+
+// Holds the archive's lock for one scope.
+class ArchiveLock {
+public:
+    ArchiveLock(ArchiveFile& file, ArchiveFile::LockMode mode) : file_(file), error_(file.lock(mode)) {}
+    ~ArchiveLock()
+    {
+        if (error_.ok())
+            file_.unlock();
+    }
+    ArchiveLock(const ArchiveLock&) = delete;
+    ArchiveLock& operator=(const ArchiveLock&) = delete;
+
+    const ArchiveError& error() const { return error_; }
+
+private:
+    ArchiveFile& file_;
+    ArchiveError error_;
+};
+
+// Makes archive operations fail on purpose while it lives, so tests can reach
+// the failure paths of the code above and below it. One injector at a time.
+class FaultInjector {
+public:
+    enum Fault {
+        OpenFails,     // open: permission denied
+        ReadFails,     // read: I/O error
+        WriteFails,    // write: no space left on the device
+        SyncFails,     // sync: I/O error
+        LockBusy,      // lock: another open of the file holds it
+        ShortTransfer, // read and write move at most a few bytes per call
+        Interrupted,   // every other read and write call is interrupted by a signal
+    };
+    enum Repeat { Once, Always };
+
+    explicit FaultInjector(Fault fault, Repeat repeat = Always);
+    ~FaultInjector();
+    FaultInjector(const FaultInjector&) = delete;
+    FaultInjector& operator=(const FaultInjector&) = delete;
+
+    // How many times the fault was injected so far.
+    int hits() const;
+};
+
+} // namespace platform

@@ -1,0 +1,79 @@
+// Works on one trip archive from a separate process, for the tests that run
+// two copies of the program at once. Waits for a line on standard input
+// before it starts, so that the test can start both copies together.
+//
+//   archive_helper append  <path> <tag> <count>   appends stressTrip(tag, 1..count)
+//   archive_helper rewrite <path> <position> <count>
+//                                                 rewrites the record at position with
+//                                                 stressTrip("A", 0) and stressTrip("B", 0) in turn
+
+#include "StressRecord.h"
+#include "storage/RecordArchive.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int failed(const ArchiveError& error)
+{
+    std::fprintf(stderr, "%s: %s (kind %d)\n", qPrintable(error.fileName()), qPrintable(error.detail()),
+                 static_cast<int>(error.kind()));
+    return 1;
+}
+
+// One user action: open, write, close.
+ArchiveError appendOnce(const QString& path, const QByteArray& record)
+{
+    RecordArchive archive(path, TSchedaViaggio::Length);
+    if (auto error = archive.open())
+        return error;
+    int position = 0;
+    return archive.append(record, position);
+}
+
+ArchiveError rewriteOnce(const QString& path, int position, const QByteArray& record)
+{
+    RecordArchive archive(path, TSchedaViaggio::Length);
+    if (auto error = archive.open())
+        return error;
+    return archive.write(position, record);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5) {
+        std::fprintf(stderr, "usage: archive_helper append|rewrite <path> <tag|position> <count>\n");
+        return 2;
+    }
+    const QString& mode = args[1];
+    const QString& path = args[2];
+    const int count = args[4].toInt();
+
+    std::string go;
+    std::getline(std::cin, go);
+
+    if (mode == QLatin1String("append")) {
+        for (int sequence = 1; sequence <= count; ++sequence)
+            if (auto error = appendOnce(path, stressTrip(args[3], sequence).encode()))
+                return failed(error);
+        return 0;
+    }
+    if (mode == QLatin1String("rewrite")) {
+        const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
+        const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
+        for (int i = 0; i < count; ++i)
+            if (auto error = rewriteOnce(path, args[3].toInt(), i % 2 ? b : a))
+                return failed(error);
+        return 0;
+    }
+    return 2;
+}
