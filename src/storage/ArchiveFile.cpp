@@ -30,7 +30,9 @@ constexpr qint64 kLockOffset = qint64(1) << 62;
 constexpr std::chrono::milliseconds kLockRetry = 3ms;
 std::chrono::milliseconds g_lockTimeout = 5s;
 
-enum class LockResult { Taken, Busy, Failed };
+// Unsupported: the file system keeps no locks (some network shares); the file
+// is then used unlocked, as a single copy of the program would use it.
+enum class LockResult { Taken, Busy, Failed, Unsupported };
 
 // ---------------------------------------------------------------------------
 // Native calls. Each one does a single system call; the loops, the retries and
@@ -179,7 +181,11 @@ LockResult nativeLock(Native fd, bool exclusive)
 {
     if (setLock(fd, exclusive ? F_WRLCK : F_RDLCK) == 0)
         return LockResult::Taken;
-    return errno == EAGAIN || errno == EACCES ? LockResult::Busy : LockResult::Failed;
+    if (errno == EAGAIN || errno == EACCES)
+        return LockResult::Busy;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
+        return LockResult::Unsupported;
+    return LockResult::Failed;
 }
 
 void nativeUnlock(Native fd) { setLock(fd, F_UNLCK); }
@@ -366,6 +372,8 @@ ArchiveError ArchiveFile::lock(LockMode mode)
         }
         if (result == LockResult::Failed)
             return failure("lock", lastError());
+        if (result == LockResult::Unsupported)
+            return {};
         if (std::chrono::steady_clock::now() >= deadline)
             return ArchiveError(ArchiveError::Locked, path_,
                                 QStringLiteral("lock: still held by another open after %1 ms")
