@@ -1,0 +1,211 @@
+#include "shared/Amounts.h"
+
+#include "storage/FieldText.h"
+
+#include <QtCore/qnamespace.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// Appends the run of ASCII digits starting at `i` to `out`.
+void takeDigits(QStringView text, qsizetype& i, std::string& out)
+{
+    while (i < text.size() && isDigit(text[i])) {
+        out.push_back(static_cast<char>(text[i].unicode()));
+        ++i;
+    }
+}
+
+KeyVerdict filterKey(int qtKey, QStringView typedText, bool commaPasses)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KeyVerdict::NextField;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return KeyVerdict::Pass;
+    default:
+        break;
+    }
+    if (typedText.size() == 1) {
+        const QChar c = typedText[0];
+        if (isDigit(c) || (commaPasses && c == u','))
+            return KeyVerdict::Pass;
+    }
+    return KeyVerdict::Swallow;
+}
+
+} // namespace
+
+double parseNumber(QStringView text, bool& ok)
+{
+    ok = false;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n && text[i] == u' ')
+        ++i;
+
+    std::string number;
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+        if (text[i] == u'-')
+            number.push_back('-');
+        ++i;
+    }
+
+    std::string whole;
+    std::string fraction;
+    bool comma = false;
+    takeDigits(text, i, whole);
+    if (i < n && text[i] == u',') {
+        comma = true;
+        ++i;
+        takeDigits(text, i, fraction);
+    }
+    if (whole.empty() && fraction.empty() && !comma)
+        return 0;
+
+    std::string exponent;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            if (text[i] == u'-')
+                exponent.push_back('-');
+            ++i;
+        }
+        const std::size_t signLength = exponent.size();
+        takeDigits(text, i, exponent);
+        if (exponent.size() == signLength)
+            return 0;
+    }
+    while (i < n && text[i] == u' ')
+        ++i;
+    if (i != n)
+        return 0;
+
+    number += whole.empty() ? std::string("0") : whole;
+    number += '.';
+    number += fraction.empty() ? std::string("0") : fraction;
+    if (!exponent.empty()) {
+        number += 'e';
+        number += exponent;
+    }
+
+    double value = 0;
+    const char* first = number.data();
+    const char* last = first + number.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || end != last || !std::isfinite(value))
+        return 0;
+    ok = true;
+    return value;
+}
+
+QString formatGeneral(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    if (value == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits, rounded once: "d.dddddddddddddde+XX".
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const std::string text(buffer, result.ptr);
+
+    std::size_t pos = 0;
+    const bool negative = text[0] == '-';
+    if (negative)
+        ++pos;
+    std::string digits;
+    for (; pos < text.size() && text[pos] != 'e'; ++pos) {
+        if (text[pos] != '.')
+            digits.push_back(text[pos]);
+    }
+    const int exponent = std::atoi(text.c_str() + pos + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+
+    std::string out;
+    if (negative)
+        out.push_back('-');
+    if (exponent >= 15 || exponent < -5) {
+        out.push_back(digits[0]);
+        if (digits.size() > 1) {
+            out.push_back(',');
+            out.append(digits, 1, std::string::npos);
+        }
+        out.push_back('E');
+        out += std::to_string(exponent);
+    } else if (exponent >= 0) {
+        const std::size_t wholeLength = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= wholeLength) {
+            out += digits;
+            out.append(wholeLength - digits.size(), '0');
+        } else {
+            out.append(digits, 0, wholeLength);
+            out.push_back(',');
+            out.append(digits, wholeLength, std::string::npos);
+        }
+    } else {
+        out += "0,";
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+    }
+    return QString::fromLatin1(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+QString normalizeAmount(QStringView text, int places)
+{
+    const QString zero = QStringLiteral("0,00");
+    if (fieldtext::trimmed(text).isEmpty())
+        return zero;
+    bool ok = false;
+    const double value = parseNumber(text, ok);
+    if (!ok)
+        return zero;
+
+    double power = 1;
+    for (int i = 0; i < places; ++i)
+        power *= 10;
+    const double rounded = value >= 0 ? std::trunc(value * power + 0.5) / power
+                                      : -(std::trunc(-value * power + 0.5) / power);
+    if (!std::isfinite(rounded))
+        return zero;
+
+    QString out = formatGeneral(rounded);
+    if (!out.contains(u','))
+        out += QStringLiteral(",00");
+    else if (out.size() >= 2 && out[out.size() - 2] == u',')
+        out += u'0';
+    return out;
+}
+
+QString blankRule(const QString& text)
+{
+    return fieldtext::trimmed(text).isEmpty() ? QStringLiteral("0") : text;
+}
+
+KeyVerdict amountKey(int qtKey, QStringView typedText)
+{
+    return filterKey(qtKey, typedText, true);
+}
+
+KeyVerdict wholeNumberKey(int qtKey, QStringView typedText)
+{
+    return filterKey(qtKey, typedText, false);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "storage/TSchedaVeicolo.h"
+#include "storage/TSchedaViaggio.h"
+#include "storage/TVoceCosto.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The one-line entries of the list windows, built from fixed-width columns.
+//
+// Every line exists in two builders that share one implementation: one takes
+// the raw bytes of a stored record and decodes only the fields the line shows
+// (what the scans use), the other takes a record in memory and shows each field
+// as it would read back once stored (trimmed, cut to its capacity, through the
+// code page). For a record read from an archive both give the same line, which
+// is how the windows find a record again from its line.
+
+// The fit rule: `text` left-aligned in a column of `width` characters, padded
+// with spaces or cut after the width-th character.
+QString fit(QStringView text, int width);
+
+// Deadline lists: type, make and model, plate, the watched deadline, kilometres, owner.
+QString deadlineLine(const TSchedaVeicolo& record, TSchedaVeicolo::Field deadlineField);
+QString deadlineLine(const char* raw, TSchedaVeicolo::Field deadlineField);
+
+// Vehicle search: type, make and model, plate, owner, year, kilometres.
+QString vehicleSearchLine(const TSchedaVeicolo& record);
+QString vehicleSearchLine(const char* raw);
+
+// Trip search and trips in progress: dates, destination, vehicle, plate, litres, cost, kilometres.
+QString tripLine(const TSchedaViaggio& record);
+QString tripLine(const char* raw);
+
+// Summary: as the trip line, with the kilometres before the cost.
+QString summaryLine(const TSchedaViaggio& record);
+QString summaryLine(const char* raw);
+
+// Cost ledger: date, payer, payee, reason, amount.
+QString costLine(const TVoceCosto& record);
+QString costLine(const char* raw);
+
+// Sorts list lines into the list order (compareListText); equal lines keep
+// their relative order. O(n log n), the folded keys computed once per line.
+void sortListLines(QStringList& lines);
+
+// The result counter of the search windows: "Il presente riepilogo contiene N
+// schede", with a full stop after "schede" when `withFullStop` (trip search).
+QString counterText(qsizetype count, bool withFullStop);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The cost ledger of a vehicle: its title and its running total.
+
+// brand + " " + model + " targata " + plate, each trimmed.
+QString ledgerTitle(QStringView marca, QStringView modello, QStringView targa);
+
+// "Riepilogo costi sostenuti per " + the ledger title.
+QString ledgerPrintTitle(QStringView marca, QStringView modello, QStringView targa);
+
+// The lines printed after the costs: a rule of 26 hyphens and
+// "TOTALE COSTI:      " followed by the trimmed text of the total label.
+QStringList ledgerClosingLines(QStringView totalLabel);
+
+// The total of the costs listed (the costs with a blank amount are not listed
+// and not added).
+class CostTotal {
+public:
+    // Adds one Importo; false (and nothing added) when it does not read as a
+    // number: the loading stops there.
+    bool add(QStringView importo);
+
+    // The running total in the shortest general form, as the label shows it while loading.
+    QString runningText() const;
+    // The total once every cost is loaded: "€ " and the amount with 2 places ("€ 0,00").
+    QString finalText() const;
+
+private:
+    double sum_ = 0;
+};

@@ -1,0 +1,206 @@
+#include "shared/Amounts.h"
+
+#include <QtTest>
+
+class AmountsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void normalizeAmount_data();
+    void normalizeAmount();
+    void parseNumber_data();
+    void parseNumber();
+    void formatGeneral_data();
+    void formatGeneral();
+    void keyFilters_data();
+    void keyFilters();
+    void blankRule_data();
+    void blankRule();
+};
+
+void AmountsTest::normalizeAmount_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("twoPlaces");
+    QTest::addColumn<QString>("fourPlaces");
+
+    // The reference table of the amount rule.
+    QTest::newRow("empty") << "" << "0,00" << "0,00";
+    QTest::newRow("zero") << "0" << "0,00" << "0,00";
+    QTest::newRow("whole") << "12" << "12,00" << "12,00";
+    QTest::newRow("leading zeros") << "0012" << "12,00" << "12,00";
+    QTest::newRow("one decimal") << "12,5" << "12,50" << "12,50";
+    QTest::newRow("trailing zero kept two") << "12,10" << "12,10" << "12,10";
+    QTest::newRow("two decimals") << "12,05" << "12,05" << "12,05";
+    QTest::newRow("four decimals") << "12,3456" << "12,35" << "12,3456";
+    QTest::newRow("five decimals") << "12,34567" << "12,35" << "12,3457";
+    QTest::newRow("rounds up a whole") << "12,999" << "13,00" << "12,999";
+    QTest::newRow("no whole part") << ",5" << "0,50" << "0,50";
+    QTest::newRow("no decimals after comma") << "5," << "5,00" << "5,00";
+    QTest::newRow("two commas") << "1,2,3" << "0,00" << "0,00";
+    QTest::newRow("pi") << "3,14159" << "3,14" << "3,1416";
+
+    // Unreadable or unusual texts.
+    QTest::newRow("blank") << "   " << "0,00" << "0,00";
+    QTest::newRow("point") << "1.234" << "0,00" << "0,00";
+    QTest::newRow("letters") << "abc" << "0,00" << "0,00";
+    QTest::newRow("digits then letters") << "12a" << "0,00" << "0,00";
+    QTest::newRow("lone comma") << "," << "0,00" << "0,00";
+    QTest::newRow("lone sign") << "-" << "0,00" << "0,00";
+    QTest::newRow("exponent") << "1e2" << "100,00" << "100,00";
+    QTest::newRow("exponent with sign") << "15E-1" << "1,50" << "1,50";
+    QTest::newRow("comma and exponent") << "1,25e+1" << "12,50" << "12,50";
+    QTest::newRow("exponent without digits") << "1e" << "0,00" << "0,00";
+    QTest::newRow("bare exponent") << "e5" << "0,00" << "0,00";
+    QTest::newRow("exponent out of range") << "1e400" << "0,00" << "0,00";
+    QTest::newRow("spaces around") << "  7,5  " << "7,50" << "7,50";
+    QTest::newRow("space inside") << "1 000" << "0,00" << "0,00";
+    QTest::newRow("plus sign") << "+7" << "7,00" << "7,00";
+    QTest::newRow("large") << "123456789012" << "123456789012,00" << "123456789012,00";
+    QTest::newRow("tiny rounds to zero") << "0,00001" << "0,00" << "0,00";
+
+    // Pasted negative values: rounded half away from zero, the mirror of positives.
+    QTest::newRow("negative whole") << "-45" << "-45,00" << "-45,00";
+    QTest::newRow("negative half") << "-12,125" << "-12,13" << "-12,125";
+    QTest::newRow("positive half") << "12,125" << "12,13" << "12,125";
+    QTest::newRow("negative to zero") << "-0,00001" << "0,00" << "0,00";
+    QTest::newRow("negative small") << "-0,001" << "0,00" << "-0,001";
+}
+
+void AmountsTest::normalizeAmount()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, twoPlaces);
+    QFETCH(QString, fourPlaces);
+    QCOMPARE(::normalizeAmount(typed, 2), twoPlaces);
+    QCOMPARE(::normalizeAmount(typed, 4), fourPlaces);
+}
+
+void AmountsTest::parseNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("comma") << " 12,5 " << true << 12.5;
+    QTest::newRow("leading comma") << ",25" << true << 0.25;
+    QTest::newRow("trailing comma") << "5," << true << 5.0;
+    QTest::newRow("lone comma") << "," << true << 0.0;
+    QTest::newRow("negative") << "-150" << true << -150.0;
+    QTest::newRow("exponent") << "2,5e-1" << true << 0.25;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blank") << "  " << false << 0.0;
+    QTest::newRow("sign only") << "+" << false << 0.0;
+    QTest::newRow("point") << "1.5" << false << 0.0;
+    QTest::newRow("two commas") << "1,2,3" << false << 0.0;
+    QTest::newRow("exponent sign only") << "1e+" << false << 0.0;
+    QTest::newRow("thousands with point") << "1.234,5" << false << 0.0;
+    QTest::newRow("tab is not a space") << "\t5" << false << 0.0;
+    QTest::newRow("overflow") << "1e999" << false << 0.0;
+}
+
+void AmountsTest::parseNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(double, value);
+    bool ok = !readable;
+    const double got = ::parseNumber(text, ok);
+    QCOMPARE(ok, readable);
+    if (readable)
+        QCOMPARE(got, value);
+}
+
+void AmountsTest::formatGeneral_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("whole") << 12.0 << "12";
+    QTest::newRow("one decimal") << 12.5 << "12,5";
+    QTest::newRow("below one") << 0.25 << "0,25";
+    QTest::newRow("four decimals") << 1234.5678 << "1234,5678";
+    QTest::newRow("binary noise dropped") << 0.1 + 0.2 << "0,3";
+    QTest::newRow("negative") << -500.0 << "-500";
+    QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
+    QTest::newRow("16 digits") << 1e15 << "1E15";
+    QTest::newRow("third") << 1.0 / 3.0 << "0,333333333333333";
+    QTest::newRow("rounded to 15 digits") << 2.0 / 3.0 << "0,666666666666667";
+    QTest::newRow("small fixed") << 0.00001 << "0,00001";
+    QTest::newRow("smaller") << 0.0000015 << "1,5E-6";
+    QTest::newRow("no thousands separator") << 1234567.0 << "1234567";
+}
+
+void AmountsTest::formatGeneral()
+{
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(::formatGeneral(value), text);
+}
+
+void AmountsTest::keyFilters_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<KeyVerdict>("amount");
+    QTest::addColumn<KeyVerdict>("wholeNumber");
+
+    using K = KeyVerdict;
+    QTest::newRow("Return") << int(Qt::Key_Return) << "\r" << K::NextField << K::NextField;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << K::NextField << K::NextField;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "\b" << K::Pass << K::Pass;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << "" << K::Pass << K::Pass;
+    QTest::newRow("Left") << int(Qt::Key_Left) << "" << K::Pass << K::Pass;
+    QTest::newRow("Right") << int(Qt::Key_Right) << "" << K::Pass << K::Pass;
+    QTest::newRow("digit 0") << int(Qt::Key_0) << "0" << K::Pass << K::Pass;
+    QTest::newRow("digit 9") << int(Qt::Key_9) << "9" << K::Pass << K::Pass;
+    QTest::newRow("comma") << int(Qt::Key_Comma) << "," << K::Pass << K::Swallow;
+    QTest::newRow("point") << int(Qt::Key_Period) << "." << K::Swallow << K::Swallow;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << K::Swallow << K::Swallow;
+    QTest::newRow("space") << int(Qt::Key_Space) << " " << K::Swallow << K::Swallow;
+    QTest::newRow("letter") << int(Qt::Key_A) << "a" << K::Swallow << K::Swallow;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << K::Swallow << K::Swallow;
+    QTest::newRow("Home") << int(Qt::Key_Home) << "" << K::Swallow << K::Swallow;
+    QTest::newRow("End") << int(Qt::Key_End) << "" << K::Swallow << K::Swallow;
+    QTest::newRow("Up") << int(Qt::Key_Up) << "" << K::Swallow << K::Swallow;
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << "\x16" << K::Swallow << K::Swallow;
+    QTest::newRow("superscript two") << int(Qt::Key_twosuperior) << "\u00B2" << K::Swallow << K::Swallow;
+}
+
+void AmountsTest::keyFilters()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(KeyVerdict, amount);
+    QFETCH(KeyVerdict, wholeNumber);
+    QCOMPARE(amountKey(key, typed), amount);
+    QCOMPARE(wholeNumberKey(key, typed), wholeNumber);
+}
+
+void AmountsTest::blankRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("spaces") << "   " << "0";
+    QTest::newRow("kept as typed") << "007" << "007";
+    QTest::newRow("not trimmed") << " 5 " << " 5 ";
+}
+
+void AmountsTest::blankRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+    QCOMPARE(::blankRule(text), left);
+}
+
+int runAmountTests(int argc, char** argv)
+{
+    AmountsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "AmountsTest.moc"
