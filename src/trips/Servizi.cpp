@@ -1,25 +1,523 @@
 #include "trips/Servizi.h"
 
+#include "app/Guida.h"
+#include "app/Istruzioni.h"
+#include "shared/AllegaCartella.h"
+#include "shared/Amounts.h"
+#include "shared/Calendario.h"
+#include "shared/Dates.h"
+#include "shared/Environment.h"
 #include "shared/PictureButton.h"
+#include "shared/TextFold.h"
+#include "shared/UiPort.h"
+#include "storage/FieldText.h"
+#include "storage/RecordArchive.h"
+#include "trips/InCorso.h"
+#include "trips/ServiziFields.h"
+#include "trips/StampaIstruttore.h"
+#include "trips/TripCalc.h"
+#include "trips/TrovaServizi.h"
+#include "vehicles/TrovaAutomezzi.h"
 
-#include <QVBoxLayout>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShowEvent>
+
+using namespace servizi;
+
+namespace {
+
+const QString kEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
+const QString kInCorsoYes = QStringLiteral("Sì");
+const QString kInCorsoNo = QStringLiteral("No");
+
+// Required on saving, in the order they are checked.
+const struct {
+    F field;
+    const char* warning;
+} kRequired[] = {
+    {F::DataPartenza, "Attenzione: per salvare la scheda è necessario indicare la data di partenza."},
+    {F::Veicolo, "Attenzione: per salvare la scheda è necessario indicare la marca e il modello di veicolo."},
+    {F::Luogo, "Attenzione: per salvare la scheda è necessario indicare il luogo di destinazione."},
+    {F::Targa, "Attenzione: per salvare la scheda è necessario indicare la targa del veicolo."},
+};
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// Keys that never reach a date box's rule: moving the focus with Tab, and
+// modifiers pressed on their own (so that Shift+Tab can be typed).
+bool passesDateBox(int key)
+{
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString trimmedText(const QLineEdit* box)
+{
+    return fieldtext::trimmed(box->text());
+}
+
+} // namespace
 
 TfrmServizi::TfrmServizi(QWidget* parent)
     : WorkingWindow(QStringLiteral("TfrmServizi"), QStringLiteral(" Rotamondo - Registro Viaggi"), parent)
 {
-    auto* heading = new PictureButton(QStringLiteral("imgTestata"), QStringLiteral(":/testata_servizi.svg"), content());
-    heading->setClickable(false);
-    heading->setFixedSize(360, 48);
-    cmdEsci = new PictureButton(QStringLiteral("cmdEsci"), QStringLiteral(":/esci_small.svg"), content());
-    cmdEsci->setFixedSize(40, 40);
-    auto* layout = new QVBoxLayout(content());
-    layout->addWidget(cmdEsci, 0, Qt::AlignRight);
-    layout->addWidget(heading, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    connect(cmdEsci, &PictureButton::clicked, this, &TfrmServizi::cmdEsciClick);
+    buildControls();
+    connectHandlers();
+}
+
+void TfrmServizi::connectHandlers()
+{
+    const struct {
+        PictureButton* button;
+        void (TfrmServizi::*handler)();
+    } commands[] = {
+        {cmdNuovo, &TfrmServizi::cmdNuovoClick},     {cmdDuplica, &TfrmServizi::cmdDuplicaClick},
+        {cmdSalva, &TfrmServizi::cmdSalvaClick},     {cmdTrova, &TfrmServizi::cmdTrovaClick},
+        {cmdFile, &TfrmServizi::cmdFileClick},       {cmdStampa, &TfrmServizi::cmdStampaClick},
+        {cmdPrimo, &TfrmServizi::cmdPrimoClick},     {cmdIndietro, &TfrmServizi::cmdIndietroClick},
+        {cmdAvanti, &TfrmServizi::cmdAvantiClick},   {cmdUltimo, &TfrmServizi::cmdUltimoClick},
+        {cmdEsporta, &TfrmServizi::cmdEsportaClick}, {cmdInCorso, &TfrmServizi::cmdInCorsoClick},
+        {cmdGuida, &TfrmServizi::cmdGuidaClick},     {cmdEsci, &TfrmServizi::cmdEsciClick},
+        {impVeicolo, &TfrmServizi::impVeicoloClick}, {icoInfo, &TfrmServizi::icoInfoClick},
+    };
+    for (const auto& c : commands)
+        connect(c.button, &PictureButton::clicked, this, c.handler);
+    connect(btnCalcolaRif, &QPushButton::clicked, this, &TfrmServizi::btnCalcolaRifClick);
+    connect(btnCalcolaKm, &QPushButton::clicked, this, &TfrmServizi::btnCalcolaKmClick);
+    connect(txtTarga, &QLineEdit::textChanged, this, &TfrmServizi::txtTargaChange);
+}
+
+// ---------------------------------------------------------------------------
+// Status line
+
+void TfrmServizi::setHint(QWidget* control, const QString& hint)
+{
+    control->setProperty("hint", hint);
+    control->installEventFilter(this);
+}
+
+// Moving the mouse over `area` itself (not over one of its controls) empties the status line.
+void TfrmServizi::clearsHint(QWidget* area)
+{
+    area->setMouseTracking(true);
+    area->setProperty("clearsHint", true);
+    area->installEventFilter(this);
+}
+
+bool TfrmServizi::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+            const auto it = std::find(boxes_.begin(), boxes_.end(), field);
+            if (it != boxes_.end())
+                return boxKeyPress(field, static_cast<F>(it - boxes_.begin()), static_cast<QKeyEvent*>(event));
+        }
+        break;
+    case QEvent::FocusOut: {
+        // Leaving the field for another control of the card; switching windows is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const auto it = std::find(boxes_.begin(), boxes_.end(), watched);
+        if (it != boxes_.end() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            boxLeft(static_cast<F>(it - boxes_.begin()));
+        break;
+    }
+    case QEvent::Enter:
+        if (widget && widget->property("hint").isValid())
+            panInfo->setText(widget->property("hint").toString());
+        break;
+    case QEvent::MouseMove:
+        if (widget && widget->property("clearsHint").toBool()) {
+            // A move over a control without tracking reaches its parent too:
+            // only an area actually under the mouse empties the line.
+            QWidget* under = widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (!under || under->property("clearsHint").toBool())
+                panInfo->clear();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == titInfo && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            icoInfoClick();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return WorkingWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Key and leaving rules of the boxes
+
+bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
+{
+    const BoxKind kind = boxKind(f);
+    if (kind == BoxKind::Date) {
+        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+            field->clear();
+            return true;
+        }
+        if (passesDateBox(key->key()))
+            return false;
+        // Every other key, Enter included, asks the calendar for a date.
+        openCalendar(this, calendarTag(f));
+        return true;
+    }
+    if (kind == BoxKind::Plate) {
+        if (isEnter(key->key())) {
+            txtConduttore->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        return false;
+    }
+    if (kind != BoxKind::Whole && kind != BoxKind::Amount)
+        return false;
+
+    const KeyVerdict verdict =
+        kind == BoxKind::Amount ? amountKey(key->key(), key->text()) : wholeNumberKey(key->key(), key->text());
+    switch (verdict) {
+    case KeyVerdict::Pass:
+        return false;
+    case KeyVerdict::Swallow:
+        return true;
+    case KeyVerdict::NextField:
+        if (f == F::Importo05)
+            btnCalcolaRif->setFocus(Qt::TabFocusReason);
+        else if (f == F::KmRientro)
+            btnCalcolaKm->setFocus(Qt::TabFocusReason);
+        else // litres to amount, amount to the next row's date, km, travellers to goods
+            box(static_cast<F>(f + 1))->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return false;
+}
+
+void TfrmServizi::boxLeft(F f)
+{
+    QLineEdit* field = box(f);
+    if (boxKind(f) == BoxKind::Amount)
+        field->setText(normalizeAmount(field->text(), 4));
+    else if (boxKind(f) == BoxKind::Whole)
+        field->setText(blankRule(field->text()));
+}
+
+void TfrmServizi::txtTargaChange()
+{
+    const QString text = txtTarga->text();
+    const QString plate = normalizePlate(text);
+    if (plate == text)
+        return;
+    // Keep the caret where it was, less the blanks taken from the front.
+    int leading = 0;
+    while (leading < text.size() && text[leading].unicode() <= 0x20)
+        ++leading;
+    const int caret = txtTarga->cursorPosition();
+    txtTarga->setText(plate);
+    txtTarga->setCursorPosition(std::clamp(caret - std::min(caret, leading), 0, int(plate.size())));
+}
+
+// ---------------------------------------------------------------------------
+// The card on screen
+
+QLineEdit* TfrmServizi::box(F field) const
+{
+    return boxes_.at(static_cast<std::size_t>(field));
+}
+
+void TfrmServizi::loadRecord(const TSchedaViaggio& record, int position)
+{
+    for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
+        boxes_[static_cast<std::size_t>(i)]->setText(fieldtext::trimmed(record[static_cast<F>(i)]));
+    const QString inCorso = fieldtext::trimmed(record[F::InCorso]);
+    if (inCorso == kInCorsoYes)
+        chkInCorso->setChecked(true);
+    else if (inCorso == kInCorsoNo)
+        chkInCorso->setChecked(false);
+    for (int i = 0; i < 6; ++i)
+        attachments_[static_cast<std::size_t>(i)]->setText(fieldtext::trimmed(record[static_cast<F>(F::File01 + i)]));
+    lblPosizione->setText(QString::number(position));
+}
+
+TSchedaViaggio TfrmServizi::cardRecord() const
+{
+    TSchedaViaggio record;
+    for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
+        record[static_cast<F>(i)] = boxes_[static_cast<std::size_t>(i)]->text();
+    record[F::InCorso] = chkInCorso->isChecked() ? kInCorsoYes : kInCorsoNo;
+    for (int i = 0; i < 6; ++i)
+        record[static_cast<F>(F::File01 + i)] = attachments_[static_cast<std::size_t>(i)]->text();
+    return record;
+}
+
+void TfrmServizi::showEvent(QShowEvent* event)
+{
+    WorkingWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmServizi::FormShow()
+{
+    cmdNuovoClick();
+}
+
+void TfrmServizi::cmdNuovoClick()
+{
+    for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
+        boxes_[static_cast<std::size_t>(i)]->setText(initialText(static_cast<F>(i)));
+    txtDataPartenza->setText(formatDate(env::today()));
+    txtOraPartenza->setText(formatTime(env::currentTime()));
+    for (QLabel* label : attachments_)
+        label->clear();
+    chkInCorso->setChecked(false);
+    lblPosizione->clear();
+    txtDataRientro->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmServizi::cmdDuplicaClick()
+{
+    if (fieldtext::trimmed(lblPosizione->text()).isEmpty()) {
+        ui::warning(this, QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che "
+                                         "questa è stata inserita in archivio."));
+        return;
+    }
+    txtDataPartenza->setText(formatDate(env::today()));
+    txtOraPartenza->setText(formatTime(env::currentTime()));
+    for (QLabel* label : attachments_)
+        label->clear();
+    lblPosizione->clear();
+    txtDataRientro->setFocus(Qt::OtherFocusReason);
+    ui::information(this, QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                                         "Al termine premere Salva per inserire la scheda in archivio."));
+}
+
+void TfrmServizi::cmdSalvaClick()
+{
+    btnFocus->setFocus(Qt::OtherFocusReason);
+    btnCalcolaRifClick();
+    btnCalcolaKmClick();
+    for (const auto& required : kRequired) {
+        if (trimmedText(box(required.field)).isEmpty()) {
+            ui::warning(this, QString::fromUtf8(required.warning));
+            box(required.field)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+
+    const QByteArray bytes = cardRecord().encode();
+    const QString stored = fieldtext::trimmed(lblPosizione->text());
+    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
+    ArchiveError error = archive.open();
+    int position = stored.toInt();
+    if (!error)
+        error = stored.isEmpty() ? archive.append(bytes, position) : archive.write(position, bytes);
+    archive.close();
+    if (error) {
+        reportArchiveError();
+        return;
+    }
+    lblPosizione->setText(QString::number(position));
+    ui::information(this, stored.isEmpty()
+                              ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
+                              : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+}
+
+// ---------------------------------------------------------------------------
+// Navigation
+
+void TfrmServizi::reportArchiveError()
+{
+    ui::error(this, ArchiveError::message());
+}
+
+void TfrmServizi::reportEmptyArchive()
+{
+    ui::information(this, kEmptyArchive);
+}
+
+int TfrmServizi::storedCount()
+{
+    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
+    int n = 0;
+    ArchiveError error = archive.open();
+    if (!error)
+        error = archive.count(n);
+    archive.close();
+    if (error) {
+        reportArchiveError();
+        return -1;
+    }
+    return n;
+}
+
+void TfrmServizi::showStored(int position)
+{
+    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
+    QByteArray bytes;
+    ArchiveError error = archive.open();
+    if (!error)
+        error = archive.read(position, bytes);
+    archive.close();
+    if (error) {
+        reportArchiveError();
+        return;
+    }
+    loadRecord(TSchedaViaggio::decode(bytes), position);
+}
+
+void TfrmServizi::cmdPrimoClick()
+{
+    const int n = storedCount();
+    if (n == 0)
+        reportEmptyArchive();
+    else if (n > 0)
+        showStored(1);
+}
+
+void TfrmServizi::cmdUltimoClick()
+{
+    const int n = storedCount();
+    if (n == 0)
+        reportEmptyArchive();
+    else if (n > 0)
+        showStored(n);
+}
+
+void TfrmServizi::cmdAvantiClick()
+{
+    const int p = fieldtext::trimmed(lblPosizione->text()).toInt();
+    const int n = storedCount();
+    if (n < 0)
+        return;
+    if (n == 0) {
+        lblPosizione->clear();
+        reportEmptyArchive();
+    } else if (p < n) {
+        showStored(p + 1);
+    }
+}
+
+void TfrmServizi::cmdIndietroClick()
+{
+    const QString shown = fieldtext::trimmed(lblPosizione->text());
+    if (shown == QLatin1String("1"))
+        return;
+    const int n = storedCount();
+    if (n < 0)
+        return;
+    if (n == 0) {
+        reportEmptyArchive();
+        return;
+    }
+    const int p = shown.toInt();
+    showStored(p >= 3 ? p - 1 : 1);
+}
+
+// ---------------------------------------------------------------------------
+// Calculations
+
+void TfrmServizi::btnCalcolaRifClick()
+{
+    RefuellingTexts fields;
+    for (int r = 0; r < kRefuellingRows; ++r) {
+        fields.litri[static_cast<std::size_t>(r)] = box(refuellingField(r, 3))->text();
+        fields.importi[static_cast<std::size_t>(r)] = box(refuellingField(r, 4))->text();
+    }
+    fields.litriTot = txtLitriTot->text();
+    fields.importoTot = txtImportoTot->text();
+    const RefuellingTexts result = calculateRefuelling(fields);
+    for (int r = 0; r < kRefuellingRows; ++r) {
+        box(refuellingField(r, 3))->setText(result.litri[static_cast<std::size_t>(r)]);
+        box(refuellingField(r, 4))->setText(result.importi[static_cast<std::size_t>(r)]);
+    }
+    txtLitriTot->setText(result.litriTot);
+    txtImportoTot->setText(result.importoTot);
+}
+
+void TfrmServizi::btnCalcolaKmClick()
+{
+    const DistanceTexts result = calculateDistance(txtKmPartenza->text(), txtKmRientro->text());
+    txtKmPartenza->setText(result.kmPartenza);
+    txtKmRientro->setText(result.kmRientro);
+    txtKmPercorsi->setText(result.kmPercorsi);
+}
+
+// ---------------------------------------------------------------------------
+// The windows opened from the card
+
+void TfrmServizi::cmdTrovaClick()
+{
+    TfrmTrovaServizi search(this);
+    search.lblMemory->setText(QStringLiteral("servizi"));
+    ui::runModal(search);
+}
+
+void TfrmServizi::cmdFileClick()
+{
+    AttachmentTexts texts;
+    for (int n = 0; n < 3; ++n) {
+        texts[static_cast<std::size_t>(2 * n)] = fieldtext::trimmed(attachments_[static_cast<std::size_t>(n)]->text());
+        texts[static_cast<std::size_t>(2 * n + 1)] =
+            fieldtext::trimmed(attachments_[static_cast<std::size_t>(3 + n)]->text());
+    }
+    openAttachments(this, QStringLiteral("servizi"), texts);
+}
+
+void TfrmServizi::cmdStampaClick()
+{
+    TfrmStampaIstruttore print(this);
+    ui::runModal(print);
+}
+
+void TfrmServizi::cmdEsportaClick()
+{
+    // The export of the trip register to a spreadsheet file is not part of the program yet.
+}
+
+void TfrmServizi::cmdInCorsoClick()
+{
+    TfrmInCorso list(this);
+    ui::runModal(list);
+}
+
+void TfrmServizi::cmdGuidaClick()
+{
+    showHelp(this, HelpTopic::Servizi);
 }
 
 void TfrmServizi::cmdEsciClick()
 {
     close();
+}
+
+void TfrmServizi::impVeicoloClick()
+{
+    openVehicleSearch(this, QStringLiteral("servizi"));
+}
+
+void TfrmServizi::icoInfoClick()
+{
+    showInstructions(this);
 }

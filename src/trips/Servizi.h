@@ -1,15 +1,168 @@
 #pragma once
 
 #include "app/WorkingWindow.h"
+#include "storage/TSchedaViaggio.h"
+
+#include <array>
 
 class PictureButton;
+class QCheckBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
 
-// The trip card: working area 3.
+// The trip card: working area 3. One trip at a time of Registro_Viaggi.pro,
+// held in the controls; lblPosizione tells its position (empty for a new card).
+// The calendar, vehicle search, attachments, trip search and trips-in-progress
+// dialogs write straight into the controls; the trip sheet print reads them.
 class TfrmServizi : public WorkingWindow {
     Q_OBJECT
 public:
     explicit TfrmServizi(QWidget* parent = nullptr);
 
+    // Toolbar, left to right.
+    PictureButton* cmdNuovo;
+    PictureButton* cmdDuplica;
+    PictureButton* cmdSalva;
+    PictureButton* cmdTrova;
+    PictureButton* cmdFile;
+    PictureButton* cmdStampa;
+    PictureButton* cmdPrimo;
+    PictureButton* cmdIndietro;
+    QLabel* lblPosizione;
+    PictureButton* cmdAvanti;
+    PictureButton* cmdUltimo;
+    PictureButton* cmdEsporta;
+    PictureButton* cmdInCorso;
+    PictureButton* cmdGuida;
     PictureButton* cmdEsci;
+
+    // The 44 text boxes, in record order (fields DataPartenza .. KmPercorsi).
+    QLineEdit* txtDataPartenza;
+    QLineEdit* txtOraPartenza;
+    QLineEdit* txtDataRientro;
+    QLineEdit* txtOraRientro;
+    QLineEdit* txtLuogo;
+    QLineEdit* txtItinerario;
+    QLineEdit* txtScopo;
+    QLineEdit* txtVeicolo;
+    QLineEdit* txtTarga;
+    QLineEdit* txtConduttore;
+    QLineEdit* txtSupplementare;
+    QLineEdit* txtPersone;
+    QLineEdit* txtTotViaggiatori;
+    QLineEdit* txtMerce;
+    QLineEdit* txtDataRif01;
+    QLineEdit* txtOraRif01;
+    QLineEdit* txtStazione01;
+    QLineEdit* txtLitri01;
+    QLineEdit* txtImporto01;
+    QLineEdit* txtDataRif02;
+    QLineEdit* txtOraRif02;
+    QLineEdit* txtStazione02;
+    QLineEdit* txtLitri02;
+    QLineEdit* txtImporto02;
+    QLineEdit* txtDataRif03;
+    QLineEdit* txtOraRif03;
+    QLineEdit* txtStazione03;
+    QLineEdit* txtLitri03;
+    QLineEdit* txtImporto03;
+    QLineEdit* txtDataRif04;
+    QLineEdit* txtOraRif04;
+    QLineEdit* txtStazione04;
+    QLineEdit* txtLitri04;
+    QLineEdit* txtImporto04;
+    QLineEdit* txtDataRif05;
+    QLineEdit* txtOraRif05;
+    QLineEdit* txtStazione05;
+    QLineEdit* txtLitri05;
+    QLineEdit* txtImporto05;
+    QLineEdit* txtLitriTot;
+    QLineEdit* txtImportoTot;
+    QLineEdit* txtKmPartenza;
+    QLineEdit* txtKmRientro;
+    QLineEdit* txtKmPercorsi;
+
+    QCheckBox* chkInCorso;
+    QPushButton* btnCalcolaRif;
+    QPushButton* btnCalcolaKm;
+    PictureButton* impVeicolo;
+    PictureButton* icoInfo;
+    QLabel* titInfo;
+
+    // Invisible: the card's attachments, and the button that takes the focus while saving.
+    QLabel* lblFile01;
+    QLabel* lblFile02;
+    QLabel* lblFile03;
+    QLabel* lblDesc01;
+    QLabel* lblDesc02;
+    QLabel* lblDesc03;
+    QPushButton* btnFocus;
+
+    // The status line.
+    QLabel* panInfo;
+
+    // The box of a text field of the record (DataPartenza .. KmPercorsi).
+    QLineEdit* box(TSchedaViaggio::Field field) const;
+    // Every box in record order.
+    const std::array<QLineEdit*, TSchedaViaggio::TextFieldCount>& boxes() const { return boxes_; }
+
+    // Puts every field of `record` into its control and shows `position`
+    // (navigation, the trip search and the list of trips in progress).
+    void loadRecord(const TSchedaViaggio& record, int position);
+    // The record as the controls hold it now.
+    TSchedaViaggio cardRecord() const;
+
+    // Handlers.
+    void FormShow();
+    void cmdNuovoClick();
+    void cmdDuplicaClick();
+    void cmdSalvaClick();
+    void cmdTrovaClick();
+    void cmdFileClick();
+    void cmdStampaClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void cmdEsportaClick();
+    void cmdInCorsoClick();
+    void cmdGuidaClick();
     void cmdEsciClick();
+    void impVeicoloClick();
+    void icoInfoClick();
+    void btnCalcolaRifClick();
+    void btnCalcolaKmClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Builds the controls and their layout (ServiziLayout.cpp).
+    void buildControls();
+    QWidget* buildToolbar();
+    QFrame* buildTripSection();
+    QFrame* buildRefuellingSection();
+    QFrame* buildDistanceSection();
+    QLineEdit* makeBox(TSchedaViaggio::Field field, QWidget* parent);
+    void setHint(QWidget* control, const QString& hint);
+    void clearsHint(QWidget* area);
+    void connectHandlers();
+
+    bool boxKeyPress(QLineEdit* box, TSchedaViaggio::Field field, const QKeyEvent* key);
+    void boxLeft(TSchedaViaggio::Field field);
+    void txtTargaChange();
+
+    // Opens the archive, reads record `position` and loads it; reports a failure.
+    void showStored(int position);
+    // The number of records, or -1 after reporting a failure.
+    int storedCount();
+    void reportArchiveError();
+    void reportEmptyArchive();
+
+    std::array<QLineEdit*, TSchedaViaggio::TextFieldCount> boxes_{};
+    std::array<QLabel*, 6> attachments_{}; // File01, File02, File03, Desc01, Desc02, Desc03
 };

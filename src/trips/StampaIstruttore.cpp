@@ -1,0 +1,105 @@
+#include "trips/StampaIstruttore.h"
+
+#include "reports/TripSheet.h"
+#include "shared/Environment.h"
+#include "shared/PictureButton.h"
+#include "shared/UiPort.h"
+#include "storage/FieldText.h"
+#include "trips/Servizi.h"
+#include "trips/ServiziFields.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <exception>
+
+TfrmStampaIstruttore::TfrmStampaIstruttore(TfrmServizi* parent) : QDialog(parent), card_(parent)
+{
+    setObjectName(QStringLiteral("TfrmStampaIstruttore"));
+    setWindowTitle(QStringLiteral(" Stampa documento"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#TfrmStampaIstruttore { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                                 " stop:0 #ffffff, stop:1 #dbe6f3); }"));
+
+    // The picture explains it: the sheet is printed on paper with the data of the
+    // card's fields; Stampa starts the print, Annulla gives up.
+    imgSpiegazione = new PictureButton(QStringLiteral("imgSpiegazione"), QStringLiteral(":/stampa_banner.svg"), this);
+    imgSpiegazione->setClickable(false);
+    imgSpiegazione->setFixedSize(300, 200);
+
+    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    btnStampa = new QPushButton(QStringLiteral("Stampa"), this);
+    btnStampa->setObjectName(QStringLiteral("btnStampa"));
+    for (QPushButton* b : {btnAnnulla, btnStampa}) {
+        b->setAutoDefault(false);
+        b->setMinimumSize(110, 32);
+        b->setCursor(Qt::PointingHandCursor);
+    }
+    btnStampa->setIcon(QIcon(QStringLiteral(":/stampa.svg")));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnAnnulla);
+    buttons->addWidget(btnStampa);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(18, 18, 18, 14);
+    column->setSpacing(14);
+    column->addWidget(imgSpiegazione, 0, Qt::AlignHCenter);
+    column->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(340, 0)));
+
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmStampaIstruttore::btnStampaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmStampaIstruttore::btnAnnullaClick);
+}
+
+void TfrmStampaIstruttore::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || !card_)
+        return;
+    const QRect cardArea = card_->isVisible() ? card_->frameGeometry() : card_->geometry();
+    move(cardArea.center() - QPoint(width() / 2, height() / 2));
+}
+
+report::PreparedReport TfrmStampaIstruttore::prepareDocument() const
+{
+    using F = TSchedaViaggio::Field;
+    report::ReportLayout sheet = tripsheet::layout();
+    sheet.setOrientation(QPageLayout::Portrait);
+
+    const auto cardText = [this](F field) { return fieldtext::trimmed(card_->box(field)->text()); };
+    const F plainRows[] = {F::DataPartenza,  F::OraPartenza, F::DataRientro,   F::OraRientro, F::Luogo,
+                           F::Itinerario,    F::Scopo,       F::Veicolo,       F::Targa,      F::Conduttore,
+                           F::Supplementare, F::Persone,     F::TotViaggiatori, F::Merce,     F::LitriTot,
+                           F::ImportoTot,    F::KmPartenza,  F::KmRientro,     F::KmPercorsi};
+    for (F field : plainRows)
+        sheet.text(QStringLiteral("txt") + QLatin1String(TSchedaViaggio::fieldName(field))).setText(cardText(field));
+    for (int row = 0; row < servizi::kRefuellingRows; ++row) {
+        const auto column = [&](int c) { return cardText(servizi::refuellingField(row, c)); };
+        sheet.text(QStringLiteral("txtRifornimento%1").arg(row + 1, 2, 10, QLatin1Char('0')))
+            .setText(tripsheet::refuellingLine(column(0), column(1), column(2), column(3), column(4)));
+    }
+    sheet.text(QStringLiteral("txtCalce")).setText(tripsheet::footerText(env::now()));
+    return report::prepare(sheet);
+}
+
+void TfrmStampaIstruttore::btnStampaClick()
+{
+    // A cancelled print dialog prints nothing and is not reported.
+    try {
+        report::print(this, prepareDocument());
+    } catch (const std::exception&) {
+        ui::warning(this, QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine."));
+    }
+    close();
+}
+
+void TfrmStampaIstruttore::btnAnnullaClick()
+{
+    close();
+}
