@@ -1,15 +1,159 @@
 #pragma once
 
 #include "app/WorkingWindow.h"
+#include "storage/TSchedaVeicolo.h"
 
+#include <array>
+
+class PhotoBox;
 class PictureButton;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
 
-// The vehicle card: working area 1.
+// The vehicle card: working area 1. One card at a time of Parco_Automezzi.pro,
+// held in the controls; lblPosizione tells its position (empty for a new card).
+// The search, calendar and attachments dialogs write straight into the
+// controls; the cost ledger, print and preview read them.
 class TfrmAutoparco : public WorkingWindow {
     Q_OBJECT
 public:
     explicit TfrmAutoparco(QWidget* parent = nullptr);
 
+    // Toolbar, left to right.
+    PictureButton* cmdNuovo;
+    PictureButton* cmdDuplica;
+    PictureButton* cmdSalva;
+    PictureButton* cmdTrova;
+    PictureButton* cmdFile;
+    PictureButton* cmdAnteprima;
+    PictureButton* cmdStampa;
+    PictureButton* cmdPrimo;
+    PictureButton* cmdIndietro;
+    QLabel* lblPosizione;
+    PictureButton* cmdAvanti;
+    PictureButton* cmdUltimo;
+    PictureButton* cmdEsporta;
+    PictureButton* cmdSlideshow;
+    PictureButton* cmdGuida;
     PictureButton* cmdEsci;
+
+    // The 32 boxes, in record order.
+    QLineEdit* txtTipo;
+    QLineEdit* txtDestinazione;
+    QLineEdit* txtMarca;
+    QLineEdit* txtModello;
+    QLineEdit* txtTarga;
+    QLineEdit* txtAnno;
+    QLineEdit* txtColore;
+    QLineEdit* txtTelaio;
+    QLineEdit* txtPneumatici;
+    QLineEdit* txtStato;
+    QLineEdit* txtChilometri;
+    QLineEdit* txtLettura;
+    QLineEdit* txtAlimentazione;
+    QLineEdit* txtCilindrata;
+    QLineEdit* txtKW;
+    QLineEdit* txtAmbiente;
+    QLineEdit* txtPosti;
+    QLineEdit* txtPortata;
+    QLineEdit* txtCompagnia;
+    QLineEdit* txtTelAssicuratore;
+    QLineEdit* txtPolizza;
+    QLineEdit* txtIncidenti;
+    QLineEdit* txtProprietario;
+    QLineEdit* txtAutista;
+    QLineEdit* txtTelAutista;
+    QLineEdit* txtMeccanico;
+    QLineEdit* txtTelMeccanico;
+    QLineEdit* txtScadRevisione;
+    QLineEdit* txtScadTagliando;
+    QLineEdit* txtScadAssicurazione;
+    QLineEdit* txtScadBollo;
+    QLineEdit* txtNote;
+
+    // Invisible: the card's attachments.
+    QLabel* lblFile01;
+    QLabel* lblFile02;
+    QLabel* lblFile03;
+    QLabel* lblDesc01;
+    QLabel* lblDesc02;
+    QLabel* lblDesc03;
+
+    PictureButton* imgTestata;
+    PhotoBox* imgFoto;   // the card's photo at full resolution
+    PhotoBox* imgBianco; // invisible: the default car picture
+    PictureButton* btnCaricaFoto;
+    PictureButton* btnSalvaFoto;
+    PictureButton* btnCancFoto;
+    PictureButton* btnZoomFoto;
+    PictureButton* btnCosti;
+    QLabel* panInfo;
+
+    // Puts `rec` on screen as the stored card at `position`: the 32 boxes, the six
+    // attachment labels, the position, then the photo of that position. The
+    // navigation commands and the vehicle search show a card through it.
+    void loadRecord(const TSchedaVeicolo& rec, int position);
+    // The card on screen as a record (the boxes as they are, unsaved typing included).
+    TSchedaVeicolo cardRecord() const;
+    // The box of a data field (Tipo .. Note) and the label of an attachment field (File01 .. Desc03).
+    QLineEdit* box(TSchedaVeicolo::Field field) const;
+    QLabel* attachmentLabel(TSchedaVeicolo::Field field) const;
+
+    void FormShow();
+    void cmdNuovoClick();
+    void cmdDuplicaClick();
+    void cmdSalvaClick();
+    void cmdTrovaClick();
+    void cmdFileClick();
+    void cmdAnteprimaClick();
+    void cmdStampaClick();
+    void cmdPrimoClick();
+    void cmdIndietroClick();
+    void cmdAvantiClick();
+    void cmdUltimoClick();
+    void cmdEsportaClick();
+    void cmdSlideshowClick();
+    void cmdGuidaClick();
     void cmdEsciClick();
+    void btnCostiClick();
+    void btnCaricaFotoClick();
+    void btnSalvaFotoClick();
+    void btnCancFotoClick();
+    void btnZoomFotoClick();
+
+    // Key handling of the boxes; true when the key was used up.
+    bool txtKeyDown(QLineEdit* box, QKeyEvent* key);      // Enter moves on, in every box
+    bool txtDataKeyDown(QLineEdit* box, QKeyEvent* key);  // the five date boxes
+    bool txtTargaKeyDown(QKeyEvent* key);                 // refused plate characters
+    void txtTargaChange();                                // the plate after every change
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Move { First, Previous, Next, Last };
+
+    void buildToolbar(QWidget* bar);
+    QWidget* buildFields(QWidget* parent);
+    QWidget* buildPhotoArea(QWidget* parent);
+    void watchForQuietHover(QWidget* widget);
+
+    void newCard();
+    void showDefaultPicture();
+    void navigate(Move move);
+    void loadPhoto();
+    void storePhoto();
+    bool requireText(QLineEdit* field, const QString& warning);
+    int nextBoxIndex(const QLineEdit* field) const;
+
+    // Opens the cost ledger of the card on screen (TfrmAllegaExcel), once the
+    // ledger window exists; for now the checks before it are all there is.
+    void openCostLedger();
+
+    std::array<QLineEdit*, SchedaVeicoloDef::DataFieldCount> boxes_{};
+    std::array<QLabel*, 6> attachments_{}; // File01, File02, File03, Desc01, Desc02, Desc03
+    QList<QGroupBox*> panels_;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QLineEdit;
+
+// The look of the boxes of the card windows (vehicle card, trip card, cost
+// ledger): each box paints its own background, yellow while it has the focus,
+// with a sky-blue border. Total boxes are computed, read-only, and keep their
+// light steel blue whatever the focus.
+enum class FieldTint {
+    AliceBlue, // the ordinary box
+    White,     // a box sitting on a tinted panel
+    Total,     // a computed total; never turns yellow
+};
+
+namespace fieldcolor {
+inline constexpr QRgb Focused = 0xFFFFFF00;
+inline constexpr QRgb AliceBlue = 0xFFF0F8FF;
+inline constexpr QRgb White = 0xFFFFFFFF;
+inline constexpr QRgb Total = 0xFFB0C4DE;
+inline constexpr QRgb Border = 0xFF87CEEB;
+} // namespace fieldcolor
+
+// The resting background of a tint.
+QColor fieldBackground(FieldTint tint);
+
+// Gives `box` the colours of `tint`; the focus colour follows the focus by itself.
+void styleField(QLineEdit* box, FieldTint tint);
+
+// Bold 12-point Verdana: the font of the card boxes.
+QFont cardFieldFont();

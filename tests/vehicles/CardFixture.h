@@ -1,0 +1,102 @@
+#pragma once
+
+#include "TestApp.h"
+#include "app/Windows.h"
+#include "storage/TSchedaVeicolo.h"
+#include "vehicles/Autoparco.h"
+#include "vehicles/Photo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <memory>
+
+// The long-lived windows over a fresh program folder, with the vehicle card
+// shown and active.
+class CardFixture {
+public:
+    CardFixture()
+    {
+        app::createWindows();
+        card = app::frmAutoparco;
+        card->open();
+        card->activateWindow();
+    }
+    ~CardFixture() { app::destroyWindows(); }
+
+    // A card whose every field names itself and the card: "Marca 3", "File02 3",
+    // "ScadRevi 3" (cut to the field).
+    static TSchedaVeicolo sample(int i)
+    {
+        TSchedaVeicolo rec;
+        for (int f = 0; f < int(TSchedaVeicolo::FieldCount); ++f) {
+            const auto field = static_cast<TSchedaVeicolo::Field>(f);
+            const QString number = QStringLiteral(" %1").arg(i);
+            const int room = TSchedaVeicolo::capacity(field) - int(number.size());
+            rec[field] = QLatin1String(TSchedaVeicolo::fieldName(field)).left(room) + number;
+        }
+        return rec;
+    }
+
+    // An archive of `n` sample cards.
+    void writeArchive(int n) const
+    {
+        QByteArray bytes;
+        for (int i = 1; i <= n; ++i)
+            bytes += sample(i).encode();
+        env.writeFile(QString::fromLatin1(kArchivioVeicoli), bytes);
+    }
+    QByteArray archiveBytes() const { return env.readFile(QString::fromLatin1(kArchivioVeicoli)); }
+    int archiveCount() const { return int(archiveBytes().size() / TSchedaVeicolo::Length); }
+    TSchedaVeicolo storedRecord(int p) const
+    {
+        return TSchedaVeicolo::decode(archiveBytes().mid((p - 1) * TSchedaVeicolo::Length, TSchedaVeicolo::Length));
+    }
+
+    // A picture file of one colour in the program folder.
+    QString writePicture(const QString& name, QSize size, QColor colour, const char* format = nullptr) const
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = env.path(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        image.save(path, format);
+        return path;
+    }
+    // The photo file of the card at `position`.
+    QString photoFile(int position) const { return env.path(QStringLiteral("Autoparco/Scheda_Veicolo_%1.jpg").arg(position)); }
+
+    // Types one character as the keyboard would (any character, not only Latin-1).
+    static void typeChar(QWidget* target, QChar c)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(target, &release);
+    }
+    static void typeText(QWidget* target, const QString& text)
+    {
+        for (QChar c : text)
+            typeChar(target, c);
+    }
+
+    bool isDefaultPicture() const { return card->imgFoto->picture() == photo::defaultCarPicture(); }
+
+    TestApp env;
+    TfrmAutoparco* card = nullptr;
+};
+
+// The colour at the middle of a picture, compared loosely (JPEG changes colours a little).
+inline bool looksLike(const QImage& image, QColor colour)
+{
+    if (image.isNull())
+        return false;
+    const QColor c = image.pixelColor(image.width() / 2, image.height() / 2);
+    return std::abs(c.red() - colour.red()) < 16 && std::abs(c.green() - colour.green()) < 16
+        && std::abs(c.blue() - colour.blue()) < 16;
+}
