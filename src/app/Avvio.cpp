@@ -1,5 +1,10 @@
 #include "app/Avvio.h"
 
+#include "app/Guida.h"
+#include "app/Info.h"
+#include "app/Maker.h"
+#include "app/OpenURL.h"
+#include "app/Splash.h"
 #include "app/Windows.h"
 #include "deadlines/MenuScadenze.h"
 #include "shared/PictureButton.h"
@@ -156,18 +161,22 @@ void TfrmAvvio::imgApp04Click()
 
 void TfrmAvvio::imgInfoClick()
 {
+    showInfo(this);
 }
 
 void TfrmAvvio::imgGuidaClick()
 {
+    showHelp(this, HelpTopic::Avvio);
 }
 
 void TfrmAvvio::imgCopyrightClick()
 {
+    showCredits(this);
 }
 
 void TfrmAvvio::icoSitoClick()
 {
+    TMisc::Open(maker::webAddress());
 }
 
 void TfrmAvvio::imgEsciClick()

@@ -1,0 +1,293 @@
+#include "shared/AllegaCartella.h"
+
+#include "app/OpenURL.h"
+#include "app/Windows.h"
+#include "shared/AttachmentName.h"
+#include "shared/Environment.h"
+#include "shared/PictureButton.h"
+#include "shared/UiPort.h"
+#include "trips/Servizi.h"
+#include "vehicles/Autoparco.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kPickerTitle = QStringLiteral("Selezionare il file da allegare:");
+// One entry that reads "Tutti i file (*.*)" and lists every file, with or without an extension.
+const QString kPickerFilter = QStringLiteral("Tutti i file (*.*) (*)");
+const QString kOverwrite = QStringLiteral(
+    "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
+    "Si vuole sovrascrivere il file esistente?");
+const QString kBadName = QStringLiteral(
+    "Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
+const QString kOutside = QStringLiteral(
+    "Attenzione: il file allegato rimanda a una posizione esterna alla cartella dei documenti allegati."
+    "\r\n\r\nIl file non può essere aperto.");
+const QString kBadPick = QStringLiteral(
+    "Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
+    "Rinominare il file e ripetere l'operazione.");
+
+// Copies `source` over `destination`. A link standing at the destination is
+// removed first, so the copy never writes through it to a file elsewhere; the
+// old copy is replaced only once the new one is complete.
+bool copyOver(const QString& source, const QString& destination)
+{
+    if (QFileInfo(destination).isSymLink() && !QFile::remove(destination))
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block;
+    while (!(block = in.read(1 << 20)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (in.error() != QFileDevice::NoError)
+        out.cancelWriting();
+    return out.commit();
+}
+
+QLabel* caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumWidth(90);
+    return b;
+}
+
+QString numbered(const char* prefix, int n)
+{
+    return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TfrmAllegaCartella::TfrmAllegaCartella(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmAllegaCartella"));
+    setWindowTitle(QStringLiteral(" Allega file"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#TfrmAllegaCartella { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
+        "QFrame#slot { background: white; border: 1px solid #b0c4de; border-radius: 6px; }"
+        "QFrame#slot QLabel { border: none; background: transparent; }"
+        "QLineEdit { border: 1px solid #87ceeb; border-radius: 3px; padding: 3px; min-height: 20px; }"
+        "QLineEdit:read-only { background: #f0f0f0; color: #6b6b6b; font-weight: bold; }"
+        "QLineEdit:focus { background: #ffff00; }"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(10);
+
+    QLineEdit** files[] = {&txtFile01, &txtFile02, &txtFile03};
+    QLineEdit** descs[] = {&txtDesc01, &txtDesc02, &txtDesc03};
+    PictureButton** clears[] = {&imgCancella01, &imgCancella02, &imgCancella03};
+    QPushButton** browses[] = {&btnSfoglia01, &btnSfoglia02, &btnSfoglia03};
+    QPushButton** opens[] = {&btnApri01, &btnApri02, &btnApri03};
+
+    for (int i = 0; i < 3; ++i) {
+        const int n = i + 1;
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("slot"));
+
+        auto* file = new QLineEdit(frame);
+        file->setObjectName(numbered("txtFile", n));
+        file->setReadOnly(true);
+        file->setFocusPolicy(Qt::NoFocus); // filled by Sfoglia..., never typed into
+        file->setMinimumWidth(330);
+        auto* clear = new PictureButton(numbered("imgCancella", n), QStringLiteral(":/cancella_small.svg"), frame);
+        clear->setFixedSize(20, 20);
+        clear->setToolTip(QStringLiteral("Togli il file allegato"));
+        auto* browse = button(numbered("btnSfoglia", n), QStringLiteral("Sfoglia..."), frame);
+        auto* open = button(numbered("btnApri", n), QStringLiteral("Apri"), frame);
+        open->setEnabled(false);
+        auto* desc = new QLineEdit(frame);
+        desc->setObjectName(numbered("txtDesc", n));
+        desc->setMaxLength(250);
+
+        auto* grid = new QGridLayout(frame);
+        grid->setContentsMargins(12, 10, 12, 10);
+        grid->setHorizontalSpacing(8);
+        grid->setVerticalSpacing(4);
+        grid->addWidget(caption(QStringLiteral("Nome %1° file allegato:").arg(n), frame), 0, 0, 1, 4);
+        grid->addWidget(file, 1, 0);
+        grid->addWidget(clear, 1, 1);
+        grid->addWidget(browse, 1, 2);
+        grid->addWidget(open, 1, 3);
+        grid->addWidget(caption(QStringLiteral("Descrizione %1° file allegato:").arg(n), frame), 2, 0, 1, 4);
+        grid->addWidget(desc, 3, 0, 1, 4);
+        grid->setColumnStretch(0, 1);
+        column->addWidget(frame);
+
+        *files[i] = file;
+        *descs[i] = desc;
+        *clears[i] = clear;
+        *browses[i] = browse;
+        *opens[i] = open;
+
+        connect(file, &QLineEdit::textChanged, this, [this, n] { txtFileChange(n); });
+        connect(clear, &PictureButton::clicked, this, [this, n] { imgCancellaClick(n); });
+        connect(browse, &QPushButton::clicked, this, [this, n] { btnSfogliaClick(n); });
+        connect(open, &QPushButton::clicked, this, [this, n] { btnApriClick(n); });
+    }
+
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->setVisible(false);
+
+    btnAnnulla = button(QStringLiteral("btnAnnulla"), QStringLiteral("Annulla"), this);
+    btnAnnulla->setMinimumWidth(110);
+    btnApplica = button(QStringLiteral("btnApplica"), QStringLiteral("Applica e chiudi"), this);
+    btnApplica->setMinimumWidth(140);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnAnnulla);
+    buttons->addWidget(btnApplica);
+    column->addSpacing(4);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnApplica, &QPushButton::clicked, this, &TfrmAllegaCartella::btnApplicaClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmAllegaCartella::btnAnnullaClick);
+}
+
+QString TfrmAllegaCartella::folder()
+{
+    return env::programPath(QStringLiteral("Documenti_Allegati"));
+}
+
+TfrmAllegaCartella::Slot TfrmAllegaCartella::slot(int n) const
+{
+    switch (n) {
+    case 1: return {txtFile01, txtDesc01, imgCancella01, btnSfoglia01, btnApri01};
+    case 2: return {txtFile02, txtDesc02, imgCancella02, btnSfoglia02, btnApri02};
+    default: return {txtFile03, txtDesc03, imgCancella03, btnSfoglia03, btnApri03};
+    }
+}
+
+void TfrmAllegaCartella::txtFileChange(int n)
+{
+    const Slot s = slot(n);
+    s.open->setEnabled(!s.file->text().trimmed().isEmpty());
+}
+
+void TfrmAllegaCartella::imgCancellaClick(int n)
+{
+    slot(n).file->clear();
+}
+
+void TfrmAllegaCartella::btnSfogliaClick(int n)
+{
+    const QString picked = UiPort::current().openFileName(this, kPickerTitle, kPickerFilter);
+    if (picked.isEmpty())
+        return;
+    const QString name = QFileInfo(picked).fileName();
+    // A name the open button would refuse is not attached at all.
+    if (!attachment::isSafeName(name)) {
+        ui::warning(this, kBadPick);
+        return;
+    }
+    slot(n).file->setText(name);
+
+    // Failures from here on are not reported: the name stays in the slot.
+    const QString dir = folder();
+    if (!QDir().mkpath(dir))
+        return;
+    const QString destination = dir + QLatin1Char('/') + name;
+    const QFileInfo existing(destination);
+    if ((existing.exists() || existing.isSymLink()) && !ui::confirm(this, kOverwrite))
+        return;
+    copyOver(picked, destination);
+}
+
+void TfrmAllegaCartella::btnApriClick(int n)
+{
+    const QString text = slot(n).file->text();
+    const QString name = text.trimmed();
+    if (name.isEmpty())
+        return;
+    if (!attachment::isSafeName(text)) {
+        ui::warning(this, kBadName);
+        return;
+    }
+    const QString dir = folder();
+    const QString path = dir + QLatin1Char('/') + name;
+    const QFileInfo info(path);
+    // A link is followed only when it stays inside the folder; a missing file
+    // is left to the desktop, as any other.
+    if (info.isSymLink() || info.exists()) {
+        const QString target = info.canonicalFilePath();
+        if (!attachment::isInsideFolder(target, QFileInfo(dir).canonicalFilePath())) {
+            ui::warning(this, kOutside);
+            return;
+        }
+    }
+    TMisc::OpenFile(path);
+}
+
+void TfrmAllegaCartella::btnApplicaClick()
+{
+    const QString tag = lblMemory->text();
+    QWidget* card = nullptr;
+    if (tag == QLatin1String("autoparco"))
+        card = app::frmAutoparco;
+    else if (tag == QLatin1String("servizi"))
+        card = app::frmServizi;
+    if (!card)
+        return;
+    for (int n = 1; n <= 3; ++n) {
+        const Slot s = slot(n);
+        if (auto* label = card->findChild<QLabel*>(numbered("lblFile", n)))
+            label->setText(s.file->text().trimmed());
+        if (auto* label = card->findChild<QLabel*>(numbered("lblDesc", n)))
+            label->setText(s.desc->text().trimmed());
+    }
+    accept();
+}
+
+void TfrmAllegaCartella::btnAnnullaClick()
+{
+    reject();
+}
+
+void openAttachments(QWidget* owner, const QString& tag, const AttachmentTexts& texts)
+{
+    TfrmAllegaCartella dialog(owner);
+    dialog.lblMemory->setText(tag);
+    dialog.txtFile01->setText(texts[0].trimmed());
+    dialog.txtDesc01->setText(texts[1].trimmed());
+    dialog.txtFile02->setText(texts[2].trimmed());
+    dialog.txtDesc02->setText(texts[3].trimmed());
+    dialog.txtFile03->setText(texts[4].trimmed());
+    dialog.txtDesc03->setText(texts[5].trimmed());
+    ui::runModal(dialog);
+}

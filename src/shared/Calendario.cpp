@@ -1,0 +1,163 @@
+#include "shared/Calendario.h"
+
+#include "app/Windows.h"
+#include "shared/Environment.h"
+#include "shared/UiPort.h"
+#include "trips/Servizi.h"
+#include "vehicles/Autoparco.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QTextCharFormat>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr CalendarTarget kTargets[] = {
+    {"autoparco_lettura", CalendarCard::Autoparco, "txtLettura"},
+    {"autoparco_scadrevisione", CalendarCard::Autoparco, "txtScadRevisione"},
+    {"autoparco_scadtagliando", CalendarCard::Autoparco, "txtScadTagliando"},
+    {"autoparco_scadassicurazione", CalendarCard::Autoparco, "txtScadAssicurazione"},
+    {"autoparco_scadbollo", CalendarCard::Autoparco, "txtScadBollo"},
+    {"datapartenza", CalendarCard::Servizi, "txtDataPartenza"},
+    {"datarientro", CalendarCard::Servizi, "txtDataRientro"},
+    {"datarif01", CalendarCard::Servizi, "txtDataRif01"},
+    {"datarif02", CalendarCard::Servizi, "txtDataRif02"},
+    {"datarif03", CalendarCard::Servizi, "txtDataRif03"},
+    {"datarif04", CalendarCard::Servizi, "txtDataRif04"},
+    {"datarif05", CalendarCard::Servizi, "txtDataRif05"},
+};
+
+QWidget* cardWindow(CalendarCard card)
+{
+    switch (card) {
+    case CalendarCard::Autoparco: return app::frmAutoparco;
+    case CalendarCard::Servizi: return app::frmServizi;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::span<const CalendarTarget> calendarTargets()
+{
+    return kTargets;
+}
+
+TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmCalendario"));
+    setWindowTitle(QStringLiteral(" Importazione data"));
+    // A title bar without buttons: the dialog closes through its own buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#TfrmCalendario { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: #27518f; }"
+        "QCalendarWidget QToolButton { color: white; font-weight: bold; font-size: 11pt; background: transparent;"
+        " border: none; padding: 3px 8px; }"
+        "QCalendarWidget QToolButton:hover { background: #3a6bb3; border-radius: 3px; }"
+        "QCalendarWidget QToolButton::menu-indicator { image: none; }"
+        "QCalendarWidget QSpinBox { font-weight: bold; font-size: 11pt; }"
+        "QCalendarWidget QAbstractItemView { font-size: 10pt; selection-background-color: #27518f;"
+        " selection-color: white; outline: 0; }"
+        "QCalendarWidget QAbstractItemView:disabled { color: #a0a0a0; }"));
+
+    auto* lblIstruzioni = new QLabel(QStringLiteral("Importare una data:"), this);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    QFont bold = lblIstruzioni->font();
+    bold.setBold(true);
+    bold.setPointSize(10);
+    lblIstruzioni->setFont(bold);
+
+    calAppuntamenti = new QCalendarWidget(this);
+    calAppuntamenti->setObjectName(QStringLiteral("calAppuntamenti"));
+    calAppuntamenti->setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    calAppuntamenti->setFirstDayOfWeek(Qt::Monday);
+    calAppuntamenti->setGridVisible(true);
+    calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calAppuntamenti->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    calAppuntamenti->setFixedSize(340, 240);
+    QTextCharFormat header;
+    header.setFontWeight(QFont::Bold);
+    header.setForeground(QColor(0x27, 0x51, 0x8f));
+    header.setBackground(QColor(0xe6, 0xee, 0xf8));
+    calAppuntamenti->setHeaderTextFormat(header);
+    const QDate today = env::today();
+    QTextCharFormat todayFormat;
+    todayFormat.setFontWeight(QFont::Bold);
+    todayFormat.setFontUnderline(true);
+    calAppuntamenti->setDateTextFormat(today, todayFormat);
+    calAppuntamenti->setSelectedDate(today);
+
+    lblMemory = new QLabel(this);
+    lblMemory->setObjectName(QStringLiteral("lblMemory"));
+    lblMemory->setVisible(false);
+
+    btnAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    btnAnnulla->setObjectName(QStringLiteral("btnAnnulla"));
+    btnAnnulla->setAutoDefault(false);
+    btnAnnulla->setMinimumWidth(100);
+    btnImportaData = new QPushButton(QStringLiteral("Importa"), this);
+    btnImportaData->setObjectName(QStringLiteral("btnImportaData"));
+    btnImportaData->setDefault(true);
+    btnImportaData->setMinimumWidth(100);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnAnnulla);
+    buttons->addWidget(btnImportaData);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 12);
+    column->setSpacing(8);
+    column->addWidget(lblIstruzioni);
+    column->addWidget(calAppuntamenti);
+    column->addLayout(buttons);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnImportaData, &QPushButton::clicked, this, &TfrmCalendario::btnImportaDataClick);
+    connect(btnAnnulla, &QPushButton::clicked, this, &TfrmCalendario::btnAnnullaClick);
+    // A double click on a day imports it, as Importa does.
+    connect(calAppuntamenti, &QCalendarWidget::activated, this, &TfrmCalendario::btnImportaDataClick);
+}
+
+void TfrmCalendario::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (QWidget* owner = parentWidget()) {
+        const QRect area = owner->window()->frameGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    calAppuntamenti->setFocus();
+}
+
+void TfrmCalendario::btnImportaDataClick()
+{
+    const QString tag = lblMemory->text();
+    for (const CalendarTarget& target : kTargets) {
+        if (tag != QLatin1String(target.tag))
+            continue;
+        QWidget* card = cardWindow(target.card);
+        if (auto* box = card ? card->findChild<QLineEdit*>(QLatin1String(target.box)) : nullptr)
+            box->setText(calAppuntamenti->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
+        accept();
+        return;
+    }
+}
+
+void TfrmCalendario::btnAnnullaClick()
+{
+    reject();
+}
+
+void openCalendar(QWidget* owner, const QString& tag)
+{
+    TfrmCalendario dialog(owner);
+    dialog.lblMemory->setText(tag);
+    ui::runModal(dialog);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+#include <span>
+
+class QCalendarWidget;
+class QLabel;
+class QPushButton;
+
+// The card a calendar tag writes into.
+enum class CalendarCard { Autoparco, Servizi };
+
+// One calendar tag: the date box (by object name) of the card that it fills.
+struct CalendarTarget {
+    const char* tag;
+    CalendarCard card;
+    const char* box;
+};
+
+// The twelve calendar tags, in the order they are compared.
+std::span<const CalendarTarget> calendarTargets();
+
+// Picks a day and writes it as dd/mm/yyyy into the date box named by the
+// calendar tag in `lblMemory` (the vehicle card's and the trip card's date boxes).
+class TfrmCalendario : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmCalendario(QWidget* parent = nullptr);
+
+    QLabel* lblMemory;
+    QCalendarWidget* calAppuntamenti;
+    QPushButton* btnAnnulla;
+    QPushButton* btnImportaData;
+
+    void btnImportaDataClick();
+    void btnAnnullaClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+// Opens a fresh calendar over `owner` for the date box of `tag`, modally.
+void openCalendar(QWidget* owner, const QString& tag);
