@@ -1,5 +1,7 @@
 #include "CardFixture.h"
 
+#include "app/Guida.h"
+#include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
@@ -7,6 +9,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 
 using F = TSchedaVeicolo::Field;
 
@@ -468,6 +471,41 @@ private Q_SLOTS:
             fx->env.ui.expectMessage(MessageKind::Warning, warning);
         card->btnCosti->click();
         QCOMPARE(card->focusWidget(), focus.isEmpty() ? card->txtNote : boxNamed(card, focus));
+    }
+
+    void attachmentsGetTheSixLabelsAndWriteThemBack()
+    {
+        card->lblFile01->setText(QStringLiteral(" fattura.pdf "));
+        card->lblDesc01->setText(QStringLiteral("Fattura tagliando"));
+        card->lblFile03->setText(QStringLiteral("libretto.jpg"));
+        card->lblDesc02->setText(QStringLiteral("  solo descrizione"));
+        fx->env.ui.onModal([](QDialog& dialog) {
+            auto* attach = qobject_cast<TfrmAllegaCartella*>(&dialog);
+            QVERIFY(attach);
+            QCOMPARE(attach->lblMemory->text(), QStringLiteral("autoparco"));
+            QCOMPARE(attach->txtFile01->text(), QStringLiteral("fattura.pdf"));
+            QCOMPARE(attach->txtDesc01->text(), QStringLiteral("Fattura tagliando"));
+            QCOMPARE(attach->txtFile02->text(), QString());
+            QCOMPARE(attach->txtDesc02->text(), QStringLiteral("solo descrizione"));
+            QCOMPARE(attach->txtFile03->text(), QStringLiteral("libretto.jpg"));
+            QCOMPARE(attach->txtDesc03->text(), QString());
+            attach->txtDesc03->setText(QStringLiteral("Libretto"));
+            attach->btnApplica->click();
+        });
+        card->cmdFile->click();
+        QCOMPARE(card->lblDesc03->text(), QStringLiteral("Libretto"));
+        QCOMPARE(card->lblFile01->text(), QStringLiteral("fattura.pdf"));
+    }
+
+    void helpOpensTheCardsTopic()
+    {
+        QString title;
+        fx->env.ui.onModal([&](QDialog& dialog) {
+            if (auto* help = qobject_cast<TfrmGuida*>(&dialog))
+                title = help->lblTitolo->text();
+        });
+        card->cmdGuida->click();
+        QCOMPARE(title, QStringLiteral("App Parco Automezzi"));
     }
 
     void archiveFailures_data()
