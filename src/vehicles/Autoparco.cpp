@@ -23,6 +23,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using F = TSchedaVeicolo::Field;
 
 namespace {
@@ -159,16 +161,6 @@ const CommandDef kCommands[] = {
     {&TfrmAutoparco::btnCosti, "btnCosti", ":/costi.svg", {150, 40}, &TfrmAutoparco::btnCostiClick,
      "Gestisci i costi sostenuti per il veicolo."},
 };
-
-const BoxDef& boxDef(F field)
-{
-    return kBoxes[static_cast<int>(field)];
-}
-
-bool isDateBox(F field)
-{
-    return boxDef(field).calendarTag != nullptr;
-}
 
 QString trimmedText(const QLineEdit* box)
 {
@@ -424,20 +416,21 @@ void TfrmAutoparco::watchForQuietHover(QWidget* widget)
 
 bool TfrmAutoparco::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::KeyPress) {
-        auto* field = qobject_cast<QLineEdit*>(watched);
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (field && std::find(boxes_.begin(), boxes_.end(), field) != boxes_.end()) {
-            if (isDateBox(static_cast<F>(std::find(boxes_.begin(), boxes_.end(), field) - boxes_.begin())))
+        const int index = boxIndex(watched);
+        if (index >= 0) {
+            QLineEdit* field = boxes_[index];
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (kBoxes[index].calendarTag)
                 return txtDataKeyDown(field, key);
             if (field == txtTarga && txtTargaKeyDown(key))
                 return true;
             return txtKeyDown(field, key);
         }
-    } else if (event->type() == QEvent::MouseMove && widget && widget->property("quietHover").toBool()) {
+    } else if (event->type() == QEvent::MouseMove && watched->property("quietHover").toBool()) {
         // A move that a child lets through to its panel counts only when
         // the child under the mouse is quiet too (a caption, not a box).
+        auto* widget = static_cast<QWidget*>(watched);
         QWidget* under = widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (!under || under->property("quietHover").toBool())
             panInfo->clear();
@@ -744,17 +737,17 @@ void TfrmAutoparco::btnZoomFotoClick()
 // ---------------------------------------------------------------------------
 // Keys
 
-int TfrmAutoparco::nextBoxIndex(const QLineEdit* field) const
+int TfrmAutoparco::boxIndex(const QObject* object) const
 {
-    const auto at = std::find(boxes_.begin(), boxes_.end(), field);
-    return (int(at - boxes_.begin()) + 1) % int(boxes_.size());
+    const auto at = std::find(boxes_.begin(), boxes_.end(), object);
+    return at == boxes_.end() ? -1 : int(at - boxes_.begin());
 }
 
 bool TfrmAutoparco::txtKeyDown(QLineEdit* field, QKeyEvent* key)
 {
     if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
         return false;
-    boxes_[nextBoxIndex(field)]->setFocus(Qt::TabFocusReason);
+    boxes_[(boxIndex(field) + 1) % boxes_.size()]->setFocus(Qt::TabFocusReason);
     return true;
 }
 
@@ -773,8 +766,7 @@ bool TfrmAutoparco::txtDataKeyDown(QLineEdit* field, QKeyEvent* key)
     }
     if (isQuietDateKey(key->key()))
         return false;
-    const auto at = std::find(boxes_.begin(), boxes_.end(), field);
-    openCalendar(this, QLatin1String(kBoxes[at - boxes_.begin()].calendarTag));
+    openCalendar(this, QLatin1String(kBoxes[boxIndex(field)].calendarTag));
     return true;
 }
 

@@ -147,7 +147,7 @@ private:
     void loadPhoto();
     void storePhoto();
     bool requireText(QLineEdit* field, const QString& warning);
-    int nextBoxIndex(const QLineEdit* field) const;
+    int boxIndex(const QObject* object) const; // -1 for anything but one of the 32 boxes
 
     // Opens the cost ledger of the card on screen (TfrmAllegaExcel), once the
     // ledger window exists; for now the checks before it are all there is.
