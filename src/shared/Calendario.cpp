@@ -8,11 +8,13 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +84,15 @@ TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
     calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calAppuntamenti->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     calAppuntamenti->setFixedSize(340, 240);
+    // The month arrows in the program's own pictures, readable on the blue bar.
+    const std::pair<const char*, const char*> arrows[] = {{"qt_calendar_prevmonth", ":/indietro.svg"},
+                                                          {"qt_calendar_nextmonth", ":/avanti.svg"}};
+    for (const auto& [name, picture] : arrows) {
+        if (auto* arrow = calAppuntamenti->findChild<QToolButton*>(QLatin1String(name))) {
+            arrow->setIcon(QIcon(QLatin1String(picture)));
+            arrow->setIconSize(QSize(22, 22));
+        }
+    }
     QTextCharFormat header;
     header.setFontWeight(QFont::Bold);
     header.setForeground(QColor(0x27, 0x51, 0x8f));
