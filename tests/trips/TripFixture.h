@@ -1,0 +1,75 @@
+#pragma once
+
+#include "TestApp.h"
+#include "app/Windows.h"
+#include "storage/TSchedaViaggio.h"
+#include "trips/Servizi.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QtTest>
+
+// The long-lived windows over a fresh program folder, with the trip card shown.
+class TripFixture {
+public:
+    TripFixture()
+    {
+        app::createWindows();
+        card = app::frmServizi;
+        card->open();
+        card->activateWindow();
+    }
+    ~TripFixture() { app::destroyWindows(); }
+
+    // A trip whose every text names its field and the trip ("Luogo 3",
+    // "Itinerario 3", "TARGA 3"), cut to the field; InCorso "No".
+    static TSchedaViaggio sample(int i)
+    {
+        TSchedaViaggio rec;
+        for (int f = 0; f < int(TSchedaViaggio::FieldCount); ++f) {
+            const auto field = static_cast<TSchedaViaggio::Field>(f);
+            const QString number = QStringLiteral(" %1").arg(i);
+            const int room = TSchedaViaggio::capacity(field) - int(number.size());
+            rec[field] = QLatin1String(TSchedaViaggio::fieldName(field)).left(room) + number;
+        }
+        rec[TSchedaViaggio::Targa] = rec[TSchedaViaggio::Targa].toUpper(); // as the card keeps it
+        rec[TSchedaViaggio::InCorso] = QStringLiteral("No");
+        return rec;
+    }
+
+    void writeArchive(const QList<TSchedaViaggio>& trips) const
+    {
+        QByteArray bytes;
+        for (const TSchedaViaggio& trip : trips)
+            bytes += trip.encode();
+        env.writeFile(QString::fromLatin1(kArchivioViaggi), bytes);
+    }
+    // An archive of `n` sample trips.
+    void writeArchive(int n) const
+    {
+        QList<TSchedaViaggio> trips;
+        for (int i = 1; i <= n; ++i)
+            trips.append(sample(i));
+        writeArchive(trips);
+    }
+    bool archiveExists() const { return QFile::exists(env.path(QString::fromLatin1(kArchivioViaggi))); }
+    QByteArray archiveBytes() const { return env.readFile(QString::fromLatin1(kArchivioViaggi)); }
+    int archiveCount() const { return int(archiveBytes().size() / TSchedaViaggio::Length); }
+    TSchedaViaggio storedRecord(int p) const
+    {
+        return TSchedaViaggio::decode(archiveBytes().mid((p - 1) * TSchedaViaggio::Length, TSchedaViaggio::Length));
+    }
+
+    // The fields a save requires.
+    void fillRequired() const
+    {
+        card->txtVeicolo->setText(QStringLiteral("Fiat Panda"));
+        card->txtLuogo->setText(QStringLiteral("Milano"));
+        card->txtTarga->setText(QStringLiteral("AB123CD"));
+    }
+
+    QLineEdit* box(const QString& name) const { return card->findChild<QLineEdit*>(name); }
+
+    TestApp env;
+    TfrmServizi* card = nullptr;
+};

@@ -1,0 +1,19 @@
+#include <QApplication>
+#include <QtTest>
+
+QObject* makeTripCardTest();
+QObject* makeTripListsTest();
+QObject* makeTripSheetTest();
+
+// The trip register's windows: the card, its two lists, its printed sheet.
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    int failures = 0;
+    for (QObject* test : {makeTripCardTest(), makeTripListsTest(), makeTripSheetTest()}) {
+        failures += QTest::qExec(test, argc, argv);
+        delete test;
+    }
+    return failures;
+}
