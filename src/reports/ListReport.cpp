@@ -1,0 +1,69 @@
+#include "reports/ListReport.h"
+
+namespace listreport {
+
+namespace {
+
+const QColor kSlateGrey(0x70, 0x80, 0x90);
+constexpr double kLineUnits = 12.822; // one printed line of the block
+constexpr double kBlockMarginUnits = 10;
+
+} // namespace
+
+report::ReportLayout layout()
+{
+    using report::fromUnits;
+
+    report::ReportLayout l(QStringLiteral("Riepilogo dati"));
+    l.setPageSize(QPageSize(QPageSize::A4));
+    l.setOrientation(QPageLayout::Landscape);
+    l.setMargins(QMarginsF(10, 10, 10, 10));
+
+    auto& title = l.addBand(QStringLiteral("ReportTitle"), report::Band::Kind::Title, fromUnits(30.24));
+    auto& txtTitolo = title.addText(QStringLiteral("txtTitolo"), fromUnits(7.56, 3.78, 1031.81, 18.90),
+                                    QStringLiteral("Riepilogo"));
+    txtTitolo.font = {QStringLiteral("Verdana"), 9, true};
+    txtTitolo.color = Qt::white;
+    txtTitolo.fill = kSlateGrey;
+    txtTitolo.alignment = Qt::AlignCenter;
+
+    auto& data = l.addBand(QStringLiteral("MasterData"), report::Band::Kind::Data, fromUnits(105.83));
+    data.setCanSplit(true);
+    auto& txtRiepilogo = data.addText(QStringLiteral("txtRiepilogo"), fromUnits(11.34, 0, 1031.81, 102.05));
+    txtRiepilogo.font = {QStringLiteral("Courier New"), 8, false};
+    txtRiepilogo.color = Qt::black;
+    txtRiepilogo.alignment = Qt::AlignLeft | Qt::AlignTop;
+    txtRiepilogo.lineSpacingMm = fromUnits(kLineUnits);
+
+    auto& footer = l.addBand(QStringLiteral("Footer"), report::Band::Kind::Footer, fromUnits(30.24));
+    auto& txtPagina = footer.addText(QStringLiteral("txtPagina"), fromUnits(11.34, 7.56, 1028.03, 18.90),
+                                     QStringLiteral("Stampa eseguita in data [DATE]"));
+    txtPagina.font = {QStringLiteral("Verdana"), 8, true};
+    txtPagina.color = Qt::white;
+    txtPagina.fill = kSlateGrey;
+    txtPagina.alignment = Qt::AlignCenter;
+    txtPagina.expandDate = true;
+    return l;
+}
+
+report::PreparedReport prepare(const QString& title, const QStringList& lines)
+{
+    using report::fromUnits;
+
+    report::ReportLayout l = layout();
+    l.text(QStringLiteral("txtTitolo")).setText(title);
+    auto& body = l.text(QStringLiteral("txtRiepilogo"));
+    body.clearLines();
+    for (const QString& line : lines)
+        body.appendLine(line);
+    body.setHeight(fromUnits(body.lineCount() * kLineUnits));
+    l.band(QStringLiteral("MasterData")).setHeight(body.height() + fromUnits(kBlockMarginUnits));
+    return report::prepare(l);
+}
+
+void print(QWidget* parent, const QString& title, const QStringList& lines)
+{
+    report::print(parent, prepare(title, lines));
+}
+
+} // namespace listreport

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "reports/Report.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// The list report "Riepilogo dati": A4 landscape, a title band, the lines as
+// one block that splits across pages, and a footer with the date of printing.
+namespace listreport {
+
+// The layout with its design texts: `txtTitolo` in `ReportTitle`, `txtRiepilogo`
+// in `MasterData` and `txtPagina` in `Footer`.
+report::ReportLayout layout();
+
+// Lays out `title` and `lines` (closing lines already appended by the caller).
+report::PreparedReport prepare(const QString& title, const QStringList& lines);
+
+// Prepares and sends to the printer through the print dialog; a cancelled
+// dialog prints nothing and says nothing.
+void print(QWidget* parent, const QString& title, const QStringList& lines);
+
+} // namespace listreport

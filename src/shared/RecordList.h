@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QListView>
+#include <QString>
+#include <QStringList>
+
+class QStringListModel;
+
+// `lstRecords` of the list windows: one line of text per record, drawn in
+// Courier New 12 black, 1600 wide so long lines scroll horizontally. Lines are
+// built first, sorted once and then shown.
+class RecordList : public QListView {
+    Q_OBJECT
+public:
+    explicit RecordList(QWidget* parent = nullptr);
+
+    // Shows `lines`, in list order (character codes, a-z folded to A-Z) unless
+    // `sort` is false (the cost ledger keeps file order). Nothing is selected.
+    void setLines(QStringList lines, bool sort = true);
+    void clearLines();
+
+    int count() const;
+    QString line(int row) const;
+    QStringList lines() const;
+    int selectedRow() const; // -1 when nothing is selected
+    void selectRow(int row); // also scrolls to it
+    QString selectedText() const; // empty when nothing is selected
+
+Q_SIGNALS:
+    void lineDoubleClicked(int row);
+
+private:
+    QStringListModel* model_;
+};
+
+// The in-list find of one window: "Trova" moves the selection to the next line
+// holding the text of the find box, remembering the last text searched.
+class ListFinder {
+public:
+    // Empties the last find text (when the window is shown).
+    void reset() { last_.clear(); }
+    // One press of "Trova". On an empty list shows the plain message
+    // "Ricerca non applicabile: la lista non contiene nessuna voce.".
+    void findNext(QWidget* parent, RecordList* list, const QString& findText);
+
+private:
+    QString last_;
+};

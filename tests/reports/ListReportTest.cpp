@@ -1,0 +1,209 @@
+#include "reports/ListReport.h"
+#include "shared/ListLines.h"
+#include "PdfText.h"
+#include "TestApp.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Veicoli con revisione in scadenza o scadute");
+const QString kFooter = QStringLiteral("Stampa eseguita in data 10/03/2025");
+
+// Lines shaped like those of a deadline list.
+QStringList deadlineLikeLines(int count)
+{
+    static const char* const types[] = {"Autovettura", "Autocarro", "Furgone", "Motociclo"};
+    static const char* const makes[] = {"FIAT Panda", "Iveco Daily", "Renault Trafic", "Piaggio Beverly"};
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        lines << fit(QString::fromLatin1(types[i % 4]), 20) + QStringLiteral("  ") + fit(QString::fromLatin1(makes[i % 4]), 30)
+                     + QStringLiteral("  Targa: ") + fit(QStringLiteral("AB%1CD").arg(i, 3, 10, QLatin1Char('0')), 12)
+                     + QStringLiteral("  Scad. ") + fit(QStringLiteral("%1/03/2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 10)
+                     + QStringLiteral("  Km: ") + fit(QString::number(1000 * i), 10) + QStringLiteral("  Titolare: ")
+                     + QStringLiteral("Società Trasporti Nord n. %1").arg(i);
+    }
+    return lines;
+}
+
+QList<PreparedItem> itemsOfKind(const PreparedReport& r, int page, const QString& name, PreparedItem::Kind kind)
+{
+    QList<PreparedItem> out;
+    for (const auto& item : r.items(page, name)) {
+        if (item.kind == kind)
+            out << item;
+    }
+    return out;
+}
+
+} // namespace
+
+class ListReportTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+
+private Q_SLOTS:
+    void init() { app = std::make_unique<TestApp>(); }
+    void cleanup()
+    {
+        ROTA_FINISH_UI(*app);
+        app.reset();
+    }
+
+    void pageIsA4LandscapeWithTenMillimetreMargins();
+    void longListRunsOverSeveralPagesWithEveryLineOnce();
+    void emptyListPrintsTitleAndFooterOnly();
+    void footerWithoutRoomGoesToANewPage();
+    void textsArePrintedLiterally();
+    void pdfHoldsTitleLinesAndDate();
+    void printIsSentThroughThePrintDialog();
+};
+
+void ListReportTest::pageIsA4LandscapeWithTenMillimetreMargins()
+{
+    const PreparedReport r = listreport::prepare(kTitle, {});
+    QCOMPARE(r.name, QStringLiteral("Riepilogo dati"));
+    QCOMPARE(r.pageLayout.pageSize().id(), QPageSize::A4);
+    QCOMPARE(r.pageLayout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(r.pageLayout.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
+    const QRectF inside = r.pageLayout.paintRect(QPageLayout::Millimeter);
+    QVERIFY(qAbs(toUnits(inside.width()) - 1046.93) < 0.01);
+
+    const auto title = itemsOfKind(r, 0, QStringLiteral("txtTitolo"), PreparedItem::Kind::Text);
+    QCOMPARE(title.size(), 1);
+    QCOMPARE(title.front().text, kTitle);
+    QCOMPARE(title.front().font.family, QStringLiteral("Verdana"));
+    QVERIFY(title.front().font.bold);
+    QCOMPARE(title.front().color, QColor(Qt::white));
+    QVERIFY(title.front().alignment & Qt::AlignHCenter);
+    const auto fill = itemsOfKind(r, 0, QStringLiteral("txtTitolo"), PreparedItem::Kind::Box);
+    QCOMPARE(fill.size(), 1);
+    QCOMPARE(fill.front().fill, QColor(0x70, 0x80, 0x90));
+    QVERIFY(qAbs(toUnits(fill.front().rect.left()) - 7.56) < 1e-6);
+    QVERIFY(qAbs(toUnits(fill.front().rect.top()) - 3.78) < 1e-6);
+    QVERIFY(qAbs(toUnits(fill.front().rect.width()) - 1031.81) < 1e-6);
+}
+
+void ListReportTest::longListRunsOverSeveralPagesWithEveryLineOnce()
+{
+    const QStringList lines = deadlineLikeLines(300);
+    const PreparedReport r = listreport::prepare(kTitle, lines);
+    const double pageHeight = r.pageLayout.paintRect(QPageLayout::Millimeter).height();
+
+    // 53 lines under the title, then 56 a page.
+    QCOMPARE(r.pageCount(), 6);
+    int next = 0;
+    for (int page = 0; page < r.pageCount(); ++page) {
+        QCOMPARE(r.items(page, QStringLiteral("txtTitolo")).isEmpty(), page != 0);
+        QCOMPARE(r.items(page, QStringLiteral("txtPagina")).isEmpty(), page != r.pageCount() - 1);
+        const auto body = r.items(page, QStringLiteral("txtRiepilogo"));
+        QVERIFY(!body.isEmpty());
+        double bottom = 0;
+        for (const auto& item : body) {
+            QCOMPARE(item.kind, PreparedItem::Kind::Text);
+            QCOMPARE(item.text, lines.at(next));
+            ++next;
+            QVERIFY(qAbs(toUnits(item.rect.height()) - 12.822) < 1e-6);
+            QVERIFY(qAbs(toUnits(item.rect.left()) - 11.34) < 1e-6);
+            QVERIFY(item.rect.top() >= bottom - 1e-9);
+            QVERIFY2(item.rect.bottom() <= pageHeight + 1e-9, qPrintable(item.text));
+            QCOMPARE(item.font.family, QStringLiteral("Courier New"));
+            QCOMPARE(item.font.pointSize, 8.0);
+            bottom = item.rect.bottom();
+        }
+        if (page == r.pageCount() - 1) {
+            const auto footer = itemsOfKind(r, page, QStringLiteral("txtPagina"), PreparedItem::Kind::Text);
+            QCOMPARE(footer.size(), 1);
+            QCOMPARE(footer.front().text, kFooter);
+            // The footer band starts 10 units below the last line; its text 7.56 units into it.
+            QVERIFY(qAbs(toUnits(footer.front().rect.top() - bottom) - (10 + 7.56)) < 1e-6);
+        }
+    }
+    QCOMPARE(next, lines.size());
+    QCOMPARE(r.items(0, QStringLiteral("txtRiepilogo")).size(), 53);
+}
+
+void ListReportTest::emptyListPrintsTitleAndFooterOnly()
+{
+    const PreparedReport r = listreport::prepare(kTitle, {});
+    QCOMPARE(r.pageCount(), 1);
+    QCOMPARE(r.texts(0), (QStringList{kTitle, kFooter}));
+    const auto footer = itemsOfKind(r, 0, QStringLiteral("txtPagina"), PreparedItem::Kind::Text);
+    // Title band, an empty block of 10 units, then the footer band.
+    QVERIFY(qAbs(toUnits(footer.front().rect.top()) - (30.24 + 10 + 7.56)) < 1e-6);
+}
+
+void ListReportTest::footerWithoutRoomGoesToANewPage()
+{
+    // 53 lines fill the first page under the title: no room is left for the footer.
+    const PreparedReport r = listreport::prepare(kTitle, deadlineLikeLines(53));
+    QCOMPARE(r.pageCount(), 2);
+    QCOMPARE(r.items(0, QStringLiteral("txtRiepilogo")).size(), 53);
+    QVERIFY(r.items(0, QStringLiteral("txtPagina")).isEmpty());
+    QVERIFY(r.items(1, QStringLiteral("txtRiepilogo")).isEmpty());
+    QCOMPARE(r.texts(1), QStringList{kFooter});
+}
+
+void ListReportTest::textsArePrintedLiterally()
+{
+    const QStringList lines{QStringLiteral("Nota [DATE] e [Targa] <b>&amp;</b>"),
+                            QStringLiteral("  Costo: € 1.234,50   Km: 120  "), QString(400, QLatin1Char('X'))};
+    const PreparedReport r = listreport::prepare(QStringLiteral("Titolo [DATE]"), lines);
+    QCOMPARE(r.texts(0), (QStringList{QStringLiteral("Titolo [DATE]")} + lines + QStringList{kFooter}));
+}
+
+void ListReportTest::pdfHoldsTitleLinesAndDate()
+{
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    QStringList lines = deadlineLikeLines(120);
+    sortListLines(lines);
+    lines << QStringLiteral("- - - - - - - - - - - - - - - -")
+          << QStringLiteral("TOTALE COSTI CARBURANTE:           € 1.234,56");
+
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+    const PreparedReport r = listreport::prepare(kTitle, lines);
+    QVERIFY(writePdf(r, pdf));
+
+    const QString text = pdfToText(pdf);
+    QVERIFY(!text.isNull());
+    // Every printed line, in order, with the runs of spaces that the text extraction may change.
+    QStringList read;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        read << line.simplified();
+    qsizetype at = read.indexOf(kTitle);
+    QVERIFY2(at >= 0, qPrintable(text));
+    for (const QString& line : lines) {
+        const qsizetype found = read.indexOf(line.simplified(), at + 1);
+        QVERIFY2(found > at, qPrintable(QStringLiteral("missing or out of order: ") + line));
+        at = found;
+    }
+    QVERIFY(read.indexOf(kFooter, at + 1) > at);
+    QCOMPARE(text.count(QStringLiteral("\f")), r.pageCount());
+}
+
+void ListReportTest::printIsSentThroughThePrintDialog()
+{
+    app->ui.answerPrint(false);
+    listreport::print(nullptr, kTitle, deadlineLikeLines(300));
+    QVERIFY(app->ui.printed().isEmpty());
+
+    app->ui.answerPrint(true);
+    listreport::print(nullptr, kTitle, deadlineLikeLines(300));
+    QCOMPARE(app->ui.printed().size(), 1);
+    QCOMPARE(app->ui.printed().front().pageCount, 6);
+    QCOMPARE(app->ui.printed().front().layout.orientation(), QPageLayout::Landscape);
+}
+
+int runListReportTests(int argc, char** argv)
+{
+    ListReportTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ListReportTest.moc"

@@ -1,0 +1,181 @@
+#include "shared/RecordList.h"
+#include "TestApp.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+const QString kEmptyNotice = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
+
+const QStringList kFindLines{
+    QStringLiteral("Autobus  FIAT Ducato"),  // 0
+    QStringLiteral("Autocarro  Iveco Daily"), // 1
+    QStringLiteral("Furgone  Fiat Doblò"),    // 2
+    QStringLiteral("Moto  Ducati"),           // 3
+    QStringLiteral("Trattore  fiat 640"),     // 4
+};
+
+} // namespace
+
+class RecordListTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+
+private Q_SLOTS:
+    void init() { app = std::make_unique<TestApp>(); }
+    void cleanup()
+    {
+        ROTA_FINISH_UI(*app);
+        app.reset();
+    }
+
+    void linesStandInListOrder_data();
+    void linesStandInListOrder();
+    void selectionAndDoubleClick();
+    void longLinesScrollSideways();
+    void findNext_data();
+    void findNext();
+    void findInAnEmptyListShowsTheNoticeAndKeepsTheLastText();
+};
+
+void RecordListTest::linesStandInListOrder_data()
+{
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<bool>("sort");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("small letters as capitals")
+        << QStringList{"beta", "Alpha", "ALPHA"} << true << QStringList{"Alpha", "ALPHA", "beta"};
+    QTest::newRow("prefix first") << QStringList{"Fiat Panda", "Fiat", "FIAT P"} << true
+                                  << QStringList{"Fiat", "FIAT P", "Fiat Panda"};
+    QTest::newRow("capitals, not small letters, are the key")
+        << QStringList{"_x", "Zeta", "alfa"} << true << QStringList{"alfa", "Zeta", "_x"};
+    QTest::newRow("dates by their text") << QStringList{"Dal: 15/12/2023", "Dal: 02/01/2024"} << true
+                                         << QStringList{"Dal: 02/01/2024", "Dal: 15/12/2023"};
+    QTest::newRow("file order kept") << QStringList{"b", "C", "a"} << false << QStringList{"b", "C", "a"};
+}
+
+void RecordListTest::linesStandInListOrder()
+{
+    QFETCH(QStringList, given);
+    QFETCH(bool, sort);
+    QFETCH(QStringList, shown);
+
+    RecordList list;
+    list.setLines(given, sort);
+    QCOMPARE(list.lines(), shown);
+    QCOMPARE(list.count(), shown.size());
+    QCOMPARE(list.line(1), shown.at(1));
+    QCOMPARE(list.selectedRow(), -1);
+}
+
+void RecordListTest::selectionAndDoubleClick()
+{
+    RecordList list;
+    QCOMPARE(list.objectName(), QStringLiteral("lstRecords"));
+    list.resize(500, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setLines({QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")});
+    QCOMPARE(list.selectedText(), QString());
+
+    list.selectRow(2);
+    QCOMPARE(list.selectedRow(), 2);
+    QCOMPARE(list.selectedText(), QStringLiteral("c"));
+
+    QSignalSpy spy(&list, &RecordList::lineDoubleClicked);
+    const QPoint at = list.visualRect(list.model()->index(1, 0)).center();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.front().front().toInt(), 1);
+    QCOMPARE(list.selectedText(), QStringLiteral("b"));
+
+    list.setLines({QStringLiteral("x")}); // a new fill drops the selection
+    QCOMPARE(list.selectedRow(), -1);
+    list.clearLines();
+    QCOMPARE(list.count(), 0);
+}
+
+void RecordListTest::longLinesScrollSideways()
+{
+    RecordList list;
+    list.resize(400, 200);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.setLines({QString(300, QLatin1Char('A')), QStringLiteral("corta")});
+    QVERIFY(list.horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(list.horizontalScrollBar()->maximum() >= 1600 - list.viewport()->width());
+    QCOMPARE(list.visualRect(list.model()->index(1, 0)).width(), 1600);
+}
+
+void RecordListTest::findNext_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("presses");
+    QTest::addColumn<QList<int>>("selectedAfter");
+
+    QTest::newRow("first hit from the top") << -1 << QStringList{"fiat"} << QList<int>{0};
+    QTest::newRow("new text ignores the selection") << 3 << QStringList{"IVECO"} << QList<int>{1};
+    QTest::newRow("same text moves on and wraps")
+        << -1 << QStringList{"fiat", "fiat", "fiat", "fiat"} << QList<int>{0, 2, 4, 0};
+    QTest::newRow("same text after a case change") << -1 << QStringList{"fiat", "FIAT"} << QList<int>{0, 2};
+    QTest::newRow("changed text restarts") << -1 << QStringList{"fiat", "fiat", "duca"} << QList<int>{0, 2, 0};
+    QTest::newRow("no hit leaves the selection") << 3 << QStringList{"scooter"} << QList<int>{3};
+    QTest::newRow("no hit and no selection selects the first") << -1 << QStringList{"scooter"} << QList<int>{0};
+    QTest::newRow("only hit stays selected") << -1 << QStringList{"iveco", "iveco"} << QList<int>{1, 1};
+    QTest::newRow("spaces are part of the text") << -1 << QStringList{" 640 ", "fiat 6"} << QList<int>{0, 4};
+    QTest::newRow("accented letter by its code") << -1 << QStringList{"DOBLÒ", "doblò"} << QList<int>{0, 2};
+}
+
+void RecordListTest::findNext()
+{
+    QFETCH(int, selected);
+    QFETCH(QStringList, presses);
+    QFETCH(QList<int>, selectedAfter);
+
+    RecordList list;
+    list.setLines(kFindLines, false);
+    if (selected >= 0)
+        list.selectRow(selected);
+    ListFinder finder;
+    for (int i = 0; i < presses.size(); ++i) {
+        finder.findNext(nullptr, &list, presses.at(i));
+        QCOMPARE(list.selectedRow(), selectedAfter.at(i));
+    }
+}
+
+void RecordListTest::findInAnEmptyListShowsTheNoticeAndKeepsTheLastText()
+{
+    RecordList list;
+    list.setLines(kFindLines, false);
+    ListFinder finder;
+    finder.findNext(nullptr, &list, QStringLiteral("fiat"));
+    QCOMPARE(list.selectedRow(), 0);
+
+    list.clearLines();
+    app->ui.expectMessage(MessageKind::Notice, kEmptyNotice);
+    finder.findNext(nullptr, &list, QStringLiteral("iveco"));
+    QCOMPARE(list.selectedRow(), -1);
+
+    // "fiat" is still the last text: the next press moves on from the selection.
+    list.setLines(kFindLines, false);
+    list.selectRow(2);
+    finder.findNext(nullptr, &list, QStringLiteral("fiat"));
+    QCOMPARE(list.selectedRow(), 4);
+
+    finder.reset(); // the window is shown again: a new find
+    finder.findNext(nullptr, &list, QStringLiteral("fiat"));
+    QCOMPARE(list.selectedRow(), 0);
+}
+
+int runRecordListTests(int argc, char** argv)
+{
+    RecordListTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "RecordListTest.moc"
