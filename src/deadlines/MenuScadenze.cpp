@@ -1,23 +1,94 @@
 #include "deadlines/MenuScadenze.h"
 
+#include "app/Guida.h"
+#include "deadlines/ScadenzeList.h"
 #include "shared/PictureButton.h"
+#include "shared/UiPort.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+PictureButton* picture(QWidget* parent, const QString& name, const QString& resource, QSize size)
+{
+    auto* p = new PictureButton(name, resource, parent);
+    p->setFixedSize(size);
+    return p;
+}
+} // namespace
 
 TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
     : WorkingWindow(QStringLiteral("TfrmMenuScadenze"), QStringLiteral(" Rotamondo - Scadenze Imminenti"), parent)
 {
-    auto* heading = new QLabel(QStringLiteral("Scadenze Imminenti"), content());
+    QWidget* area = content();
+
+    auto* heading = new QLabel(QStringLiteral("Scadenze Imminenti"), area);
     heading->setObjectName(QStringLiteral("lblTitolo"));
-    heading->setStyleSheet(QStringLiteral("font: bold 22pt 'Verdana'; color: #1f4e9c;"));
-    imgEsci = new PictureButton(QStringLiteral("imgEsci"), QStringLiteral(":/esci.svg"), content());
-    imgEsci->setFixedSize(48, 48);
-    auto* layout = new QVBoxLayout(content());
-    layout->addWidget(imgEsci, 0, Qt::AlignRight);
-    layout->addWidget(heading, 0, Qt::AlignHCenter);
-    layout->addStretch();
+    heading->setFont(QFont(QStringLiteral("Verdana"), 26, QFont::Bold));
+    heading->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
+    heading->setAlignment(Qt::AlignCenter);
+
+    lblIstruzioni = new QLabel(
+        QStringLiteral("Premi il pulsante relativo al tipo di scadenze imminenti da riepilogare."), area);
+    lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
+    lblIstruzioni->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    lblIstruzioni->setStyleSheet(QStringLiteral("color: #1f2d3d;"));
+    lblIstruzioni->setAlignment(Qt::AlignCenter);
+
+    const QSize tile(400, 75); // the 320 x 60 pictures, enlarged in proportion
+    btnRevisione = picture(area, QStringLiteral("btnRevisione"), QStringLiteral(":/scad_revisione.svg"), tile);
+    btnTagliando = picture(area, QStringLiteral("btnTagliando"), QStringLiteral(":/scad_tagliando.svg"), tile);
+    btnAssicurazione =
+        picture(area, QStringLiteral("btnAssicurazione"), QStringLiteral(":/scad_assicurazione.svg"), tile);
+    btnBollo = picture(area, QStringLiteral("btnBollo"), QStringLiteral(":/scad_bollo.svg"), tile);
+    imgGuida = picture(area, QStringLiteral("imgGuida"), QStringLiteral(":/guida.svg"), {48, 48});
+    imgGuida->setToolTip(QStringLiteral("Guida"));
+    imgEsci = picture(area, QStringLiteral("imgEsci"), QStringLiteral(":/esci.svg"), {48, 48});
+    imgEsci->setToolTip(QStringLiteral("Chiudi"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(imgGuida, 0, Qt::AlignTop);
+    top->addStretch();
+    top->addWidget(imgEsci, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(24, 20, 24, 30);
+    column->setSpacing(0);
+    column->addLayout(top);
+    column->addSpacing(10);
+    column->addWidget(heading);
+    column->addSpacing(14);
+    column->addWidget(lblIstruzioni);
+    column->addStretch(1);
+    for (PictureButton* b : {btnRevisione, btnTagliando, btnAssicurazione, btnBollo}) {
+        column->addWidget(b, 0, Qt::AlignHCenter);
+        column->addSpacing(26);
+    }
+    column->addStretch(1);
+
+    connect(btnRevisione, &PictureButton::clicked, this, &TfrmMenuScadenze::btnRevisioneClick);
+    connect(btnTagliando, &PictureButton::clicked, this, &TfrmMenuScadenze::btnTagliandoClick);
+    connect(btnAssicurazione, &PictureButton::clicked, this, &TfrmMenuScadenze::btnAssicurazioneClick);
+    connect(btnBollo, &PictureButton::clicked, this, &TfrmMenuScadenze::btnBolloClick);
+    connect(imgGuida, &PictureButton::clicked, this, &TfrmMenuScadenze::imgGuidaClick);
     connect(imgEsci, &PictureButton::clicked, this, &TfrmMenuScadenze::imgEsciClick);
+}
+
+void TfrmMenuScadenze::openList(DeadlineKind kind)
+{
+    const auto window = makeDeadlineList(kind, this);
+    ui::runModal(*window);
+}
+
+void TfrmMenuScadenze::btnRevisioneClick() { openList(DeadlineKind::Revisione); }
+void TfrmMenuScadenze::btnTagliandoClick() { openList(DeadlineKind::Tagliando); }
+void TfrmMenuScadenze::btnAssicurazioneClick() { openList(DeadlineKind::Assicurazione); }
+void TfrmMenuScadenze::btnBolloClick() { openList(DeadlineKind::Bollo); }
+
+void TfrmMenuScadenze::imgGuidaClick()
+{
+    showHelp(this, HelpTopic::Scadenze);
 }
 
 void TfrmMenuScadenze::imgEsciClick()

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "deadlines/DeadlineRule.h"
+
+#include <QDate>
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class RecordList;
+
+// The deadline lines of the vehicles whose `kind` deadline falls on or before
+// today + 7 days, in file order (not sorted). A card whose date cannot be read
+// is left out and the scan goes on; an archive that fails part way keeps the
+// lines gathered so far. The archive is created empty when missing.
+QStringList scanDeadlines(DeadlineKind kind, const QDate& today);
+
+// One list window of the deadline monitor. The four lists differ only by the
+// row of the deadline table they are built for, which also gives the window
+// its caption and its object name (TfrmScadRevisione, TfrmScadTagliando, ...).
+class DeadlineListWindow : public QDialog {
+    Q_OBJECT
+public:
+    const DeadlineInfo& info() const { return info_; }
+
+    RecordList* lstRecords;
+    QLabel* lblRigo03;
+    QPushButton* btnChiudi;
+    QPushButton* btnStampa;
+
+    void FormShow();
+    void FormClose();
+    void btnChiudiClick();
+    void btnStampaClick();
+
+protected:
+    DeadlineListWindow(DeadlineKind kind, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    const DeadlineInfo& info_;
+};
+
+class TfrmScadRevisione : public DeadlineListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmScadRevisione(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Revisione, parent) {}
+};
+
+class TfrmScadTagliando : public DeadlineListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmScadTagliando(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Tagliando, parent) {}
+};
+
+class TfrmScadAssicurazione : public DeadlineListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmScadAssicurazione(QWidget* parent = nullptr)
+        : DeadlineListWindow(DeadlineKind::Assicurazione, parent) {}
+};
+
+class TfrmScadBollo : public DeadlineListWindow {
+    Q_OBJECT
+public:
+    explicit TfrmScadBollo(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Bollo, parent) {}
+};
+
+// Creates the list window of `kind` over `parent` (not shown).
+std::unique_ptr<DeadlineListWindow> makeDeadlineList(DeadlineKind kind, QWidget* parent);

@@ -1,0 +1,523 @@
+#include "vehicles/AllegaExcel.h"
+
+#include "app/Windows.h"
+#include "reports/ListReport.h"
+#include "shared/Amounts.h"
+#include "shared/Dates.h"
+#include "shared/Environment.h"
+#include "shared/FieldStyle.h"
+#include "shared/ListLines.h"
+#include "shared/PictureButton.h"
+#include "shared/UiPort.h"
+#include "storage/FieldText.h"
+#include "storage/RecordArchive.h"
+#include "storage/TVoceCosto.h"
+#include "vehicles/Autoparco.h"
+#include "vehicles/CostLedgerRules.h"
+
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+using C = TVoceCosto;
+
+QPushButton* button(const QString& name, const QString& text, QWidget* parent, const QString& icon = {})
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumSize(130, 34);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setIconSize(QSize(20, 20));
+    if (!icon.isEmpty())
+        b->setIcon(QIcon(icon));
+    return b;
+}
+
+QLabel* hint(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    l->setWordWrap(true);
+    return l;
+}
+
+bool isEnter(const QKeyEvent* key)
+{
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+QString cardText(QLineEdit* TfrmAutoparco::*box)
+{
+    return app::frmAutoparco ? (app::frmAutoparco->*box)->text() : QString();
+}
+
+} // namespace
+
+TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("TfrmAllegaExcel"));
+    setWindowTitle(QStringLiteral(" Gestione costi veicolo"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(930, 632);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#TfrmAllegaExcel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
+        "QLineEdit#txtTrova { background: white; border: 1px solid #87ceeb; border-radius: 2px; padding: 2px 5px; }"
+        "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
+        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a7bdc, stop:1 #1a4285); }"
+        "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
+        "QLabel#lblIstruzioni { color: #1f4e9c; }"));
+
+    panContainer = buildListPanel();
+    panCosti = buildEntryPanel();
+    panels_ = new QStackedLayout(this);
+    panels_->setContentsMargins(0, 0, 0, 0);
+    panels_->addWidget(panContainer);
+    panels_->addWidget(panCosti);
+    panels_->setCurrentWidget(panContainer);
+
+    // The capacities of the record fields.
+    txtData->setMaxLength(10);
+    txtCausale->setMaxLength(40);
+    txtPagatore->setMaxLength(26);
+    txtBeneficiario->setMaxLength(26);
+    txtImporto->setMaxLength(15);
+
+    connect(btnTrova, &QPushButton::clicked, this, &TfrmAllegaExcel::btnTrovaClick);
+    connect(btnChiudi, &QPushButton::clicked, this, &TfrmAllegaExcel::btnChiudiClick);
+    connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAllegaExcel::btnAggiungiClick);
+    connect(btnModifica, &QPushButton::clicked, this, &TfrmAllegaExcel::btnModificaClick);
+    connect(btnStampa, &QPushButton::clicked, this, &TfrmAllegaExcel::btnStampaClick);
+    connect(btnSalva, &QPushButton::clicked, this, &TfrmAllegaExcel::btnSalvaClick);
+    connect(cmdClose, &QPushButton::clicked, this, &TfrmAllegaExcel::cmdCloseClick);
+    connect(impData, &PictureButton::clicked, this, &TfrmAllegaExcel::impDataClick);
+}
+
+QWidget* TfrmAllegaExcel::buildListPanel()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("panContainer"));
+
+    lblTitolo = new QLabel(page);
+    lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
+    lblTitolo->setFont(QFont(QStringLiteral("Verdana"), 15, QFont::Bold));
+    lblTitolo->setMinimumHeight(50);
+
+    auto* magnifier = new PictureButton(QStringLiteral("imgLente"), QStringLiteral(":/lente.svg"), page);
+    magnifier->setClickable(false);
+    magnifier->setFixedSize(28, 28);
+    txtTrova = new QLineEdit(page);
+    txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    txtTrova->setFont(QFont(QStringLiteral("Verdana"), 11));
+    txtTrova->setMinimumHeight(30);
+    txtTrova->installEventFilter(this);
+    btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), page, QStringLiteral(":/trova.svg"));
+    auto* findHint = hint(QStringLiteral("lblRigo01"),
+                          QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco da "
+                                         "cercare e premere il pulsante Trova."),
+                          page);
+
+    lstRecords = new RecordList(page);
+    lstRecords->setObjectName(QStringLiteral("lstRecords"));
+    auto* editHint = hint(QStringLiteral("lblRigo02"),
+                          QStringLiteral("Per modificare una voce in elenco, selezionarla con un clic e premere il "
+                                         "pulsante Modifica costo."),
+                          page);
+
+    lblTotale = new QLabel(QStringLiteral("0,00"), page);
+    lblTotale->setObjectName(QStringLiteral("lblTotale"));
+    lblTotale->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+    lblTotale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblTotale->setMinimumHeight(34);
+
+    btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), page, QStringLiteral(":/esci_small.svg"));
+    btnAggiungi = button(QStringLiteral("btnAggiungi"), QStringLiteral("Aggiungi costo"), page, QStringLiteral(":/nuovo.svg"));
+    btnModifica = button(QStringLiteral("btnModifica"), QStringLiteral("Modifica costo"), page);
+    btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), page);
+
+    auto* find = new QHBoxLayout;
+    find->setSpacing(8);
+    find->addWidget(magnifier);
+    find->addWidget(txtTrova, 2);
+    find->addWidget(btnTrova);
+    find->addSpacing(10);
+    find->addWidget(findHint, 3);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(btnAggiungi);
+    buttons->addWidget(btnModifica);
+    buttons->addWidget(btnStampa);
+    buttons->addStretch();
+    buttons->addWidget(btnChiudi);
+
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    column->addWidget(lblTitolo);
+    column->addLayout(find);
+    column->addWidget(lstRecords, 1);
+    column->addWidget(lblTotale);
+    column->addWidget(editHint);
+    column->addLayout(buttons);
+    return page;
+}
+
+QWidget* TfrmAllegaExcel::buildEntryPanel()
+{
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("panCosti"));
+
+    lblVeicolo = new QLabel(page);
+    lblVeicolo->setObjectName(QStringLiteral("lblVeicolo"));
+    lblVeicolo->setFont(QFont(QStringLiteral("Verdana"), 15, QFont::Bold));
+    lblVeicolo->setMinimumHeight(50);
+    auto* instructions = new QLabel(QStringLiteral("Immettere i dati nei campi sottostanti e premere Salva."), page);
+    instructions->setObjectName(QStringLiteral("lblIstruzioni"));
+    instructions->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+
+    auto makeBox = [page](const QString& name, int width) {
+        auto* box = new QLineEdit(page);
+        box->setObjectName(name);
+        box->setFont(cardFieldFont());
+        box->setFixedSize(width, 32);
+        styleField(box, FieldTint::AliceBlue);
+        return box;
+    };
+    txtData = makeBox(QStringLiteral("txtData"), 150);
+    txtCausale = makeBox(QStringLiteral("txtCausale"), 520);
+    txtPagatore = makeBox(QStringLiteral("txtPagatore"), 360);
+    txtBeneficiario = makeBox(QStringLiteral("txtBeneficiario"), 360);
+    txtImporto = makeBox(QStringLiteral("txtImporto"), 200);
+    txtImporto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtImporto->setText(QStringLiteral("0,00"));
+    for (QLineEdit* box : {txtData, txtCausale, txtPagatore, txtBeneficiario, txtImporto})
+        box->installEventFilter(this);
+
+    impData = new PictureButton(QStringLiteral("impData"), QStringLiteral(":/calendario.svg"), page);
+    impData->setFixedSize(32, 32);
+    impData->setToolTip(QStringLiteral("Data di oggi"));
+
+    lblPosizione = new QLabel(page);
+    lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
+    lblPosizione->setVisible(false);
+    lblFile = new QLabel(page);
+    lblFile->setObjectName(QStringLiteral("lblFile"));
+    lblFile->setVisible(false);
+
+    btnSalva = button(QStringLiteral("btnSalva"), QStringLiteral("Salva"), page, QStringLiteral(":/salva.svg"));
+    cmdClose = button(QStringLiteral("cmdClose"), QStringLiteral("Chiudi"), page, QStringLiteral(":/esci_small.svg"));
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(16);
+    const QFont captionFont(QStringLiteral("Verdana"), 11, QFont::Bold);
+    const std::pair<const char*, QLineEdit*> rows[] = {
+        {"Data:", txtData},          {"Causale:", txtCausale},        {"Pagatore:", txtPagatore},
+        {"Beneficiario:", txtBeneficiario}, {"Importo: €", txtImporto},
+    };
+    int row = 0;
+    for (const auto& [caption, box] : rows) {
+        auto* l = new QLabel(QString::fromUtf8(caption), page);
+        l->setFont(captionFont);
+        l->setBuddy(box);
+        grid->addWidget(l, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        if (box == txtData) {
+            auto* dateRow = new QHBoxLayout;
+            dateRow->setSpacing(6);
+            dateRow->addWidget(txtData);
+            dateRow->addWidget(impData);
+            dateRow->addStretch();
+            grid->addLayout(dateRow, row, 1);
+        } else {
+            grid->addWidget(box, row, 1, Qt::AlignLeft);
+        }
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSalva);
+    buttons->addSpacing(8);
+    buttons->addWidget(cmdClose);
+
+    auto* frame = new QWidget(page);
+    frame->setObjectName(QStringLiteral("bkgCosti"));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("#bkgCosti { background: white; border: 1px solid #b0c4de; border-radius: 8px; }"));
+    frame->setFixedWidth(820);
+    auto* inside = new QVBoxLayout(frame);
+    inside->setContentsMargins(40, 30, 40, 30);
+    inside->addLayout(grid);
+
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(18);
+    column->addWidget(lblVeicolo);
+    column->addSpacing(10);
+    column->addWidget(instructions, 0, Qt::AlignHCenter);
+    column->addWidget(frame, 0, Qt::AlignHCenter);
+    column->addStretch();
+    column->addLayout(buttons);
+
+    setTabOrder(txtData, txtCausale);
+    setTabOrder(txtCausale, txtPagatore);
+    setTabOrder(txtPagatore, txtBeneficiario);
+    setTabOrder(txtBeneficiario, txtImporto);
+    return page;
+}
+
+TfrmAutoparco* TfrmAllegaExcel::card()
+{
+    return app::frmAutoparco;
+}
+
+void TfrmAllegaExcel::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    FormShow();
+}
+
+void TfrmAllegaExcel::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == txtImporto) {
+            switch (amountKey(key->key(), key->text())) {
+            case KeyVerdict::Pass: return false;
+            case KeyVerdict::Swallow: return true;
+            case KeyVerdict::NextField: txtData->setFocus(Qt::TabFocusReason); return true;
+            }
+        }
+        if (isEnter(key)) {
+            if (watched == txtTrova) {
+                btnTrova->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
+            // Enter order of the entry panel: Data, Causale, Pagatore, Beneficiario, Importo.
+            QLineEdit* const order[] = {txtData, txtCausale, txtPagatore, txtBeneficiario, txtImporto};
+            for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+                if (watched == order[i]) {
+                    order[i + 1]->setFocus(Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == txtImporto) {
+        // Leaving the field for another control; not a switch to another window.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtImportoExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAllegaExcel::FormShow()
+{
+    finder_.reset();
+    txtTrova->clear();
+    lblTotale->setText(QStringLiteral("0,00"));
+    lblTitolo->setText(ledgerTitle(cardText(&TfrmAutoparco::txtMarca), cardText(&TfrmAutoparco::txtModello),
+                                   cardText(&TfrmAutoparco::txtTarga)));
+    lblVeicolo->setText(lblTitolo->text());
+    const QString position = card() ? card()->lblPosizione->text() : QString();
+    lblFile->setText(env::programPath(costFileName(position)));
+
+    // File order, not sorted. A cost without an amount is not listed; an
+    // amount that does not read as a number, like any failure of the file,
+    // ends the loading: the list and the total keep what was loaded, and the
+    // total keeps its plain running form.
+    QStringList lines;
+    CostTotal total;
+    bool complete = false;
+    RecordArchive archive(lblFile->text(), C::Length);
+    if (archive.open().ok()) {
+        bool readable = true;
+        const ArchiveError error = archive.scan([&](int, const char* raw) {
+            const QString importo = C::read(raw, C::Importo);
+            if (fieldtext::trimmed(importo).isEmpty())
+                return true;
+            lines.append(costLine(raw));
+            if (!total.add(importo)) {
+                readable = false;
+                return false;
+            }
+            lblTotale->setText(total.runningText());
+            return true;
+        });
+        complete = error.ok() && readable;
+    }
+    archive.close();
+    lstRecords->setLines(std::move(lines), false);
+    if (complete)
+        lblTotale->setText(total.finalText());
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmAllegaExcel::FormClose()
+{
+    lstRecords->clearLines();
+}
+
+void TfrmAllegaExcel::showEntryPanel()
+{
+    panels_->setCurrentWidget(panCosti);
+    txtData->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmAllegaExcel::btnAggiungiClick()
+{
+    txtData->clear();
+    txtCausale->clear();
+    txtPagatore->clear();
+    txtBeneficiario->clear();
+    txtImporto->setText(QStringLiteral("0,00"));
+    lblPosizione->clear();
+    showEntryPanel();
+}
+
+void TfrmAllegaExcel::btnModificaClick()
+{
+    if (lstRecords->count() == 0) {
+        ui::information(this, QStringLiteral("Modifica non applicabile: la lista non contiene nessuna voce."));
+        return;
+    }
+    if (lstRecords->selectedRow() < 0) {
+        ui::warning(this,
+                    QStringLiteral("Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica."));
+        return;
+    }
+    const QString picked = fieldtext::trimmed(lstRecords->selectedText());
+    RecordArchive archive(lblFile->text(), C::Length);
+    ArchiveError error = archive.open();
+    if (!error) {
+        // Scanning goes on after a match: of identical lines the last one wins.
+        error = archive.scan([&](int position, const char* raw) {
+            if (fieldtext::trimmed(costLine(raw)) == picked) {
+                const TVoceCosto record = TVoceCosto::decode(raw);
+                txtData->setText(fieldtext::trimmed(record[C::Data]));
+                txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
+                txtPagatore->setText(fieldtext::trimmed(record[C::Pagatore]));
+                txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
+                txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
+                lblPosizione->setText(QString::number(position));
+            }
+            return true;
+        });
+    }
+    archive.close();
+    if (error) {
+        close();
+        return;
+    }
+    showEntryPanel();
+}
+
+bool TfrmAllegaExcel::isBlank(QLineEdit* field, const QString& warning)
+{
+    if (!fieldtext::trimmed(field->text()).isEmpty())
+        return false;
+    ui::warning(this, warning);
+    field->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void TfrmAllegaExcel::btnSalvaClick()
+{
+    const QString need = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare ");
+    if (isBlank(txtData, need + QStringLiteral("la data del costo sostenuto."))
+        || isBlank(txtCausale, need + QStringLiteral("la causale del costo."))
+        || isBlank(txtPagatore, need + QStringLiteral("il nome del pagatore."))
+        || isBlank(txtBeneficiario, need + QStringLiteral("il nome del beneficiario."))
+        || isBlank(txtImporto, need + QStringLiteral("l'importo pagato.")))
+        return;
+
+    TVoceCosto record;
+    record[C::Data] = txtData->text();
+    record[C::Causale] = txtCausale->text();
+    record[C::Pagatore] = txtPagatore->text();
+    record[C::Beneficiario] = txtBeneficiario->text();
+    record[C::Importo] = txtImporto->text();
+
+    // A stored cost is rewritten in place; a new one goes after the last.
+    const QString stored = fieldtext::trimmed(lblPosizione->text());
+    const bool isNew = stored.isEmpty();
+    int position = isNew ? 0 : stored.toInt();
+    RecordArchive archive(lblFile->text(), C::Length);
+    ArchiveError error = archive.open();
+    if (!error)
+        error = isNew ? archive.append(record.encode(), position) : archive.write(position, record.encode());
+    archive.close();
+    if (error) {
+        ui::warning(this, ArchiveError::message());
+        return;
+    }
+    lblPosizione->setText(QString::number(position));
+    ui::information(this, isNew ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
+                                : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+}
+
+void TfrmAllegaExcel::btnStampaClick()
+{
+    QStringList lines = lstRecords->lines();
+    lines += ledgerClosingLines(lblTotale->text());
+    listreport::print(this,
+                      ledgerPrintTitle(cardText(&TfrmAutoparco::txtMarca), cardText(&TfrmAutoparco::txtModello),
+                                       cardText(&TfrmAutoparco::txtTarga)),
+                      lines);
+}
+
+void TfrmAllegaExcel::btnTrovaClick()
+{
+    finder_.findNext(this, lstRecords, txtTrova->text());
+}
+
+void TfrmAllegaExcel::btnChiudiClick()
+{
+    close();
+}
+
+void TfrmAllegaExcel::cmdCloseClick()
+{
+    close();
+}
+
+void TfrmAllegaExcel::impDataClick()
+{
+    txtData->setText(formatDate(env::today()));
+}
+
+void TfrmAllegaExcel::txtImportoExit()
+{
+    txtImporto->setText(normalizeAmount(txtImporto->text(), 2));
+}
+
+void openCostLedger(QWidget* owner)
+{
+    TfrmAllegaExcel ledger(owner);
+    ui::runModal(ledger);
+}

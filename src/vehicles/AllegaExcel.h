@@ -1,0 +1,82 @@
+#pragma once
+
+#include "shared/RecordList.h"
+
+#include <QDialog>
+
+class PictureButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+class TfrmAutoparco;
+
+// The cost ledger of the vehicle on the vehicle card: the list of its costs
+// (Costi_Veicolo_<position>.pro, in file order) with their total, and an entry
+// panel to add a cost or change one. It reads the card's position, brand,
+// model and plate straight from the card while it is open.
+class TfrmAllegaExcel : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAllegaExcel(QWidget* parent = nullptr);
+
+    // List panel.
+    QWidget* panContainer;
+    QLabel* lblTitolo;
+    QLineEdit* txtTrova;
+    QPushButton* btnTrova;
+    RecordList* lstRecords;
+    QLabel* lblTotale;
+    QPushButton* btnChiudi;
+    QPushButton* btnAggiungi;
+    QPushButton* btnModifica;
+    QPushButton* btnStampa;
+
+    // Entry panel.
+    QWidget* panCosti;
+    QLineEdit* txtData;
+    PictureButton* impData;
+    QLineEdit* txtCausale;
+    QLineEdit* txtPagatore;
+    QLineEdit* txtBeneficiario;
+    QLineEdit* txtImporto;
+    QPushButton* btnSalva;
+    QPushButton* cmdClose;
+    QLabel* lblPosizione; // hidden: the position of the cost being edited, blank for a new one
+    QLabel* lblFile;      // hidden: the full path of the vehicle's cost file
+
+    QLabel* lblVeicolo; // the vehicle, above the entry fields
+
+    void FormShow();
+    void FormClose();
+    void btnAggiungiClick();
+    void btnModificaClick();
+    void btnSalvaClick();
+    void btnStampaClick();
+    void btnTrovaClick();
+    void btnChiudiClick();
+    void cmdCloseClick();
+    void impDataClick();
+    void txtImportoExit();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildListPanel();
+    QWidget* buildEntryPanel();
+    void showEntryPanel();
+    // Warns and moves the focus to `field` when it is blank.
+    bool isBlank(QLineEdit* field, const QString& warning);
+    static TfrmAutoparco* card();
+
+    QStackedLayout* panels_ = nullptr;
+    ListFinder finder_;
+};
+
+// Opens the cost ledger of the card on screen over `owner`: creates it, shows
+// it modally, destroys it. The card's own checks (stored card, brand, model,
+// plate) come before.
+void openCostLedger(QWidget* owner);

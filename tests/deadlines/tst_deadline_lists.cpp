@@ -1,0 +1,354 @@
+#include "PrintedText.h"
+#include "TestApp.h"
+#include "app/Guida.h"
+#include "app/Windows.h"
+#include "deadlines/MenuScadenze.h"
+#include "deadlines/ScadenzeList.h"
+#include "shared/ListLines.h"
+#include "shared/PictureButton.h"
+#include "shared/RecordList.h"
+#include "storage/ArchiveFile.h"
+#include "storage/TSchedaVeicolo.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+using V = TSchedaVeicolo;
+
+namespace {
+
+// A vehicle card with the fields the deadline lists show.
+struct Card {
+    QString tipo, marca, modello, targa;
+    QString revisione, tagliando, assicurazione, bollo;
+    QString km = QStringLiteral("12000");
+    QString titolare = QStringLiteral("Rossi Srl");
+
+    V record() const
+    {
+        V r;
+        r[V::Tipo] = tipo;
+        r[V::Marca] = marca;
+        r[V::Modello] = modello;
+        r[V::Targa] = targa;
+        r[V::ScadRevisione] = revisione;
+        r[V::ScadTagliando] = tagliando;
+        r[V::ScadAssicurazione] = assicurazione;
+        r[V::ScadBollo] = bollo;
+        r[V::Chilometri] = km;
+        r[V::Proprietario] = titolare;
+        r[V::Note] = QStringLiteral("note di ") + targa;
+        return r;
+    }
+};
+
+// One card due on `date` for the inspection, nothing else.
+Card inspection(const QString& targa, const QString& date)
+{
+    return {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), targa, date, {}, {}, {}};
+}
+
+QString plateOf(const QString& line)
+{
+    return line.mid(61, 12).trimmed(); // the plate column of a deadline line
+}
+
+QStringList platesOf(const QStringList& lines)
+{
+    QStringList plates;
+    for (const QString& line : lines)
+        plates << plateOf(line);
+    return plates;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(DeadlineKind)
+
+// The deadline menu and its four list windows over a vehicle archive, with
+// today 10/03/2025.
+class TestDeadlineLists : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+
+    void writeArchive(const QList<Card>& cards)
+    {
+        QByteArray bytes;
+        for (const Card& c : cards)
+            bytes += c.record().encode();
+        app->writeFile(QString::fromLatin1(kArchivioVeicoli), bytes);
+    }
+
+    PictureButton* menuButton(DeadlineKind kind)
+    {
+        auto* b = app::frmMenuScadenze->findChild<PictureButton*>(deadlineInfo(kind).menuButton);
+        if (!b)
+            qFatal("menu button missing");
+        return b;
+    }
+
+    // Opens the list of `kind` from its menu button; `act` sees the open window.
+    void withList(DeadlineKind kind, const std::function<void(DeadlineListWindow&)>& act)
+    {
+        bool opened = false;
+        app->ui.onModal([&](QDialog& dialog) {
+            auto* list = qobject_cast<DeadlineListWindow*>(&dialog);
+            QVERIFY(list);
+            opened = true;
+            act(*list);
+        });
+        menuButton(kind)->click();
+        QVERIFY(opened);
+    }
+
+    // The lines of the list of `kind` as the window shows them.
+    QStringList listed(DeadlineKind kind)
+    {
+        QStringList lines;
+        withList(kind, [&](DeadlineListWindow& w) { lines = w.lstRecords->lines(); });
+        return lines;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        app = std::make_unique<TestApp>();
+        app::createWindows();
+    }
+    void cleanup()
+    {
+        app::destroyWindows();
+        // The fixture goes before the verdict: a failing test must not leave
+        // its scripted UI behind for the next one.
+        const bool finished = app->ui.finish();
+        const QString report = app->ui.report();
+        app.reset();
+        QVERIFY2(finished, qPrintable(report));
+    }
+
+    void menuShowsFourButtonsOneUnderTheOther()
+    {
+        auto* menu = app::frmMenuScadenze;
+        QCOMPARE(menu->lblIstruzioni->text(),
+                 QStringLiteral("Premi il pulsante relativo al tipo di scadenze imminenti da riepilogare."));
+        menu->open();
+        int lastY = -1;
+        for (DeadlineKind kind : kDeadlineKinds) {
+            PictureButton* b = menuButton(kind);
+            QVERIFY(b->isVisible());
+            const int y = b->mapTo(menu, QPoint(0, 0)).y();
+            QVERIFY2(y > lastY, qPrintable(b->objectName()));
+            lastY = y;
+        }
+        QVERIFY(menu->findChild<PictureButton*>(QStringLiteral("imgGuida")));
+        QVERIFY(menu->findChild<PictureButton*>(QStringLiteral("imgEsci")));
+    }
+
+    void menuHelpAndExit()
+    {
+        auto* menu = app::frmMenuScadenze;
+        menu->open();
+        QString title;
+        app->ui.onModal([&](QDialog& dialog) {
+            auto* guida = qobject_cast<TfrmGuida*>(&dialog);
+            QVERIFY(guida);
+            title = guida->lblTitolo->text();
+        });
+        menu->imgGuida->click();
+        QCOMPARE(title, help::title(HelpTopic::Scadenze));
+
+        menu->imgEsci->click();
+        QVERIFY(!menu->isVisible());
+    }
+
+    void listWindowOfEachKind_data()
+    {
+        QTest::addColumn<DeadlineKind>("kind");
+        for (DeadlineKind kind : kDeadlineKinds)
+            QTest::newRow(qPrintable(deadlineInfo(kind).windowClass)) << kind;
+    }
+    void listWindowOfEachKind()
+    {
+        QFETCH(DeadlineKind, kind);
+        const DeadlineInfo& info = deadlineInfo(kind);
+        withList(kind, [&](DeadlineListWindow& w) {
+            QCOMPARE(w.objectName(), info.windowClass);
+            QCOMPARE(QString::fromLatin1(w.metaObject()->className()), info.windowClass);
+            QCOMPARE(w.windowTitle(), info.caption);
+            QCOMPARE(w.size(), QSize(930, 632));
+            QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
+            QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+            QCOMPARE(w.lblRigo03->text(), info.note);
+            QCOMPARE(w.btnChiudi->text(), QStringLiteral("Chiudi"));
+            QCOMPARE(w.btnStampa->text(), QStringLiteral("Stampa"));
+            // The note sits under the list.
+            QVERIFY(w.lblRigo03->geometry().top() >= w.lstRecords->geometry().bottom());
+        });
+    }
+
+    // Listed when the deadline is past, today or at most seven days ahead.
+    void selectionByDate_data()
+    {
+        QTest::addColumn<QString>("deadline");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("seven days ahead") << "17/03/2025" << true;
+        QTest::newRow("today") << "10/03/2025" << true;
+        QTest::newRow("five years past") << "01/01/2020" << true;
+        QTest::newRow("eight days ahead") << "18/03/2025" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void selectionByDate()
+    {
+        QFETCH(QString, deadline);
+        QFETCH(bool, shown);
+        writeArchive({inspection(QStringLiteral("AA111AA"), deadline)});
+        const QStringList lines = listed(DeadlineKind::Revisione);
+        QCOMPARE(lines.size(), shown ? 1 : 0);
+        if (shown)
+            QCOMPARE(lines[0], deadlineLine(inspection(QStringLiteral("AA111AA"), deadline).record(), V::ScadRevisione));
+    }
+
+    // A mistyped date hides neither the cards before it nor those after it.
+    void unreadableDateSkipsOnlyThatCard()
+    {
+        writeArchive({
+            inspection(QStringLiteral("AA111AA"), QStringLiteral("12/03/2025")),
+            inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")),
+            inspection(QStringLiteral("CC333CC"), QStringLiteral("presto")),
+            inspection(QStringLiteral("DD444DD"), QStringLiteral("01/02/2025")),
+        });
+        QCOMPARE(platesOf(listed(DeadlineKind::Revisione)), (QStringList{"AA111AA", "DD444DD"}));
+    }
+
+    // Each list watches its own date: a card near several deadlines is in each of those lists, once.
+    void eachListWatchesItsOwnDeadline_data()
+    {
+        QTest::addColumn<DeadlineKind>("kind");
+        QTest::addColumn<QStringList>("plates");
+        QTest::addColumn<QString>("dueText"); // the date in the first line's "Scad." column
+        QTest::newRow("revisione") << DeadlineKind::Revisione << QStringList{"AA111AA"} << "11/03/2025";
+        QTest::newRow("tagliando") << DeadlineKind::Tagliando << QStringList{"AA111AA", "BB222BB"} << "12/03/2025";
+        QTest::newRow("assicurazione") << DeadlineKind::Assicurazione << QStringList{"BB222BB"} << "14/03/2025";
+        QTest::newRow("bollo") << DeadlineKind::Bollo << QStringList{"AA111AA"} << "17/03/2025";
+    }
+    void eachListWatchesItsOwnDeadline()
+    {
+        QFETCH(DeadlineKind, kind);
+        QFETCH(QStringList, plates);
+        QFETCH(QString, dueText);
+        const QString car = QStringLiteral("Autovettura");
+        writeArchive({
+            {car, QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("AA111AA"),
+             QStringLiteral("11/03/2025"), QStringLiteral("12/03/2025"), QStringLiteral("30/03/2025"),
+             QStringLiteral("17/03/2025")},
+            {car, QStringLiteral("FIAT"), QStringLiteral("Tipo"), QStringLiteral("BB222BB"), QStringLiteral("20/03/2025"),
+             QStringLiteral("13/03/2025"), QStringLiteral("14/03/2025"), QString()},
+        });
+        const QStringList lines = listed(kind);
+        QCOMPARE(platesOf(lines), plates);
+        QCOMPARE(lines[0].mid(73, 18), QStringLiteral("  Scad. ") + dueText);
+    }
+
+    // By the text of the lines: type (a-z taken as A-Z), then make and model, then plate; not by date.
+    void linesAreInListOrder()
+    {
+        writeArchive({
+            {QStringLiteral("furgone"), QStringLiteral("IVECO"), QStringLiteral("Daily"), QStringLiteral("F1"),
+             QStringLiteral("01/03/2025")},
+            {QStringLiteral("Autovettura"), QStringLiteral("Lancia"), QStringLiteral("Ypsilon"), QStringLiteral("L1"),
+             QStringLiteral("02/03/2025")},
+            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Tipo"), QStringLiteral("T1"),
+             QStringLiteral("03/03/2025")},
+            {QStringLiteral("Furgone"), QStringLiteral("FIAT"), QStringLiteral("Ducato"), QStringLiteral("D1"),
+             QStringLiteral("04/03/2025")},
+            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("P1"),
+             QStringLiteral("05/03/2025")},
+        });
+        QCOMPARE(platesOf(listed(DeadlineKind::Revisione)), (QStringList{"P1", "T1", "L1", "D1", "F1"}));
+    }
+
+    void missingArchiveIsCreatedEmptyAndListStaysEmpty()
+    {
+        QCOMPARE(listed(DeadlineKind::Bollo).size(), 0);
+        const QFileInfo file(app->path(QString::fromLatin1(kArchivioVeicoli)));
+        QVERIFY(file.exists());
+        QCOMPARE(file.size(), 0);
+    }
+
+    // An archive that cannot be read leaves the window open and usable, with no message.
+    void unreadableArchiveGivesAnEmptyListSilently_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("open fails") << int(platform::FaultInjector::OpenFails);
+        QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
+    }
+    void unreadableArchiveGivesAnEmptyListSilently()
+    {
+        QFETCH(int, fault);
+        writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("10/03/2025"))});
+        platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
+        app->ui.answerPrint(true);
+        withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
+            QCOMPARE(w.lstRecords->count(), 0);
+            QVERIFY(w.isVisible());
+            w.btnStampa->click();
+            w.btnChiudi->click();
+            QVERIFY(!w.isVisible());
+        });
+        QCOMPARE(app->ui.printed().size(), 1);
+        QVERIFY(app->ui.messages().isEmpty());
+    }
+
+    void printSendsTitleAndLines()
+    {
+        QStringList lines;
+        writeArchive({
+            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("AA111AA"),
+             {}, QStringLiteral("10/03/2025")},
+            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("BB222BB"),
+             {}, QStringLiteral("09/03/2025")},
+        });
+        app->ui.answerPrint(true);
+        withList(DeadlineKind::Tagliando, [&](DeadlineListWindow& w) {
+            lines = w.lstRecords->lines();
+            w.btnStampa->click();
+        });
+        QCOMPARE(app->ui.printed().size(), 1);
+        const QStringList printed = PrintedText::of(app->ui.printed().front());
+        QVERIFY(printed.contains(QStringLiteral("Veicoli con tagliando in scadenza o scaduto")));
+        QCOMPARE(lines.size(), 2);
+        const qsizetype first = printed.indexOf(lines[0]);
+        QVERIFY2(first >= 0, qPrintable(printed.join(u'\n')));
+        QCOMPARE(printed.value(first + 1), lines[1]);
+    }
+
+    void closingEmptiesTheList()
+    {
+        writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("10/03/2025"))});
+        DeadlineListWindow* window = nullptr;
+        withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
+            window = &w;
+            QCOMPARE(w.lstRecords->count(), 1);
+            w.btnChiudi->click();
+            QCOMPARE(w.lstRecords->count(), 0);
+        });
+        QVERIFY(window);
+    }
+
+    // Every opening reads the archive and the date of that moment.
+    void eachOpeningReflectsTodaysDate()
+    {
+        writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("20/03/2025"))});
+        QCOMPARE(listed(DeadlineKind::Revisione).size(), 0);
+        app->setNow(QDateTime(QDate(2025, 3, 13), QTime(8, 0)));
+        QCOMPARE(listed(DeadlineKind::Revisione).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDeadlineLists)
+#include "tst_deadline_lists.moc"
