@@ -179,8 +179,7 @@ void TfrmServizi::buildControls()
     page->setSpacing(10);
     page->addWidget(toolbar);
     page->addWidget(buildTripSection());
-    page->addLayout(bottom);
-    page->addStretch(1);
+    page->addLayout(bottom, 1); // the refuelling table takes the height left over
     page->addWidget(panInfo);
 
     // The tab order: the trip fields, the refuelling table row by row, then the totals and kilometres.
@@ -347,6 +346,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
     titInfo = new QLabel(QStringLiteral("istruzioni"), panel);
     titInfo->setObjectName(QStringLiteral("titInfo"));
     titInfo->setCursor(Qt::PointingHandCursor);
+    titInfo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     titInfo->installEventFilter(this);
     setHint(titInfo, QString::fromUtf8(kInstructionsHint));
 
@@ -359,7 +359,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(3);
+    grid->setVerticalSpacing(8);
     for (int c = 0; c < kRefuellingColumns; ++c) {
         QLabel* header = columnHeader(QString::fromUtf8(kRefuellingHeaders[c]), panel);
         clearsHint(header);
@@ -396,6 +396,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
     column->setSpacing(6);
     column->addLayout(top);
     column->addLayout(grid);
+    column->addStretch(1);
     clearsHint(panel);
     return panel;
 }
@@ -455,9 +456,8 @@ QFrame* TfrmServizi::buildDistanceSection()
     clearsHint(progress);
 
     stack->addWidget(heading);
-    stack->addWidget(km);
+    stack->addWidget(km, 1);
     stack->addWidget(progress);
-    stack->addStretch(1);
     clearsHint(column);
     return column;
 }

@@ -40,7 +40,6 @@ TfrmStampaIstruttore::TfrmStampaIstruttore(TfrmServizi* parent) : QDialog(parent
         b->setMinimumSize(110, 32);
         b->setCursor(Qt::PointingHandCursor);
     }
-    btnStampa->setIcon(QIcon(QStringLiteral(":/stampa.svg")));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -134,7 +134,7 @@ ResultPage buildResultPage(QWidget* parent, const QString& objectName, bool with
         r.lblTrovate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
-    r.btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), r.page, QStringLiteral(":/stampa.svg"));
+    r.btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), r.page);
     r.btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), r.page,
                          QStringLiteral(":/esci_small.svg"));
 
