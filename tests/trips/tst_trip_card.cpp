@@ -722,6 +722,43 @@ private Q_SLOTS:
         QCOMPARE(openedTag, tag);
     }
 
+    void appliedAttachmentsReachTheFileOnSave()
+    {
+        fx->fillRequired();
+        fx->env.ui.onModal([](QDialog& d) {
+            auto* attachments = qobject_cast<TfrmAllegaCartella*>(&d);
+            QVERIFY(attachments);
+            attachments->txtFile03->setText(QStringLiteral("ricevuta.pdf"));
+            attachments->txtDesc03->setText(QStringLiteral("Ricevuta pedaggio"));
+            attachments->btnApplicaClick();
+        });
+        press(card()->cmdFile);
+        QCOMPARE(card()->lblFile03->text(), QStringLiteral("ricevuta.pdf"));
+        QVERIFY(!fx->archiveExists()); // nothing is stored before the card is saved
+        fx->env.ui.expectMessage(MessageKind::Information, kInserted);
+        press(card()->cmdSalva);
+        QCOMPARE(fx->storedRecord(1)[F::File03], QStringLiteral("ricevuta.pdf"));
+        QCOMPARE(fx->storedRecord(1)[F::Desc03], QStringLiteral("Ricevuta pedaggio"));
+    }
+
+    void tabOrderFollowsTheRecordThenTotalsAndKilometres()
+    {
+        QStringList order;
+        QWidget* w = card()->txtDataPartenza;
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(card()) && w->isEnabled()
+                && w->window() == card())
+                order.append(w->objectName());
+            w = w->nextInFocusChain();
+        } while (w != card()->txtDataPartenza && order.size() < 80);
+        QStringList expected;
+        for (int f = 0; f <= F::Importo05; ++f)
+            expected.append(QStringLiteral("txt") + QLatin1String(TSchedaViaggio::fieldName(static_cast<F>(f))));
+        expected << "btnCalcolaRif" << "txtLitriTot" << "txtImportoTot" << "txtKmPartenza" << "txtKmRientro"
+                 << "btnCalcolaKm" << "txtKmPercorsi" << "chkInCorso";
+        QCOMPARE(order.mid(0, expected.size()), expected);
+    }
+
     void theInstructionsTextOpensTheInstructions()
     {
         QString opened;
