@@ -5,6 +5,7 @@
 #include "storage/FieldText.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -14,22 +15,22 @@ namespace {
 template <typename Rec>
 struct StoredFields {
     const Rec& record;
-    QString operator()(typename Rec::Field f) const
+    void append(QString& out, typename Rec::Field f) const
     {
         char buffer[256];
         const int capacity = Rec::capacity(f);
         fieldtext::encode(buffer, capacity, record[f]);
-        return fieldtext::decode(buffer, capacity);
+        out += fieldtext::decode(buffer, capacity);
     }
 };
 
-// The field texts of a raw stored record, decoded one at a time. The blanks
-// are trimmed on the bytes before decoding (in Windows-1252 the bytes up to
-// 0x20 are exactly the characters up to U+0020), which saves a copy per field.
+// The field texts of a raw stored record, decoded straight into the line. The
+// blanks are trimmed on the bytes (in Windows-1252 the bytes up to 0x20 are
+// exactly the characters up to U+0020), so no field needs a string of its own.
 template <typename Rec>
 struct RawFields {
     const char* raw;
-    QString operator()(typename Rec::Field f) const
+    void append(QString& out, typename Rec::Field f) const
     {
         const char* field = raw + Rec::offset(f);
         const int length = std::min<int>(Rec::capacity(f), static_cast<unsigned char>(field[0]));
@@ -39,33 +40,60 @@ struct RawFields {
             ++first;
         while (last > first && last[-1] <= 0x20)
             --last;
-        return codepage::fromCp1252(reinterpret_cast<const char*>(first), last - first);
+        const qsizetype at = out.size();
+        out.resize(at + (last - first));
+        codepage::decodeCp1252(out.data() + at, reinterpret_cast<const char*>(first), last - first);
     }
 };
 
+// A line under construction: literal pieces, fields fitted to their column,
+// and the last field as it is.
+template <typename Get>
 class LineText {
 public:
-    explicit LineText(qsizetype reserve) { text_.reserve(reserve); }
+    // `reserve`: the fixed columns of the layout plus room for a short last field.
+    LineText(const Get& get, qsizetype reserve) : get_(get) { text_.reserve(reserve); }
 
     LineText& literal(QStringView piece)
     {
         text_ += piece;
         return *this;
     }
-    LineText& fitted(QStringView field, int width)
+    template <typename Field>
+    LineText& fitted(Field f, int width)
     {
-        const qsizetype shown = std::min<qsizetype>(field.size(), width);
-        text_ += field.first(shown);
-        text_.resize(text_.size() + (width - shown), u' ');
-        return *this;
+        const qsizetype start = text_.size();
+        get_.append(text_, f);
+        return fitTo(start, width);
     }
-    QString finish(QStringView lastField)
+    // Two fields joined by one space and fitted together (make and model).
+    template <typename Field>
+    LineText& fittedPair(Field first, Field second, int width)
     {
-        text_ += lastField;
+        const qsizetype start = text_.size();
+        get_.append(text_, first);
+        text_ += u' ';
+        get_.append(text_, second);
+        return fitTo(start, width);
+    }
+    template <typename Field>
+    QString finish(Field f)
+    {
+        get_.append(text_, f);
         return std::move(text_);
     }
 
 private:
+    LineText& fitTo(qsizetype start, int width)
+    {
+        if (text_.size() - start > width)
+            text_.truncate(start + width);
+        else
+            text_.resize(start + width, u' ');
+        return *this;
+    }
+
+    const Get& get_;
     QString text_;
 };
 
@@ -74,106 +102,102 @@ using T = TSchedaViaggio;
 using C = TVoceCosto;
 
 template <typename Get>
-QString makeAndModel(const Get& get)
-{
-    return get(V::Marca) + u' ' + get(V::Modello);
-}
-
-template <typename Get>
 QString buildDeadlineLine(const Get& get, V::Field deadlineField)
 {
-    return LineText(160)
-        .fitted(get(V::Tipo), 20)
+    return LineText<Get>(get, 119 + 24)
+        .fitted(V::Tipo, 20)
         .literal(u"  ")
-        .fitted(makeAndModel(get), 30)
+        .fittedPair(V::Marca, V::Modello, 30)
         .literal(u"  Targa: ")
-        .fitted(get(V::Targa), 12)
+        .fitted(V::Targa, 12)
         .literal(u"  Scad. ")
-        .fitted(get(deadlineField), 10)
+        .fitted(deadlineField, 10)
         .literal(u"  Km: ")
-        .fitted(get(V::Chilometri), 10)
+        .fitted(V::Chilometri, 10)
         .literal(u"  Titolare: ")
-        .finish(get(V::Proprietario));
+        .finish(V::Proprietario);
 }
 
 template <typename Get>
 QString buildVehicleSearchLine(const Get& get)
 {
-    return LineText(180)
-        .fitted(get(V::Tipo), 20)
+    return LineText<Get>(get, 139 + 8)
+        .fitted(V::Tipo, 20)
         .literal(u"  ")
-        .fitted(makeAndModel(get), 30)
+        .fittedPair(V::Marca, V::Modello, 30)
         .literal(u"  Targa: ")
-        .fitted(get(V::Targa), 12)
+        .fitted(V::Targa, 12)
         .literal(u"  Titolare: ")
-        .fitted(get(V::Proprietario), 30)
+        .fitted(V::Proprietario, 30)
         .literal(u"  Anno: ")
-        .fitted(get(V::Anno), 10)
+        .fitted(V::Anno, 10)
         .literal(u"  Km: ")
-        .finish(get(V::Chilometri));
+        .finish(V::Chilometri);
 }
 
 // Columns 1-118, shared by the trip and the summary lines.
 template <typename Get>
-LineText tripHead(const Get& get)
+LineText<Get>& tripHead(LineText<Get>& line)
 {
-    LineText line(180);
-    line.literal(u"Dal: ")
-        .fitted(get(T::DataPartenza), 10)
+    return line.literal(u"Dal: ")
+        .fitted(T::DataPartenza, 10)
         .literal(u"  Al: ")
-        .fitted(get(T::DataRientro), 10)
+        .fitted(T::DataRientro, 10)
         .literal(u"  ")
-        .fitted(get(T::Luogo), 25)
+        .fitted(T::Luogo, 25)
         .literal(u"  ")
-        .fitted(get(T::Veicolo), 25)
+        .fitted(T::Veicolo, 25)
         .literal(u"  Targa: ")
-        .fitted(get(T::Targa), 10)
+        .fitted(T::Targa, 10)
         .literal(u"  Litri: ")
-        .fitted(get(T::LitriTot), 5);
-    return line;
+        .fitted(T::LitriTot, 5);
 }
 
 template <typename Get>
 QString buildTripLine(const Get& get)
 {
-    return tripHead(get)
+    LineText<Get> line(get, 147 + 8);
+    return tripHead(line)
         .literal(u"  Costo: \u20AC ")
-        .fitted(get(T::ImportoTot), 12)
+        .fitted(T::ImportoTot, 12)
         .literal(u"  Km: ")
-        .finish(get(T::KmPercorsi));
+        .finish(T::KmPercorsi);
 }
 
 template <typename Get>
 QString buildSummaryLine(const Get& get)
 {
-    return tripHead(get)
+    LineText<Get> line(get, 145 + 12);
+    return tripHead(line)
         .literal(u"  Km: ")
-        .fitted(get(T::KmPercorsi), 10)
+        .fitted(T::KmPercorsi, 10)
         .literal(u"  Costo: \u20AC ")
-        .finish(get(T::ImportoTot));
+        .finish(T::ImportoTot);
 }
 
 template <typename Get>
 QString buildCostLine(const Get& get)
 {
-    return LineText(160)
+    return LineText<Get>(get, 148 + 12)
         .literal(u"Data: ")
-        .fitted(get(C::Data), 10)
+        .fitted(C::Data, 10)
         .literal(u"   Da: ")
-        .fitted(get(C::Pagatore), 26)
+        .fitted(C::Pagatore, 26)
         .literal(u"   A: ")
-        .fitted(get(C::Beneficiario), 26)
+        .fitted(C::Beneficiario, 26)
         .literal(u"  Causale: ")
-        .fitted(get(C::Causale), 40)
+        .fitted(C::Causale, 40)
         .literal(u"  Costo: \u20AC ")
-        .finish(get(C::Importo));
+        .finish(C::Importo);
 }
 
 } // namespace
 
 QString fit(QStringView text, int width)
 {
-    return LineText(width).fitted(text, width).finish({});
+    QString out = text.first(std::min<qsizetype>(text.size(), width)).toString();
+    out.resize(width, u' ');
+    return out;
 }
 
 QString deadlineLine(const TSchedaVeicolo& record, TSchedaVeicolo::Field deadlineField)
@@ -223,17 +247,36 @@ QString costLine(const char* raw)
 
 void sortListLines(QStringList& lines)
 {
-    std::vector<std::pair<QString, qsizetype>> keyed;
-    keyed.reserve(static_cast<std::size_t>(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        keyed.emplace_back(foldAZUpper(lines.at(i)), i);
-    // Once a-z are folded, the list order is the plain order of the codes.
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return QStringView(a.first) < QStringView(b.first); });
+    // Each line's first characters, folded and stored big-endian, so that a
+    // byte comparison orders them like compareListText; only lines whose
+    // prefixes are equal need the full comparison.
+    constexpr int kPrefix = 24;
+    struct Entry {
+        unsigned char prefix[2 * kPrefix];
+        qsizetype index;
+    };
+    std::vector<Entry> entries(static_cast<std::size_t>(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        Entry& e = entries[static_cast<std::size_t>(i)];
+        e.index = i;
+        const QString& line = lines.at(i);
+        const qsizetype n = std::min<qsizetype>(line.size(), kPrefix);
+        for (qsizetype k = 0; k < kPrefix; ++k) {
+            const char16_t c = k < n ? foldAZUpper(line.at(k)).unicode() : 0;
+            e.prefix[2 * k] = static_cast<unsigned char>(c >> 8);
+            e.prefix[2 * k + 1] = static_cast<unsigned char>(c & 0xFF);
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [&lines](const Entry& a, const Entry& b) {
+        const int byPrefix = std::memcmp(a.prefix, b.prefix, sizeof a.prefix);
+        if (byPrefix != 0)
+            return byPrefix < 0;
+        return compareListText(lines.at(a.index), lines.at(b.index)) < 0;
+    });
     QStringList sorted;
     sorted.reserve(lines.size());
-    for (const auto& entry : keyed)
-        sorted.append(lines.at(entry.second));
+    for (const Entry& e : entries)
+        sorted.append(lines.at(e.index));
     lines = std::move(sorted);
 }
 

@@ -55,9 +55,13 @@ bool containsFolded(QStringView haystack, QStringView needle)
 int compareListText(QStringView a, QStringView b)
 {
     const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = a.utf16();
+    const char16_t* pb = b.utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = foldAZUpper(a[i]).unicode();
-        const char16_t cb = foldAZUpper(b[i]).unicode();
+        if (pa[i] == pb[i])
+            continue; // the common case: identical code units need no folding
+        const char16_t ca = foldAZUpper(QChar(pa[i])).unicode();
+        const char16_t cb = foldAZUpper(QChar(pb[i])).unicode();
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }

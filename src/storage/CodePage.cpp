@@ -40,14 +40,18 @@ QByteArray toCp1252(QStringView text)
     return out;
 }
 
-QString fromCp1252(const char* bytes, qsizetype length)
+void decodeCp1252(QChar* dst, const char* bytes, qsizetype length)
 {
-    QString out(length, Qt::Uninitialized);
-    QChar* dst = out.data();
     for (qsizetype i = 0; i < length; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(kHigh[b - 0x80]) : QChar(b);
     }
+}
+
+QString fromCp1252(const char* bytes, qsizetype length)
+{
+    QString out(length, Qt::Uninitialized);
+    decodeCp1252(out.data(), bytes, length);
     return out;
 }
 

@@ -1,0 +1,255 @@
+// Measures how long the program takes to build its lists, beside the time it
+// takes merely to read the same archive, and the peak memory of each.
+//
+//   rotamondo_bench_lists [N ...]        (default: 1000 10000 100000 vehicles and trips)
+//
+// Each measurement runs in a child process of its own, so that its peak
+// resident memory (VmHWM) belongs to it alone.
+#include "ArchiveGenerator.h"
+
+#include "app/Startup.h"
+#include "deadlines/DeadlineRule.h"
+#include "shared/Environment.h"
+#include "shared/ListLines.h"
+#include "shared/RecordList.h"
+#include "storage/RecordArchive.h"
+#include "storage/TSchedaVeicolo.h"
+#include "storage/TSchedaViaggio.h"
+#include "storage/TVoceCosto.h"
+#include "trips/TripCalc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+qint64 peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+struct Result {
+    double ms = 0;
+    qint64 lines = 0;
+    qint64 lineBytes = 0;
+};
+
+// Reads every record and does nothing with it: the floor any list stands on.
+Result readOnly(const char* file, int length)
+{
+    Result r;
+    QElapsedTimer t;
+    t.start();
+    RecordArchive archive(QString::fromLatin1(file), length);
+    unsigned sum = 0;
+    if (!archive.open())
+        archive.scan([&](int, const char* data) { sum += static_cast<unsigned char>(data[0]); return true; });
+    archive.close();
+    r.ms = t.nsecsElapsed() / 1e6;
+    r.lines = sum; // keeps the loop from being optimised away
+    return r;
+}
+
+template <typename Accept, typename Build>
+Result buildList(const char* file, int length, bool sort, Accept accept, Build build)
+{
+    Result r;
+    RecordList list;
+    QElapsedTimer t;
+    t.start();
+    QStringList lines;
+    RecordArchive archive(QString::fromLatin1(file), length);
+    if (!archive.open())
+        archive.scan([&](int, const char* data) {
+            if (accept(data))
+                lines.append(build(data));
+            return true;
+        });
+    archive.close();
+    for (const QString& l : lines)
+        r.lineBytes += l.size() * qint64(sizeof(QChar));
+    r.lines = lines.size();
+    list.setLines(std::move(lines), sort);
+    QCoreApplication::processEvents();
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
+Result firstOrLastCard(bool last)
+{
+    Result r;
+    QElapsedTimer t;
+    t.start();
+    RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
+    int n = 0;
+    QByteArray raw;
+    if (!archive.open() && !archive.count(n) && n > 0 && !archive.read(last ? n : 1, raw)) {
+        const TSchedaVeicolo card = TSchedaVeicolo::decode(raw);
+        r.lines = card[TSchedaVeicolo::Targa].size();
+    }
+    archive.close();
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
+int child(const QString& folder, const QString& what)
+{
+    EnvironmentOverride env(folder);
+    Result r;
+    const QDate today = QDate::currentDate();
+    using V = TSchedaVeicolo;
+    const auto deadline = [&](V::Field f) {
+        return buildList(kArchivioVeicoli, V::Length, true,
+                         [&](const char* d) { return checkDeadline(V::read(d, f), today) == DeadlineCheck::List; },
+                         [&](const char* d) { return deadlineLine(d, f); });
+    };
+    const auto all = [](const char*) { return true; };
+    if (what == QLatin1String("idle")) {
+        RecordList list;
+        QCoreApplication::processEvents();
+    } else if (what == QLatin1String("read-vehicles")) {
+        r = readOnly(kArchivioVeicoli, V::Length);
+    } else if (what == QLatin1String("read-trips")) {
+        r = readOnly(kArchivioViaggi, TSchedaViaggio::Length);
+    } else if (what == QLatin1String("read-costs")) {
+        r = readOnly("Costi_Veicolo_1.pro", TVoceCosto::Length);
+    } else if (what == QLatin1String("vehicle-search")) {
+        r = buildList(kArchivioVeicoli, V::Length, true, all, [](const char* d) { return vehicleSearchLine(d); });
+    } else if (what == QLatin1String("revisione")) {
+        r = deadline(V::ScadRevisione);
+    } else if (what == QLatin1String("tagliando")) {
+        r = deadline(V::ScadTagliando);
+    } else if (what == QLatin1String("assicurazione")) {
+        r = deadline(V::ScadAssicurazione);
+    } else if (what == QLatin1String("bollo")) {
+        r = deadline(V::ScadBollo);
+    } else if (what == QLatin1String("cost-ledger")) {
+        r = buildList("Costi_Veicolo_1.pro", TVoceCosto::Length, false, all, [](const char* d) { return costLine(d); });
+    } else if (what == QLatin1String("trip-search")) {
+        r = buildList(kArchivioViaggi, TSchedaViaggio::Length, true, all, [](const char* d) { return tripLine(d); });
+    } else if (what == QLatin1String("trips-in-progress")) {
+        r = buildList(kArchivioViaggi, TSchedaViaggio::Length, true,
+                      [](const char* d) { return inProgress(TSchedaViaggio::read(d, TSchedaViaggio::InCorso)); },
+                      [](const char* d) { return tripLine(d); });
+    } else if (what == QLatin1String("first-card")) {
+        r = firstOrLastCard(false);
+    } else if (what == QLatin1String("last-card")) {
+        r = firstOrLastCard(true);
+    } else {
+        return 2;
+    }
+    std::printf("%.3f %lld %lld %lld\n", r.ms, static_cast<long long>(r.lines), static_cast<long long>(r.lineBytes),
+                static_cast<long long>(peakKilobytes()));
+    return 0;
+}
+
+struct ChildOutput {
+    double ms = -1;
+    qint64 lines = 0;
+    qint64 lineBytes = 0;
+    qint64 peakKb = 0;
+};
+
+ChildOutput run(const QString& self, const QString& folder, const QString& what)
+{
+    QProcess p;
+    p.start(self, {QStringLiteral("--child"), folder, what});
+    p.waitForFinished(-1);
+    const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ChildOutput o;
+    if (f.size() == 4)
+        o = {f[0].toDouble(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong()};
+    return o;
+}
+
+// Best of three runs: the figures of a quiet machine.
+ChildOutput best(const QString& self, const QString& folder, const QString& what)
+{
+    ChildOutput b = run(self, folder, what);
+    for (int i = 0; i < 2; ++i) {
+        const ChildOutput o = run(self, folder, what);
+        if (o.ms >= 0 && o.ms < b.ms)
+            b = o;
+    }
+    return b;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc >= 4 && qstrcmp(argv[1], "--child") == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication application(argc, argv);
+        app::initResources();
+        return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    }
+    QCoreApplication application(argc, argv);
+    QList<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toInt();
+    if (sizes.isEmpty())
+        sizes = {1000, 10000, 100000};
+    const QString self = QCoreApplication::applicationFilePath();
+    QTextStream out(stdout);
+    out << "list                 records  lines    build ms   read ms  ratio  peak MB  idle MB  limit MB\n";
+    for (int n : sizes) {
+        QTemporaryDir dir;
+        generator::Options o;
+        o.folder = dir.path();
+        o.vehicles = n;
+        o.trips = n;
+        o.costsOfVehicle1 = 10000;
+        if (!generator::generate(o)) {
+            out << "cannot write the archives\n";
+            return 1;
+        }
+        const ChildOutput idle = best(self, dir.path(), QStringLiteral("idle"));
+        const ChildOutput readVehicles = best(self, dir.path(), QStringLiteral("read-vehicles"));
+        const ChildOutput readTrips = best(self, dir.path(), QStringLiteral("read-trips"));
+        const ChildOutput readCosts = best(self, dir.path(), QStringLiteral("read-costs"));
+        const struct {
+            const char* name;
+            const ChildOutput& read;
+            int records;
+        } lists[] = {
+            {"vehicle-search", readVehicles, n}, {"revisione", readVehicles, n},
+            {"tagliando", readVehicles, n},      {"assicurazione", readVehicles, n},
+            {"bollo", readVehicles, n},          {"cost-ledger", readCosts, 10000},
+            {"trip-search", readTrips, n},       {"trips-in-progress", readTrips, n},
+        };
+        for (const auto& l : lists) {
+            const ChildOutput b = best(self, dir.path(), QString::fromLatin1(l.name));
+            const double limitMb = (2.0 * b.lineBytes / 1024.0 + idle.peakKb) / 1024.0;
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+                       .arg(QString::fromLatin1(l.name), -18)
+                       .arg(l.records, 9)
+                       .arg(b.lines, 7)
+                       .arg(b.ms, 10, 'f', 1)
+                       .arg(l.read.ms, 9, 'f', 1)
+                       .arg(l.read.ms > 0 ? b.ms / l.read.ms : 0.0, 6, 'f', 2)
+                       .arg(b.peakKb / 1024.0, 8, 'f', 1)
+                       .arg(idle.peakKb / 1024.0, 8, 'f', 1)
+                       .arg(limitMb, 9, 'f', 1);
+            out.flush();
+        }
+        for (const char* card : {"first-card", "last-card"}) {
+            const ChildOutput b = best(self, dir.path(), QString::fromLatin1(card));
+            out << QStringLiteral("%1 %2 %3 ms\n").arg(QString::fromLatin1(card), -18).arg(n, 9).arg(b.ms, 10, 'f', 3);
+        }
+        out.flush();
+    }
+    return 0;
+}
