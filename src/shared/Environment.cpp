@@ -6,6 +6,8 @@
 namespace {
 std::optional<QString> g_folder;
 std::optional<QDateTime> g_now;
+int g_generation = 0; // the override in force
+int g_lastGeneration = 0;
 } // namespace
 
 namespace env {
@@ -30,8 +32,10 @@ QDateTime now()
 } // namespace env
 
 EnvironmentOverride::EnvironmentOverride(std::optional<QString> folder, std::optional<QDateTime> now)
-    : previousFolder_(g_folder), previousNow_(g_now)
+    : previousFolder_(g_folder), previousNow_(g_now), generation_(++g_lastGeneration),
+      previousGeneration_(g_generation)
 {
+    g_generation = generation_;
     if (folder)
         g_folder = QDir::cleanPath(*folder);
     if (now)
@@ -40,8 +44,12 @@ EnvironmentOverride::EnvironmentOverride(std::optional<QString> folder, std::opt
 
 EnvironmentOverride::~EnvironmentOverride()
 {
+    // A newer override may still be in place: leave it alone.
+    if (g_generation != generation_)
+        return;
     g_folder = previousFolder_;
     g_now = previousNow_;
+    g_generation = previousGeneration_;
 }
 
 void EnvironmentOverride::setNow(const QDateTime& now)

@@ -35,4 +35,6 @@ public:
 private:
     std::optional<QString> previousFolder_;
     std::optional<QDateTime> previousNow_;
+    int generation_;
+    int previousGeneration_;
 };

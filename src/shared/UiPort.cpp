@@ -112,12 +112,15 @@ UiPort& UiPort::current()
     return g_port ? *g_port : qtPort();
 }
 
-UiPortOverride::UiPortOverride(UiPort& port) : previous_(g_port)
+UiPortOverride::UiPortOverride(UiPort& port) : port_(&port), previous_(g_port)
 {
     g_port = &port;
 }
 
 UiPortOverride::~UiPortOverride()
 {
-    g_port = previous_;
+    // A newer override may still be in place (a test fixture replaced before
+    // the old one went away): leave it alone.
+    if (g_port == port_)
+        g_port = previous_;
 }

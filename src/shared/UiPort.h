@@ -64,6 +64,7 @@ public:
     UiPortOverride& operator=(const UiPortOverride&) = delete;
 
 private:
+    UiPort* port_;
     UiPort* previous_;
 };
 

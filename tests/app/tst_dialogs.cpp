@@ -110,9 +110,8 @@ private Q_SLOTS:
     void cleanup()
     {
         app::destroyWindows();
-        ROTA_FINISH_UI(*app);
         elsewhere.reset();
-        app.reset();
+        ROTA_CLEANUP(app, *app);
     }
 
     // ---- calendar ------------------------------------------------------

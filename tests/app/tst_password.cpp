@@ -22,7 +22,7 @@ class TestPassword : public QObject {
 
 private Q_SLOTS:
     void init() { app = std::make_unique<TestApp>(); }
-    void cleanup() { ROTA_FINISH_UI(*app); app.reset(); }
+    void cleanup() { ROTA_CLEANUP(app, *app); }
 
     void scrambleRoundTripsEveryCharacterBelow256()
     {

@@ -44,8 +44,7 @@ private Q_SLOTS:
     {
         app::destroyWindows();
         app::setTerminateHandler({});
-        ROTA_FINISH_UI(*app);
-        app.reset();
+        ROTA_CLEANUP(app, *app);
     }
 
     void everyLongLivedWindowHasItsNameAndCaption()

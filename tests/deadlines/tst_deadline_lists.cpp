@@ -23,8 +23,8 @@ namespace {
 
 // A vehicle card with the fields the deadline lists show.
 struct Card {
-    QString tipo, marca, modello, targa;
-    QString revisione, tagliando, assicurazione, bollo;
+    QString tipo{}, marca{}, modello{}, targa{};
+    QString revisione{}, tagliando{}, assicurazione{}, bollo{};
     QString km = QStringLiteral("12000");
     QString titolare = QStringLiteral("Rossi Srl");
 

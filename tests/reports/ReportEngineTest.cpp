@@ -70,8 +70,7 @@ private Q_SLOTS:
     void init() { app = std::make_unique<TestApp>(); }
     void cleanup()
     {
-        ROTA_FINISH_UI(*app);
-        app.reset();
+        ROTA_CLEANUP(app, *app);
     }
 
     void dataBandSplitsBetweenWholeLines_data();

@@ -32,3 +32,14 @@ private:
 
 // For cleanup(): fails the test when the scripted UI saw something unexpected.
 #define ROTA_FINISH_UI(app) QVERIFY2((app).ui.finish(), qPrintable((app).ui.report()))
+
+// For cleanup(): checks the scripted UI of `app`, then destroys `owner` (the
+// fixture holding it) whatever the outcome, so that a failed test never leaves
+// its windows or its seams behind for the next one.
+#define ROTA_CLEANUP(owner, app)                                   \
+    do {                                                           \
+        const bool rotaUiOk_ = (app).ui.finish();                  \
+        const QString rotaUiReport_ = (app).ui.report();           \
+        (owner).reset();                                           \
+        QVERIFY2(rotaUiOk_, qPrintable(rotaUiReport_));            \
+    } while (false)

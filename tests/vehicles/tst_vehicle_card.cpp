@@ -6,6 +6,7 @@
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
+#include "vehicles/TrovaAutomezzi.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -51,8 +52,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ROTA_FINISH_UI(fx->env);
-        fx.reset();
+        ROTA_CLEANUP(fx, fx->env);
     }
 
     void everyBoxHasItsNameLengthAndFont()
@@ -467,9 +467,13 @@ private Q_SLOTS:
         for (const QString& name : blank)
             boxNamed(card, name)->setText(QStringLiteral("  "));
         card->txtNote->setFocus();
+        QString opened;
         if (!warning.isEmpty())
             fx->env.ui.expectMessage(MessageKind::Warning, warning);
+        else
+            fx->env.ui.onModal([&](QDialog& dialog) { opened = dialog.objectName(); });
         card->btnCosti->click();
+        QCOMPARE(opened, warning.isEmpty() ? QStringLiteral("TfrmAllegaExcel") : QString());
         QCOMPARE(card->focusWidget(), focus.isEmpty() ? card->txtNote : boxNamed(card, focus));
     }
 
@@ -495,6 +499,17 @@ private Q_SLOTS:
         card->cmdFile->click();
         QCOMPARE(card->lblDesc03->text(), QStringLiteral("Libretto"));
         QCOMPARE(card->lblFile01->text(), QStringLiteral("fattura.pdf"));
+    }
+
+    void searchOpensWithTheCardsTag()
+    {
+        QString tag;
+        fx->env.ui.onModal([&](QDialog& dialog) {
+            if (auto* search = qobject_cast<TfrmTrovaAutomezzi*>(&dialog))
+                tag = search->lblMemory->text();
+        });
+        card->cmdTrova->click();
+        QCOMPARE(tag, QStringLiteral("autoparco"));
     }
 
     void helpOpensTheCardsTopic()

@@ -54,8 +54,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        ROTA_FINISH_UI(fx->env);
-        fx.reset();
+        ROTA_CLEANUP(fx, fx->env);
     }
 
     void defaultPictureIsTheCarDrawing()
