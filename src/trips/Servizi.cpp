@@ -83,6 +83,9 @@ TfrmServizi::TfrmServizi(QWidget* parent)
 {
     buildControls();
     connectHandlers();
+    // The spreadsheet export has no window of its own yet: its command stays
+    // greyed out until it does.
+    cmdEsporta->setEnabled(false);
 }
 
 void TfrmServizi::connectHandlers()

@@ -9,8 +9,10 @@
 #include "shared/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
+#include "vehicles/AllegaExcel.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Slideshow_Automezzi.h"
+#include "vehicles/TrovaAutomezzi.h"
 #include "vehicles/Zoom.h"
 
 #include <QGridLayout>
@@ -264,6 +266,11 @@ TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     watchForQuietHover(imgFoto);
     for (QGroupBox* panel : panels_)
         watchForQuietHover(panel);
+
+    // The card sheet, its preview and the spreadsheet export have no window of
+    // their own yet: their commands stay greyed out until they do.
+    for (PictureButton* pending : {cmdAnteprima, cmdStampa, cmdEsporta})
+        pending->setEnabled(false);
 
     newCard();
 }
@@ -571,8 +578,8 @@ void TfrmAutoparco::cmdSalvaClick()
 
 void TfrmAutoparco::cmdTrovaClick()
 {
-    // The vehicle search (TfrmTrovaAutomezzi, tag "autoparco") opens here once
-    // it exists; it shows the picked card through loadRecord().
+    // The search shows the picked card through loadRecord().
+    openVehicleSearch(this, QStringLiteral("autoparco"));
 }
 
 void TfrmAutoparco::cmdFileClick()
@@ -677,6 +684,7 @@ void TfrmAutoparco::btnCostiClick()
 
 void TfrmAutoparco::openCostLedger()
 {
+    ::openCostLedger(this);
 }
 
 // ---------------------------------------------------------------------------
