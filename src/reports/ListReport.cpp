@@ -1,3 +1,4 @@
+#include "shared/UiPort.h"
 #include "reports/ListReport.h"
 
 namespace listreport {
@@ -63,7 +64,8 @@ report::PreparedReport prepare(const QString& title, const QStringList& lines)
 
 void print(QWidget* parent, const QString& title, const QStringList& lines)
 {
-    report::print(parent, prepare(title, lines));
+    if (report::print(parent, prepare(title, lines)) == PrintOutcome::Failed)
+        ui::warning(parent, report::printFailedMessage());
 }
 
 } // namespace listreport

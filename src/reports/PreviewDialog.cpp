@@ -1,3 +1,4 @@
+#include "shared/UiPort.h"
 #include "reports/PreviewDialog.h"
 
 #include <QHBoxLayout>
@@ -70,7 +71,8 @@ void PreviewDialog::paintRequested(QPrinter* printer)
 
 void PreviewDialog::btnStampaClick()
 {
-    report::print(this, report_);
+    if (report::print(this, report_) == PrintOutcome::Failed)
+        ui::warning(this, report::printFailedMessage());
 }
 
 void PreviewDialog::btnSchermoInteroClick()

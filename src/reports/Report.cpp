@@ -566,7 +566,12 @@ PrintJob printJob(const PreparedReport& report)
     return job;
 }
 
-bool print(QWidget* parent, const PreparedReport& report)
+QString printFailedMessage()
+{
+    return QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine.");
+}
+
+PrintOutcome print(QWidget* parent, const PreparedReport& report)
 {
     return UiPort::current().print(parent, printJob(report));
 }

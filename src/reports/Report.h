@@ -11,12 +11,13 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/UiPort.h"
+
 #include <memory>
 #include <vector>
 
 class QPainter;
 class QWidget;
-struct PrintJob;
 
 // The report engine: a layout of bands and named objects, filled by the
 // program, then prepared into pages of positioned items, which one painter
@@ -274,8 +275,11 @@ bool writePdf(const PreparedReport& report, const QString& fileName);
 // The pages as a job for the printer seam.
 PrintJob printJob(const PreparedReport& report);
 
-// Asks for a printer (the print dialog) and prints; false when the user cancels.
-bool print(QWidget* parent, const PreparedReport& report);
+// Asks for a printer (the print dialog) and prints.
+PrintOutcome print(QWidget* parent, const PreparedReport& report);
+
+// The warning shown when the printer refuses a document.
+QString printFailedMessage();
 
 // Shows the pages in the preview dialog, from which they can also be printed.
 void preview(QWidget* parent, const PreparedReport& report);

@@ -65,7 +65,7 @@ public:
 
     int runModal(QDialog& dialog) override { return dialog.exec(); }
 
-    bool print(QWidget* parent, const PrintJob& job) override
+    PrintOutcome print(QWidget* parent, const PrintJob& job) override
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageLayout(job.layout);
@@ -74,7 +74,7 @@ public:
         QPrintDialog dialog(&printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, job.pageCount > 1);
         if (dialog.exec() != QDialog::Accepted)
-            return false;
+            return PrintOutcome::Cancelled;
         printer.setPageLayout(job.layout);
         int first = 0;
         int last = job.pageCount - 1;
@@ -84,7 +84,7 @@ public:
         }
         QPainter painter;
         if (!painter.begin(&printer))
-            return false;
+            return PrintOutcome::Failed;
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 printer.newPage();
@@ -92,8 +92,7 @@ public:
             job.paintPage(painter, i, printer.resolution());
             painter.restore();
         }
-        painter.end();
-        return true;
+        return painter.end() ? PrintOutcome::Printed : PrintOutcome::Failed;
     }
 };
 

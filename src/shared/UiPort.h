@@ -25,6 +25,10 @@ enum class MessageKind {
 
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
+// What became of a print: sent to the printer, cancelled in the print dialog,
+// or refused by the printer (nothing could be printed).
+enum class PrintOutcome { Printed, Cancelled, Failed };
+
 // Pages ready for a printer: the layout of every page and a painter for each.
 struct PrintJob {
     QString documentName;
@@ -48,8 +52,8 @@ public:
     virtual void openUrl(const QUrl& url) = 0;
     // Shows `dialog` modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
-    // Asks for a printer and prints. Returns false when the user cancels.
-    virtual bool print(QWidget* parent, const PrintJob& job) = 0;
+    // Asks for a printer and prints.
+    virtual PrintOutcome print(QWidget* parent, const PrintJob& job) = 0;
 
     // The port in use.
     static UiPort& current();

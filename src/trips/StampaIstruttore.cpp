@@ -91,9 +91,10 @@ void TfrmStampaIstruttore::btnStampaClick()
 {
     // A cancelled print dialog prints nothing and is not reported.
     try {
-        report::print(this, prepareDocument());
+        if (report::print(this, prepareDocument()) == PrintOutcome::Failed)
+            ui::warning(this, report::printFailedMessage());
     } catch (const std::exception&) {
-        ui::warning(this, QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine."));
+        ui::warning(this, report::printFailedMessage());
     }
     close();
 }

@@ -197,6 +197,12 @@ void ListReportTest::printIsSentThroughThePrintDialog()
     QCOMPARE(app->ui.printed().size(), 1);
     QCOMPARE(app->ui.printed().front().pageCount, 6);
     QCOMPARE(app->ui.printed().front().layout.orientation(), QPageLayout::Landscape);
+
+    // A printer that refuses the pages is reported, not taken for a cancel.
+    app->ui.answerPrint(PrintOutcome::Failed);
+    app->ui.expectMessage(MessageKind::Warning,
+                          QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine."));
+    listreport::print(nullptr, kTitle, deadlineLikeLines(3));
 }
 
 int runListReportTests(int argc, char** argv)

@@ -324,11 +324,11 @@ void ReportEngineTest::printGoesThroughThePrinterSeam()
     const PreparedReport prepared = prepare(linesReport(30, 4, 10, 8));
 
     app->ui.answerPrint(false);
-    QVERIFY(!print(nullptr, prepared));
+    QCOMPARE(print(nullptr, prepared), PrintOutcome::Cancelled);
     QVERIFY(app->ui.printed().isEmpty());
 
     app->ui.answerPrint(true);
-    QVERIFY(print(nullptr, prepared));
+    QCOMPARE(print(nullptr, prepared), PrintOutcome::Printed);
     QCOMPARE(app->ui.printed().size(), 1);
     const PrintJob& job = app->ui.printed().front();
     QCOMPARE(job.pageCount, 3);

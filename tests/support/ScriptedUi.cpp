@@ -22,7 +22,7 @@ void ScriptedUi::expectMessage(MessageKind kind, const QString& text, MessageAns
 void ScriptedUi::answerOpenFile(const QString& path) { openAnswers_.push_back(path); }
 void ScriptedUi::answerSaveFile(const QString& path) { saveAnswers_.push_back(path); }
 void ScriptedUi::onModal(std::function<void(QDialog&)> act) { modalActions_.push_back(std::move(act)); }
-void ScriptedUi::answerPrint(bool accept) { printAnswers_.push_back(accept); }
+void ScriptedUi::answerPrint(PrintOutcome outcome) { printAnswers_.push_back(outcome); }
 
 bool ScriptedUi::finish()
 {
@@ -109,15 +109,15 @@ int ScriptedUi::runModal(QDialog& dialog)
     return dialog.result();
 }
 
-bool ScriptedUi::print(QWidget*, const PrintJob& job)
+PrintOutcome ScriptedUi::print(QWidget*, const PrintJob& job)
 {
     if (printAnswers_.empty()) {
         failures_ << QStringLiteral("unexpected print dialog: %1").arg(job.documentName);
-        return false;
+        return PrintOutcome::Cancelled;
     }
-    const bool accept = printAnswers_.front();
+    const PrintOutcome outcome = printAnswers_.front();
     printAnswers_.pop_front();
-    if (accept)
+    if (outcome == PrintOutcome::Printed)
         printed_.append(job);
-    return accept;
+    return outcome;
 }

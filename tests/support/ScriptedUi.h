@@ -30,7 +30,9 @@ public:
     // a dialog still open afterwards is closed as by its title-bar button.
     void onModal(std::function<void(QDialog&)> act);
     // The next print dialog is accepted (pages captured) or cancelled.
-    void answerPrint(bool accept);
+    void answerPrint(bool accept) { answerPrint(accept ? PrintOutcome::Printed : PrintOutcome::Cancelled); }
+    // The next print ends as `outcome` (pages captured only when printed).
+    void answerPrint(PrintOutcome outcome);
 
     const QList<Message>& messages() const { return messages_; }
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
@@ -48,7 +50,7 @@ public:
                          const QString& proposedName) override;
     void openUrl(const QUrl& url) override;
     int runModal(QDialog& dialog) override;
-    bool print(QWidget* parent, const PrintJob& job) override;
+    PrintOutcome print(QWidget* parent, const PrintJob& job) override;
 
     static QString kindName(MessageKind kind);
 
@@ -62,7 +64,7 @@ private:
     std::deque<QString> openAnswers_;
     std::deque<QString> saveAnswers_;
     std::deque<std::function<void(QDialog&)>> modalActions_;
-    std::deque<bool> printAnswers_;
+    std::deque<PrintOutcome> printAnswers_;
 
     QList<Message> messages_;
     QList<QUrl> openedUrls_;

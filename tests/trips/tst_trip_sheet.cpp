@@ -190,6 +190,17 @@ private Q_SLOTS:
         QVERIFY(fx->env.ui.printed().isEmpty());
     }
 
+    void aPrinterThatFailsIsReported()
+    {
+        TfrmStampaIstruttore print(fx->card);
+        print.show();
+        fx->env.ui.answerPrint(PrintOutcome::Failed);
+        fx->env.ui.expectMessage(MessageKind::Warning,
+                                 QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine."));
+        print.btnStampa->click();
+        QVERIFY(!print.isVisible());
+    }
+
     void cancelPrintsNothing()
     {
         TfrmStampaIstruttore print(fx->card);
