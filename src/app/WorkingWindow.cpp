@@ -14,7 +14,7 @@ WorkingWindow::WorkingWindow(const QString& objectName, const QString& caption, 
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("WorkingWindow#%1, #%1 > QWidget#content { background: qlineargradient("
+    setStyleSheet(QStringLiteral("#%1 { background: qlineargradient("
                                  "x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:1 #dbe6f3); }")
                       .arg(objectName));
     content_ = new QWidget(this);
