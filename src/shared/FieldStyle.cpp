@@ -27,12 +27,6 @@ void styleField(QLineEdit* box, FieldTint tint)
                      .arg(QColor::fromRgba(fieldcolor::Focused).name());
     box->setStyleSheet(sheet);
     box->setProperty("fieldTint", static_cast<int>(tint));
-    // A text put into the box by the program (a loaded card, a calculation)
-    // shows from its beginning, not scrolled to its end.
-    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
-        if (!box->hasFocus())
-            box->setCursorPosition(0);
-    });
 }
 
 QFont cardFieldFont()

@@ -251,8 +251,10 @@ QLineEdit* TfrmServizi::box(F field) const
 
 void TfrmServizi::loadRecord(const TSchedaViaggio& record, int position)
 {
-    for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
+    for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i) {
         boxes_[static_cast<std::size_t>(i)]->setText(fieldtext::trimmed(record[static_cast<F>(i)]));
+        boxes_[static_cast<std::size_t>(i)]->setCursorPosition(0); // a long text shows from its beginning
+    }
     const QString inCorso = fieldtext::trimmed(record[F::InCorso]);
     if (inCorso == kInCorsoYes)
         chkInCorso->setChecked(true);

@@ -470,8 +470,10 @@ TSchedaVeicolo TfrmAutoparco::cardRecord() const
 
 void TfrmAutoparco::loadRecord(const TSchedaVeicolo& rec, int position)
 {
-    for (int i = 0; i < SchedaVeicoloDef::DataFieldCount; ++i)
+    for (int i = 0; i < SchedaVeicoloDef::DataFieldCount; ++i) {
         boxes_[i]->setText(fieldtext::trimmed(rec[static_cast<F>(i)]));
+        boxes_[i]->setCursorPosition(0); // a long text shows from its beginning
+    }
     for (const LabelDef& l : kAttachments)
         (this->*l.member)->setText(fieldtext::trimmed(rec[l.field]));
     lblPosizione->setText(QString::number(position));

@@ -501,6 +501,14 @@ private Q_SLOTS:
         QCOMPARE(card->lblFile01->text(), QStringLiteral("fattura.pdf"));
     }
 
+    void aLoadedLongTextShowsFromItsBeginning()
+    {
+        TSchedaVeicolo rec;
+        rec[TSchedaVeicolo::Proprietario] = QStringLiteral("Logistica Padana e Trasporti dell'Appennino S.r.l.");
+        card->loadRecord(rec, 1);
+        QCOMPARE(card->txtProprietario->cursorPosition(), 0);
+    }
+
     void searchOpensWithTheCardsTag()
     {
         QString tag;
