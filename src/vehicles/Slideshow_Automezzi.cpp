@@ -7,30 +7,14 @@
 #include "vehicles/Photo.h"
 #include "vehicles/Zoom.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
-#include <QMouseEvent>
+#include <QHideEvent>
 #include <QScopedValueRollback>
-#include <QShowEvent>
 #include <QTimer>
-#include <QVBoxLayout>
 
-TfrmSlideshow_Automezzi::TfrmSlideshow_Automezzi(QWidget* parent) : QDialog(parent)
+TfrmSlideshow_Automezzi::TfrmSlideshow_Automezzi(QWidget* parent)
+    : PictureScreen(QStringLiteral("TfrmSlideshow_Automezzi"), QStringLiteral(" Slide Show Parco Automezzi"), parent)
 {
-    setObjectName(QStringLiteral("TfrmSlideshow_Automezzi"));
-    setWindowTitle(QStringLiteral(" Slide Show Parco Automezzi"));
-    setWindowState(Qt::WindowMaximized);
-    setStyleSheet(QStringLiteral("TfrmSlideshow_Automezzi { background: #1b1e24; }"));
-
-    panContainer = new QFrame(this);
-    panContainer->setObjectName(QStringLiteral("panContainer"));
-    panContainer->setCursor(Qt::PointingHandCursor);
-    imgFoto = new PhotoBox(QStringLiteral("imgFoto"), panContainer);
-    auto* inner = new QVBoxLayout(panContainer);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->addWidget(imgFoto);
-
     lblPosizione = new QLabel(this);
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->hide();
@@ -44,37 +28,20 @@ TfrmSlideshow_Automezzi::TfrmSlideshow_Automezzi(QWidget* parent) : QDialog(pare
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(6000);
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(panContainer, 1, 1);
-    grid->setRowStretch(0, 1);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(2, 1);
-
-    panContainer->installEventFilter(this);
-    connect(imgFoto, &PhotoBox::clicked, this, &TfrmSlideshow_Automezzi::imgFotoClick);
     connect(cmdAvanti, &PictureButton::clicked, this, &TfrmSlideshow_Automezzi::cmdAvantiClick);
     connect(Timer, &QTimer::timeout, this, &TfrmSlideshow_Automezzi::TimerTimer);
-}
-
-void TfrmSlideshow_Automezzi::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TfrmSlideshow_Automezzi::hideEvent(QHideEvent* event)
 {
     if (!event->spontaneous())
         Timer->stop(); // the show ends with its window
-    QDialog::hideEvent(event);
+    PictureScreen::hideEvent(event);
 }
 
 void TfrmSlideshow_Automezzi::FormShow()
 {
-    panContainer->setFixedSize(screenPictureArea(this));
+    PictureScreen::FormShow();
     imgFoto->setPicture(imgBianco->picture());
     Timer->start();
 }
@@ -132,22 +99,4 @@ void TfrmSlideshow_Automezzi::subApriFoto()
     imgFoto->setPicture(picture.isNull() ? imgBianco->picture() : picture);
 }
 
-void TfrmSlideshow_Automezzi::imgFotoClick()
-{
-    close();
-}
 
-void TfrmSlideshow_Automezzi::panContainerClick()
-{
-    close();
-}
-
-bool TfrmSlideshow_Automezzi::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == panContainer && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        panContainerClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -16,12 +16,12 @@ QSize screenPictureArea(const QWidget* window)
     return QSize(std::max(1, size.width() - 60), std::max(1, size.height() - 90));
 }
 
-TfrmZoom::TfrmZoom(QWidget* parent) : QDialog(parent)
+PictureScreen::PictureScreen(const QString& objectName, const QString& caption, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TfrmZoom"));
-    setWindowTitle(QStringLiteral(" Fai clic sulla foto per chiudere questa finestra"));
+    setObjectName(objectName);
+    setWindowTitle(caption);
     setWindowState(Qt::WindowMaximized);
-    setStyleSheet(QStringLiteral("TfrmZoom { background: #1b1e24; }"));
+    setStyleSheet(QStringLiteral("#%1 { background: #1b1e24; }").arg(objectName));
 
     panContainer = new QFrame(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
@@ -40,32 +40,32 @@ TfrmZoom::TfrmZoom(QWidget* parent) : QDialog(parent)
     grid->setColumnStretch(2, 1);
 
     panContainer->installEventFilter(this);
-    connect(imgFoto, &PhotoBox::clicked, this, &TfrmZoom::imgFotoClick);
+    connect(imgFoto, &PhotoBox::clicked, this, &PictureScreen::imgFotoClick);
 }
 
-void TfrmZoom::showEvent(QShowEvent* event)
+void PictureScreen::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
 }
 
-void TfrmZoom::FormShow()
+void PictureScreen::FormShow()
 {
     panContainer->setFixedSize(screenPictureArea(this));
 }
 
-void TfrmZoom::imgFotoClick()
+void PictureScreen::imgFotoClick()
 {
     close();
 }
 
-void TfrmZoom::panContainerClick()
+void PictureScreen::panContainerClick()
 {
     close();
 }
 
-bool TfrmZoom::eventFilter(QObject* watched, QEvent* event)
+bool PictureScreen::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == panContainer && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -73,4 +73,10 @@ bool TfrmZoom::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+TfrmZoom::TfrmZoom(QWidget* parent)
+    : PictureScreen(QStringLiteral("TfrmZoom"), QStringLiteral(" Fai clic sulla foto per chiudere questa finestra"),
+                    parent)
+{
 }

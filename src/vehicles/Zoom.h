@@ -5,22 +5,32 @@
 class PhotoBox;
 class QFrame;
 
-// The card's photo as large as the screen allows; a click closes it.
-class TfrmZoom : public QDialog {
+// A maximised window that shows one picture as large as the screen allows,
+// centred; a click on the picture or around it closes the window. The zoom
+// and the slideshow are both one.
+class PictureScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit TfrmZoom(QWidget* parent = nullptr);
+    PictureScreen(const QString& objectName, const QString& caption, QWidget* parent = nullptr);
 
     QFrame* panContainer;
     PhotoBox* imgFoto;
 
-    void FormShow();
+    // Sizes the picture to the screen.
+    virtual void FormShow();
     void imgFotoClick();
     void panContainerClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The card's photo as large as the screen allows; a click closes it.
+class TfrmZoom : public PictureScreen {
+    Q_OBJECT
+public:
+    explicit TfrmZoom(QWidget* parent = nullptr);
 };
 
 // The area the zoom and the slideshow give their picture: the screen of
