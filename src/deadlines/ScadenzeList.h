@@ -1,16 +1,12 @@
 #pragma once
 
 #include "deadlines/DeadlineRule.h"
+#include "shared/ListDialog.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QStringList>
 
 #include <memory>
-
-class QLabel;
-class QPushButton;
-class RecordList;
 
 // The deadline lines of the vehicles whose `kind` deadline falls on or before
 // today + 7 days, in file order (not sorted). A card whose date cannot be read
@@ -21,7 +17,7 @@ QStringList scanDeadlines(DeadlineKind kind, const QDate& today);
 // One list window of the deadline monitor. The four lists differ only by the
 // row of the deadline table they are built for, which also gives the window
 // its caption and its object name (TfrmScadRevisione, TfrmScadTagliando, ...).
-class DeadlineListWindow : public QDialog {
+class DeadlineListWindow : public ListDialog {
     Q_OBJECT
 public:
     const DeadlineInfo& info() const { return info_; }
@@ -31,16 +27,11 @@ public:
     QPushButton* btnChiudi;
     QPushButton* btnStampa;
 
-    void FormShow();
-    void FormClose();
-    void btnChiudiClick();
-    void btnStampaClick();
+    void FormShow() override;
+    void FormClose() override;
 
 protected:
     DeadlineListWindow(DeadlineKind kind, QWidget* parent);
-
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     const DeadlineInfo& info_;

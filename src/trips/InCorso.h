@@ -1,16 +1,10 @@
 #pragma once
 
-#include "shared/RecordList.h"
-
-#include <QDialog>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "shared/ListDialog.h"
 
 // The trips in progress: built when the window is shown from every trip whose
 // InCorso is "Sì"; a double click loads the chosen trip into the trip card.
-class TfrmInCorso : public QDialog {
+class TfrmInCorso : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmInCorso(QWidget* parent = nullptr);
@@ -22,18 +16,7 @@ public:
     QPushButton* btnStampa;
     QPushButton* btnChiudi;
 
-    void FormShow();
-    void FormClose();
-    void btnChiudiClick();
-    void btnTrovaClick();
-    void btnStampaClick();
+    void FormShow() override;
+    void FormClose() override;
     void lstRecordsDblClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    ListFinder finder_;
 };

@@ -1,7 +1,6 @@
 #include "vehicles/AllegaExcel.h"
 
 #include "app/Windows.h"
-#include "reports/ListReport.h"
 #include "shared/Amounts.h"
 #include "shared/Dates.h"
 #include "shared/Environment.h"
@@ -17,14 +16,11 @@
 
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -34,15 +30,7 @@ using C = TVoceCosto;
 
 QPushButton* button(const QString& name, const QString& text, QWidget* parent, const QString& icon = {})
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    b->setMinimumSize(130, 34);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setIconSize(QSize(20, 20));
-    if (!icon.isEmpty())
-        b->setIcon(QIcon(icon));
-    return b;
+    return ListDialog::makeButton(name, text, parent, icon, QSize(20, 20), 130);
 }
 
 QLabel* hint(const QString& name, const QString& text, QWidget* parent)
@@ -66,28 +54,18 @@ QString cardText(QLineEdit* TfrmAutoparco::*box)
 
 } // namespace
 
-TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent) : QDialog(parent)
+TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent)
+    : ListDialog(parent, QStringLiteral("TfrmAllegaExcel"), QStringLiteral(" Gestione costi veicolo"), QSize(930, 632),
+                 QStringLiteral("QLineEdit#txtTrova { background: white; border: 1px solid #87ceeb;"
+                                " border-radius: 2px; padding: 2px 5px; }"
+                                "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
+                                " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a7bdc, stop:1 #1a4285); }"
+                                "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
+                                "QLabel#lblIstruzioni { color: #1f4e9c; }"))
 {
-    setObjectName(QStringLiteral("TfrmAllegaExcel"));
-    setWindowTitle(QStringLiteral(" Gestione costi veicolo"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(930, 632);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmAllegaExcel { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
-        "QLineEdit#txtTrova { background: white; border: 1px solid #87ceeb; border-radius: 2px; padding: 2px 5px; }"
-        "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
-        " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a7bdc, stop:1 #1a4285); }"
-        "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
-        "QLabel#lblIstruzioni { color: #1f4e9c; }"));
-
     panContainer = buildListPanel();
     panCosti = buildEntryPanel();
-    panels_ = new QStackedLayout(this);
-    panels_->setContentsMargins(0, 0, 0, 0);
-    panels_->addWidget(panContainer);
-    panels_->addWidget(panCosti);
-    panels_->setCurrentWidget(panContainer);
+    panels_ = stackPages(panContainer, panCosti);
 
     // The capacities of the record fields.
     txtData->setMaxLength(10);
@@ -96,11 +74,10 @@ TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent) : QDialog(parent)
     txtBeneficiario->setMaxLength(26);
     txtImporto->setMaxLength(15);
 
-    connect(btnTrova, &QPushButton::clicked, this, &TfrmAllegaExcel::btnTrovaClick);
-    connect(btnChiudi, &QPushButton::clicked, this, &TfrmAllegaExcel::btnChiudiClick);
+    setUpList(lstRecords, btnStampa, btnChiudi);
+    setUpFind(txtTrova, btnTrova);
     connect(btnAggiungi, &QPushButton::clicked, this, &TfrmAllegaExcel::btnAggiungiClick);
     connect(btnModifica, &QPushButton::clicked, this, &TfrmAllegaExcel::btnModificaClick);
-    connect(btnStampa, &QPushButton::clicked, this, &TfrmAllegaExcel::btnStampaClick);
     connect(btnSalva, &QPushButton::clicked, this, &TfrmAllegaExcel::btnSalvaClick);
     connect(cmdClose, &QPushButton::clicked, this, &TfrmAllegaExcel::cmdCloseClick);
     connect(impData, &PictureButton::clicked, this, &TfrmAllegaExcel::impDataClick);
@@ -123,7 +100,6 @@ QWidget* TfrmAllegaExcel::buildListPanel()
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
     txtTrova->setFont(QFont(QStringLiteral("Verdana"), 11));
     txtTrova->setMinimumHeight(30);
-    txtTrova->installEventFilter(this);
     btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), page, QStringLiteral(":/trova.svg"));
     auto* findHint = hint(QStringLiteral("lblRigo01"),
                           QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco da "
@@ -286,22 +262,6 @@ TfrmAutoparco* TfrmAllegaExcel::card()
     return app::frmAutoparco;
 }
 
-void TfrmAllegaExcel::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    FormShow();
-}
-
-void TfrmAllegaExcel::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
 bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -314,10 +274,6 @@ bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
             }
         }
         if (isEnter(key)) {
-            if (watched == txtTrova) {
-                btnTrova->setFocus(Qt::OtherFocusReason);
-                return true;
-            }
             // Enter order of the entry panel: Data, Causale, Pagatore, Beneficiario, Importo.
             QLineEdit* const order[] = {txtData, txtCausale, txtPagatore, txtBeneficiario, txtImporto};
             for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
@@ -333,13 +289,12 @@ bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             txtImportoExit();
     }
-    return QDialog::eventFilter(watched, event);
+    return ListDialog::eventFilter(watched, event);
 }
 
 void TfrmAllegaExcel::FormShow()
 {
-    finder_.reset();
-    txtTrova->clear();
+    resetFind();
     lblTotale->setText(QStringLiteral("0,00"));
     lblTitolo->setText(ledgerTitle(cardText(&TfrmAutoparco::txtMarca), cardText(&TfrmAutoparco::txtModello),
                                    cardText(&TfrmAutoparco::txtTarga)));
@@ -411,25 +366,18 @@ void TfrmAllegaExcel::btnModificaClick()
                     QStringLiteral("Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica."));
         return;
     }
-    const QString picked = fieldtext::trimmed(lstRecords->selectedText());
-    RecordArchive archive(lblFile->text(), C::Length);
-    ArchiveError error = archive.open();
-    if (!error) {
-        // Scanning goes on after a match: of identical lines the last one wins.
-        error = archive.scan([&](int position, const char* raw) {
-            if (fieldtext::trimmed(costLine(raw)) == picked) {
-                const TVoceCosto record = TVoceCosto::decode(raw);
-                txtData->setText(fieldtext::trimmed(record[C::Data]));
-                txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
-                txtPagatore->setText(fieldtext::trimmed(record[C::Pagatore]));
-                txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
-                txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
-                lblPosizione->setText(QString::number(position));
-            }
-            return true;
+    // Of identical lines the last one wins.
+    const ArchiveError error = applyToEqualLines(
+        lblFile->text(), C::Length, [](const char* raw) { return costLine(raw); }, lstRecords->selectedText(),
+        [this](const char* raw, int position) {
+            const TVoceCosto record = TVoceCosto::decode(raw);
+            txtData->setText(fieldtext::trimmed(record[C::Data]));
+            txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
+            txtPagatore->setText(fieldtext::trimmed(record[C::Pagatore]));
+            txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
+            txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
+            lblPosizione->setText(QString::number(position));
         });
-    }
-    archive.close();
     if (error) {
         close();
         return;
@@ -481,24 +429,15 @@ void TfrmAllegaExcel::btnSalvaClick()
                                 : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
 }
 
-void TfrmAllegaExcel::btnStampaClick()
+QString TfrmAllegaExcel::printTitle() const
 {
-    QStringList lines = lstRecords->lines();
-    lines += ledgerClosingLines(lblTotale->text());
-    listreport::print(this,
-                      ledgerPrintTitle(cardText(&TfrmAutoparco::txtMarca), cardText(&TfrmAutoparco::txtModello),
-                                       cardText(&TfrmAutoparco::txtTarga)),
-                      lines);
+    return ledgerPrintTitle(cardText(&TfrmAutoparco::txtMarca), cardText(&TfrmAutoparco::txtModello),
+                            cardText(&TfrmAutoparco::txtTarga));
 }
 
-void TfrmAllegaExcel::btnTrovaClick()
+QStringList TfrmAllegaExcel::printedLines() const
 {
-    finder_.findNext(this, lstRecords, txtTrova->text());
-}
-
-void TfrmAllegaExcel::btnChiudiClick()
-{
-    close();
+    return lstRecords->lines() + ledgerClosingLines(lblTotale->text());
 }
 
 void TfrmAllegaExcel::cmdCloseClick()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "shared/RecordList.h"
-
-#include <QDialog>
+#include "shared/ListDialog.h"
 
 class PictureButton;
 class QLabel;
@@ -15,7 +13,7 @@ class TfrmAutoparco;
 // (Costi_Veicolo_<position>.pro, in file order) with their total, and an entry
 // panel to add a cost or change one. It reads the card's position, brand,
 // model and plate straight from the card while it is open.
-class TfrmAllegaExcel : public QDialog {
+class TfrmAllegaExcel : public ListDialog {
     Q_OBJECT
 public:
     explicit TfrmAllegaExcel(QWidget* parent = nullptr);
@@ -47,21 +45,19 @@ public:
 
     QLabel* lblVeicolo; // the vehicle, above the entry fields
 
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void btnAggiungiClick();
     void btnModificaClick();
     void btnSalvaClick();
-    void btnStampaClick();
-    void btnTrovaClick();
-    void btnChiudiClick();
     void cmdCloseClick();
     void impDataClick();
     void txtImportoExit();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
+    // The print of the list: the vehicle in the title, the total after the lines.
+    QString printTitle() const override;
+    QStringList printedLines() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -73,7 +69,6 @@ private:
     static TfrmAutoparco* card();
 
     QStackedLayout* panels_ = nullptr;
-    ListFinder finder_;
 };
 
 // Opens the cost ledger of the card on screen over `owner`: creates it, shows

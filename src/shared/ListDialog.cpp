@@ -1,0 +1,251 @@
+#include "shared/ListDialog.h"
+
+#include "reports/ListReport.h"
+#include "shared/ListLines.h"
+#include "shared/PictureButton.h"
+#include "storage/FieldText.h"
+#include "storage/RecordArchive.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* noteLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    return l;
+}
+
+} // namespace
+
+ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString& caption, QSize size,
+                       const QString& style)
+    : QDialog(parent)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }")
+            .arg(objectName)
+        + style);
+}
+
+QString ListDialog::pageStyle()
+{
+    return QStringLiteral("#panAvvio QLineEdit, #panContainer QLineEdit { background: white; border: 1px solid #87ceeb;"
+                          "  border-radius: 2px; padding: 2px 5px; }"
+                          "QLabel#lblAttendere { color: #c0392b; }"
+                          "QLabel#lblTrovate, QLabel#lblRigo03 { color: #1f4e9c; }");
+}
+
+QPushButton* ListDialog::makeButton(const QString& name, const QString& text, QWidget* parent, const QString& icon,
+                                    QSize iconSize, int minWidth)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    b->setMinimumSize(minWidth, 34);
+    b->setCursor(Qt::PointingHandCursor);
+    if (iconSize.isValid())
+        b->setIconSize(iconSize);
+    if (!icon.isEmpty())
+        b->setIcon(QIcon(icon));
+    return b;
+}
+
+void ListDialog::setUpList(RecordList* list, QPushButton* printButton, QPushButton* closeButton,
+                           const QString& printTitle)
+{
+    list_ = list;
+    printTitle_ = printTitle;
+    connect(printButton, &QPushButton::clicked, this, &ListDialog::btnStampaClick);
+    connect(closeButton, &QPushButton::clicked, this, &ListDialog::btnChiudiClick);
+}
+
+void ListDialog::setUpFind(QLineEdit* findBox, QPushButton* findButton)
+{
+    findBox_ = findBox;
+    findButton_ = findButton;
+    findBox_->installEventFilter(this);
+    connect(findButton_, &QPushButton::clicked, this, &ListDialog::btnTrovaClick);
+}
+
+void ListDialog::resetFind()
+{
+    finder_.reset();
+    findBox_->clear();
+}
+
+void ListDialog::pickSelectedLine(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
+                                  const std::function<void(const char* raw, int position)>& apply)
+{
+    // Any failure closes the window; what was applied before it stays applied.
+    if (list_->selectedRow() >= 0)
+        (void)applyToEqualLines(fileName, recordLength, lineOf, list_->selectedText(), apply);
+    close();
+}
+
+QStackedLayout* ListDialog::stackPages(QWidget* first, QWidget* second)
+{
+    auto* pages = new QStackedLayout(this);
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->addWidget(first);
+    pages->addWidget(second);
+    pages->setCurrentWidget(first);
+    return pages;
+}
+
+QString ListDialog::printTitle() const
+{
+    return printTitle_;
+}
+
+QStringList ListDialog::printedLines() const
+{
+    return list_->lines();
+}
+
+ListDialog::ResultPage ListDialog::addResultPage(const QString& printTitle, bool withCounter, QSize buttonIcons)
+{
+    ResultPage r{};
+    r.page = new QWidget(this);
+    r.page->setObjectName(QStringLiteral("panContainer"));
+
+    auto* magnifier = new PictureButton(QStringLiteral("imgLente"), QStringLiteral(":/lente.svg"), r.page);
+    magnifier->setClickable(false);
+    magnifier->setFixedSize(32, 32);
+    auto* guide = new QLabel(QStringLiteral("Immettere una o più parole consecutive presenti nella scheda in elenco "
+                                            "da cercare e premere il pulsante Trova."),
+                             r.page);
+    guide->setObjectName(QStringLiteral("lblGuida"));
+    guide->setFont(QFont(QStringLiteral("Verdana"), 9));
+    guide->setWordWrap(true);
+
+    r.txtTrova = new QLineEdit(r.page);
+    r.txtTrova->setObjectName(QStringLiteral("txtTrova"));
+    r.txtTrova->setFont(QFont(QStringLiteral("Verdana"), 11));
+    r.txtTrova->setMinimumHeight(30);
+    r.btnTrova = makeButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), r.page, QStringLiteral(":/trova.svg"),
+                            buttonIcons);
+
+    r.lstRecords = new RecordList(r.page);
+    r.lstRecords->setObjectName(QStringLiteral("lstRecords"));
+
+    r.lblRigo03 = noteLabel(QStringLiteral("lblRigo03"),
+                            QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"), r.page);
+    if (withCounter) {
+        r.lblTrovate = noteLabel(QStringLiteral("lblTrovate"), counterText(0, false), r.page);
+        r.lblTrovate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    r.btnStampa = makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), r.page, {}, buttonIcons);
+    r.btnChiudi = makeButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), r.page,
+                             QStringLiteral(":/esci_small.svg"), buttonIcons);
+
+    auto* find = new QHBoxLayout;
+    find->setSpacing(8);
+    find->addWidget(magnifier);
+    find->addWidget(r.txtTrova, 2);
+    find->addWidget(r.btnTrova);
+    find->addSpacing(10);
+    find->addWidget(guide, 3);
+
+    auto* notes = new QHBoxLayout;
+    notes->addWidget(r.lblRigo03);
+    notes->addStretch();
+    if (r.lblTrovate)
+        notes->addWidget(r.lblTrovate);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(r.btnStampa);
+    buttons->addStretch();
+    buttons->addWidget(r.btnChiudi);
+
+    auto* column = new QVBoxLayout(r.page);
+    column->setContentsMargins(16, 14, 16, 14);
+    column->setSpacing(8);
+    column->addLayout(find);
+    column->addWidget(r.lstRecords, 1);
+    column->addLayout(notes);
+    column->addLayout(buttons);
+
+    setUpList(r.lstRecords, r.btnStampa, r.btnChiudi, printTitle);
+    setUpFind(r.txtTrova, r.btnTrova);
+    return r;
+}
+
+void ListDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    FormShow();
+}
+
+void ListDialog::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+bool ListDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == findBox_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            findButton_->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ListDialog::btnChiudiClick()
+{
+    close();
+}
+
+void ListDialog::btnTrovaClick()
+{
+    if (findBox_)
+        finder_.findNext(this, list_, findBox_->text());
+}
+
+void ListDialog::btnStampaClick()
+{
+    listreport::print(this, printTitle(), printedLines());
+}
+
+ArchiveError applyToEqualLines(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
+                               const QString& pickedLine,
+                               const std::function<void(const char* raw, int position)>& apply)
+{
+    const QString picked = fieldtext::trimmed(pickedLine);
+    RecordArchive archive(fileName, recordLength);
+    ArchiveError error = archive.open();
+    if (!error) {
+        error = archive.scan([&](int position, const char* raw) {
+            if (fieldtext::trimmed(lineOf(raw)) == picked)
+                apply(raw, position);
+            return true;
+        });
+    }
+    archive.close();
+    return error;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "shared/RecordList.h"
+#include "storage/ArchiveError.h"
+
+#include <QDialog>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedLayout;
+
+// The frame every list window shares (the two searches, the trips in progress,
+// the deadline lists, the cost ledger): a fixed-size window without title-bar
+// buttons, centred on the screen each time it is shown, FormShow when shown and
+// FormClose when closed, and the close, in-list find and print handlers
+// working on its list.
+class ListDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Run each time the window is shown (once centred) and each time it closes.
+    virtual void FormShow() = 0;
+    virtual void FormClose() = 0;
+
+    // Closes the window.
+    void btnChiudiClick();
+    // The in-list find: selects the next line holding the text of the find box
+    // (a window without a find box has nothing to find).
+    void btnTrovaClick();
+    // The list report of printedLines(), titled printTitle().
+    void btnStampaClick();
+
+    // The look of the search pages and of the trips in progress: white boxes
+    // with a light blue border, the red wait notice, the blue notes.
+    static QString pageStyle();
+
+    // A button of the list windows: never the default button, a hand cursor,
+    // at least `minWidth` by 34, with `icon` when given, drawn at `iconSize`
+    // when that is valid (otherwise at the style's size).
+    static QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent,
+                                   const QString& icon = {}, QSize iconSize = {}, int minWidth = 120);
+
+protected:
+    // `objectName` also names the window in `style`, added to the common background.
+    ListDialog(QWidget* parent, const QString& objectName, const QString& caption, QSize size,
+               const QString& style);
+
+    // The list the handlers work on: `printButton` prints it with `printTitle`
+    // and `closeButton` closes the window.
+    void setUpList(RecordList* list, QPushButton* printButton, QPushButton* closeButton,
+                   const QString& printTitle = {});
+    // The find row: Enter in `findBox` moves the focus to `findButton`, which finds.
+    void setUpFind(QLineEdit* findBox, QPushButton* findButton);
+    // Forgets the last find text and empties the find box (FormShow).
+    void resetFind();
+    // Picking from the list (lstRecordsDblClick): with a line selected, applies
+    // every record of the archive whose line is that one (applyToEqualLines);
+    // then, whatever happened, closes the window.
+    void pickSelectedLine(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
+                          const std::function<void(const char* raw, int position)>& apply);
+    // Two pages in the same place filling the window, `first` showing.
+    QStackedLayout* stackPages(QWidget* first, QWidget* second);
+
+    // What btnStampaClick prints: by default the title given to setUpList and
+    // the lines of the list.
+    virtual QString printTitle() const;
+    virtual QStringList printedLines() const;
+
+    // The result page of the searches and of the trips in progress, in place and
+    // wired as the list of this window: the find row, the list, the double-click
+    // note, the counter (only `withCounter`), the print and close buttons.
+    struct ResultPage {
+        QWidget* page;
+        RecordList* lstRecords;
+        QLabel* lblRigo03;
+        QLabel* lblTrovate; // nullptr without a counter
+        QLineEdit* txtTrova;
+        QPushButton* btnTrova;
+        QPushButton* btnStampa;
+        QPushButton* btnChiudi;
+    };
+    ResultPage addResultPage(const QString& printTitle, bool withCounter, QSize buttonIcons = {});
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    RecordList* list_ = nullptr;
+    QString printTitle_;
+    QLineEdit* findBox_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    ListFinder finder_;
+};
+
+// Picking from a list: calls `apply` for every record of the archive `fileName`
+// whose line, trimmed, equals `pickedLine`, trimmed, in file order, so that of
+// identical lines the last one applied is the one that stays. A failure ends
+// the scan and is returned; what was applied before it stays applied.
+ArchiveError applyToEqualLines(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
+                               const QString& pickedLine,
+                               const std::function<void(const char* raw, int position)>& apply);
