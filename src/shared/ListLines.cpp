@@ -267,11 +267,15 @@ void sortListLines(QStringList& lines)
             e.prefix[2 * k + 1] = static_cast<unsigned char>(c & 0xFF);
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), [&lines](const Entry& a, const Entry& b) {
+    // Equal lines keep their order: the index decides last.
+    std::sort(entries.begin(), entries.end(), [&lines](const Entry& a, const Entry& b) {
         const int byPrefix = std::memcmp(a.prefix, b.prefix, sizeof a.prefix);
         if (byPrefix != 0)
             return byPrefix < 0;
-        return compareListText(lines.at(a.index), lines.at(b.index)) < 0;
+        // The prefixes are equal: compare what follows them.
+        const int byText = compareListText(QStringView(lines.at(a.index)).mid(kPrefix),
+                                           QStringView(lines.at(b.index)).mid(kPrefix));
+        return byText != 0 ? byText < 0 : a.index < b.index;
     });
     QStringList sorted;
     sorted.reserve(lines.size());

@@ -388,8 +388,13 @@ void ListLinesTest::sortAgreesWithComparison()
     const QString alphabet = QStringLiteral("aAbBzZ _0\u00E8\u00C8~");
     QRandomGenerator random(20250310);
     QStringList lines;
+    // Half of them start with a long head that is the same once folded, so
+    // that the order is decided after the first few dozen characters.
+    const QStringList heads = {QStringLiteral("Autovettura           FIAT Panda"),
+                               QStringLiteral("AUTOVETTURA           fiat panda"),
+                               QStringLiteral("autovettura           Fiat Panda")};
     for (int i = 0; i < 3000; ++i) {
-        QString line;
+        QString line = i % 2 ? heads[random.bounded(int(heads.size()))] : QString();
         const int length = random.bounded(5);
         for (int k = 0; k < length; ++k)
             line += alphabet[random.bounded(int(alphabet.size()))];
