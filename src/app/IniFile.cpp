@@ -1,5 +1,6 @@
 #include "app/IniFile.h"
 
+#include "shared/SafeWrite.h"
 #include "storage/CodePage.h"
 
 #include <QFile>
@@ -116,7 +117,7 @@ bool writeValue(const QString& path, const QString& section, const QString& key,
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(codepage::toCp1252(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
-    return out.commit();
+    return commitWhole(out);
 }
 
 } // namespace ini

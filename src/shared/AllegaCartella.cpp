@@ -4,6 +4,7 @@
 #include "app/Windows.h"
 #include "shared/AttachmentName.h"
 #include "shared/Environment.h"
+#include "shared/SafeWrite.h"
 #include "shared/PictureButton.h"
 #include "shared/UiPort.h"
 #include "trips/Servizi.h"
@@ -61,7 +62,7 @@ bool copyOver(const QString& source, const QString& destination)
     }
     if (in.error() != QFileDevice::NoError)
         out.cancelWriting();
-    return out.commit();
+    return commitWhole(out);
 }
 
 QLabel* caption(const QString& text, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "vehicles/Photo.h"
 
 #include "shared/Environment.h"
+#include "shared/SafeWrite.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -68,7 +69,7 @@ bool writeJpeg(const QImage& picture, const QString& fileName)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return commitWhole(file);
 }
 
 static bool makeFolder()

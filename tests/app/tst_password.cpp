@@ -3,6 +3,8 @@
 #include "app/PasswordStore.h"
 #include "TestApp.h"
 
+#include "FileSizeLimit.h"
+
 #include <QFile>
 #include <QtTest>
 
@@ -137,6 +139,25 @@ private Q_SLOTS:
         QCOMPARE(password::check(store(), QStringLiteral("vecchia")) == CheckResult::Granted, !changed);
         if (changed)
             QCOMPARE(password::check(store(), newPw), CheckResult::Granted);
+    }
+
+    void failedWriteKeepsTheOldPassword()
+    {
+#ifdef ROTA_HAS_FILE_SIZE_LIMIT
+        writeStore(QStringLiteral("VECCHIA"));
+        const QByteArray before = app->readFile(QStringLiteral("unins000.dll"));
+        ChangeResult result;
+        {
+            FileSizeLimit limit(8); // the new store cannot be written whole
+            result = password::change(store(), QStringLiteral("vecchia"), QStringLiteral("nuova"),
+                                      QStringLiteral("nuova"));
+        }
+        QCOMPARE(result, ChangeResult::Error);
+        QCOMPARE(app->readFile(QStringLiteral("unins000.dll")), before);
+        QCOMPARE(password::check(store(), QStringLiteral("vecchia")), CheckResult::Granted);
+#else
+        QSKIP("needs a file-size limit");
+#endif
     }
 
     void iniCreatesFileSectionAndKey()

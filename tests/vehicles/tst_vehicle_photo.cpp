@@ -1,4 +1,5 @@
 #include "CardFixture.h"
+#include "FileSizeLimit.h"
 
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
@@ -184,6 +185,27 @@ private Q_SLOTS:
         QCOMPARE(fx->archiveCount(), 1);
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
         QVERIFY(fx->isDefaultPicture());
+    }
+
+    void aPhotoThatCannotBeWrittenWholeKeepsTheOldFile()
+    {
+#ifdef ROTA_HAS_FILE_SIZE_LIMIT
+        QImage first(400, 300, QImage::Format_RGB32);
+        first.fill(Qt::darkGreen);
+        QVERIFY(photo::store(first, QStringLiteral("1")));
+        const QByteArray before = readAll(photo::pathFor(QStringLiteral("1")));
+        QImage second(120, 90, QImage::Format_RGB32); // larger than the first once encoded, small enough to sit in the write buffer
+        for (int y = 0; y < second.height(); ++y)
+            for (int x = 0; x < second.width(); ++x)
+                second.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256)); // hard to compress
+        {
+            FileSizeLimit limit(before.size()); // as a full disk, half-way through the new photo
+            QVERIFY(!photo::store(second, QStringLiteral("1")));
+        }
+        QCOMPARE(readAll(photo::pathFor(QStringLiteral("1"))), before);
+#else
+        QSKIP("needs a file-size limit");
+#endif
     }
 
     void exportingACopy()
