@@ -64,10 +64,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        const bool ok = fx->env.ui.finish();
-        const QString report = fx->env.ui.report();
-        fx.reset();
-        QVERIFY2(ok, qPrintable(report));
+        ROTA_CLEANUP(fx, fx->env);
     }
 
     // --- New card -----------------------------------------------------------

@@ -43,10 +43,7 @@ private Q_SLOTS:
     void init() { fx = std::make_unique<TripFixture>(); }
     void cleanup()
     {
-        const bool ok = fx->env.ui.finish();
-        const QString report = fx->env.ui.report();
-        fx.reset();
-        QVERIFY2(ok, qPrintable(report));
+        ROTA_CLEANUP(fx, fx->env);
     }
 
     void everyRowShowsTheCardTexts()

@@ -127,12 +127,7 @@ private Q_SLOTS:
     void cleanup()
     {
         app::destroyWindows();
-        // The fixture goes before the verdict: a failing test must not leave
-        // its scripted UI behind for the next one.
-        const bool finished = app->ui.finish();
-        const QString report = app->ui.report();
-        app.reset();
-        QVERIFY2(finished, qPrintable(report));
+        ROTA_CLEANUP(app, *app);
     }
 
     void windowAndPages()
