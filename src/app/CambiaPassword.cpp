@@ -140,9 +140,12 @@ void TfrmCambiaPassword::closeEvent(QCloseEvent* event)
         app::frmPassword->returnFromChange();
 }
 
-void TfrmCambiaPassword::retypeNew(const QString& message)
+void TfrmCambiaPassword::retypeNew(const QString& message, bool warning)
 {
-    ui::notice(this, message);
+    if (warning)
+        ui::warning(this, message);
+    else
+        ui::notice(this, message);
     txtPasswordNew->clear();
     txtConferma->clear();
     txtPasswordNew->setFocus();
@@ -162,13 +165,14 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordOld->setFocus();
         break;
     case password::ChangeResult::NotConfirmed:
-        retypeNew(kNotConfirmed);
+        retypeNew(kNotConfirmed, false);
         break;
+    // A password the store cannot hold is refused with a warning.
     case password::ChangeResult::TooLong:
-        retypeNew(kTooLong);
+        retypeNew(kTooLong, true);
         break;
     case password::ChangeResult::UnsupportedCharacter:
-        retypeNew(kUnsupported);
+        retypeNew(kUnsupported, true);
         break;
     case password::ChangeResult::Error:
         ui::notice(this, kError);

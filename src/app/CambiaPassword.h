@@ -31,5 +31,6 @@ protected:
 
 private:
     void updateOk();
-    void retypeNew(const QString& message);
+    // Shows `message` (a warning or a plain notice), then empties the new password and its confirmation.
+    void retypeNew(const QString& message, bool warning);
 };

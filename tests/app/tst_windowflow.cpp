@@ -210,6 +210,45 @@ private Q_SLOTS:
         QVERIFY(app::frmAvvio->isVisible());
     }
 
+    void refusedNewPasswords_data()
+    {
+        QTest::addColumn<QString>("newPw");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not confirmed: plain notice")
+            << "Nuova" << "nuova" << int(MessageKind::Notice)
+            << QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
+                              "E' necessario reinserire entrambi i valori.");
+        QTest::newRow("too long: warning")
+            << QString(256, QLatin1Char('a')) << QString(256, QLatin1Char('a')) << int(MessageKind::Warning)
+            << QStringLiteral("Attenzione: la nuova password non può superare i 255 caratteri. "
+                              "E' necessario reinserire entrambi i valori.");
+        QTest::newRow("outside the code page: warning")
+            << QStringLiteral("ア") << QStringLiteral("ア") << int(MessageKind::Warning)
+            << QStringLiteral("Attenzione: la nuova password contiene caratteri non ammessi. "
+                              "E' necessario reinserire entrambi i valori.");
+    }
+    void refusedNewPasswords()
+    {
+        QFETCH(QString, newPw);
+        QFETCH(QString, confirmation);
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        auto* change = app::frmCambiaPassword;
+        app::frmPassword->btnCambiaPasswordClick();
+        change->txtPasswordOld->setText(QStringLiteral("primoingressox"));
+        change->txtPasswordNew->setText(newPw);
+        change->txtConferma->setText(confirmation);
+        app->ui.expectMessage(MessageKind(kind), message);
+        change->cmdOK->click();
+        QVERIFY(change->isVisible());
+        QVERIFY(change->txtPasswordNew->text().isEmpty() && change->txtConferma->text().isEmpty());
+        QCOMPARE(change->txtPasswordOld->text(), QStringLiteral("primoingressox"));
+        QCOMPARE(password::check(app->path(QStringLiteral("unins000.dll")), QStringLiteral("primoingressox")),
+                 password::CheckResult::Granted);
+    }
+
     void enterCyclesTheChangeFieldsAndChiudiReturns()
     {
         auto* change = app::frmCambiaPassword;
