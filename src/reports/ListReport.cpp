@@ -68,4 +68,17 @@ void print(QWidget* parent, const QString& title, const QStringList& lines)
         ui::warning(parent, report::printFailedMessage());
 }
 
+void printSummary(QWidget* parent, const QString& title, const QStringList& entries,
+                  const QStringList& closingLines)
+{
+    if (entries.isEmpty()) {
+        ui::warning(parent,
+                    QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
+        return;
+    }
+    if (!ui::confirm(parent, QStringLiteral("Si vuole stampare il presente riepilogo?")))
+        return;
+    print(parent, title, entries + closingLines);
+}
+
 } // namespace listreport

@@ -22,4 +22,10 @@ report::PreparedReport prepare(const QString& title, const QStringList& lines);
 // dialog prints nothing and says nothing.
 void print(QWidget* parent, const QString& title, const QStringList& lines);
 
+// The print of the summary window: an empty summary is refused with a warning;
+// otherwise, once the user agrees, `entries` and then `closingLines` are printed
+// under `title` as print() does. Answering No prints nothing.
+void printSummary(QWidget* parent, const QString& title, const QStringList& entries,
+                  const QStringList& closingLines);
+
 } // namespace listreport

@@ -3,6 +3,7 @@
 #include "PdfText.h"
 #include "TestApp.h"
 
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void textsArePrintedLiterally();
     void pdfHoldsTitleLinesAndDate();
     void printIsSentThroughThePrintDialog();
+    void summaryPrintRefusesAnEmptySummaryAndAsksFirst();
 };
 
 void ListReportTest::pageIsA4LandscapeWithTenMillimetreMargins()
@@ -203,6 +205,43 @@ void ListReportTest::printIsSentThroughThePrintDialog()
     app->ui.expectMessage(MessageKind::Warning,
                           QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine."));
     listreport::print(nullptr, kTitle, deadlineLikeLines(3));
+}
+
+void ListReportTest::summaryPrintRefusesAnEmptySummaryAndAsksFirst()
+{
+    const QString title = QStringLiteral("Riepilogo consumi");
+    const QStringList closing{QStringLiteral("----"), QStringLiteral("TOTALE")};
+
+    // Nothing listed: a warning, no question, no print.
+    app->ui.expectMessage(MessageKind::Warning,
+                          QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
+    listreport::printSummary(nullptr, title, {}, closing);
+    QVERIFY(app->ui.printed().isEmpty());
+
+    // No to the question prints nothing.
+    const QString question = QStringLiteral("Si vuole stampare il presente riepilogo?");
+    app->ui.expectMessage(MessageKind::Confirmation, question, MessageAnswer::No);
+    listreport::printSummary(nullptr, title, deadlineLikeLines(2), closing);
+    QVERIFY(app->ui.printed().isEmpty());
+
+    // Yes: the entries, then the closing lines, in one block under the title.
+    app->ui.expectMessage(MessageKind::Confirmation, question, MessageAnswer::Yes);
+    app->ui.answerPrint(true);
+    listreport::printSummary(nullptr, title, deadlineLikeLines(2), closing);
+    QCOMPARE(app->ui.printed().size(), 1);
+    // What was sent is the page of the entries followed by the closing lines.
+    const PreparedReport expected = listreport::prepare(title, deadlineLikeLines(2) + closing);
+    QCOMPARE(app->ui.printed().front().pageCount, expected.pageCount());
+    const auto paint = [](const std::function<void(QPainter&, int, double)>& painter) {
+        QImage image(400, 300, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        painter(p, 0, 36);
+        p.end();
+        return image;
+    };
+    QCOMPARE(paint(app->ui.printed().front().paintPage),
+             paint([&](QPainter& p, int index, double dpi) { paintPage(expected, index, p, dpi); }));
 }
 
 int runListReportTests(int argc, char** argv)
