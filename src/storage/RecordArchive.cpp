@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 using platform::ArchiveFile;
 using platform::ArchiveLock;
@@ -40,6 +41,20 @@ ArchiveError wholeRecords(const ArchiveFile& file, int recordLength, qint64& rec
     return {};
 }
 
+// The start of every operation: the archive must be open, the lock for the
+// operation is taken (held by `lock` until the caller returns) and the whole
+// records are counted under it.
+ArchiveError lockAndCount(ArchiveFile* file, const QString& path, int recordLength, const char* operation, Mode mode,
+                          std::optional<ArchiveLock>& lock, qint64& records)
+{
+    if (!file)
+        return ArchiveError(ArchiveError::IO, path, notOpen(operation));
+    lock.emplace(*file, mode);
+    if (lock->error())
+        return lock->error();
+    return wholeRecords(*file, recordLength, records);
+}
+
 } // namespace
 
 RecordArchive::RecordArchive(QString fileName, int recordLength)
@@ -70,13 +85,9 @@ void RecordArchive::close() { file_.reset(); }
 
 ArchiveError RecordArchive::count(int& n)
 {
-    if (!file_)
-        return fail(ArchiveError::IO, notOpen("count"));
-    ArchiveLock lock(*file_, Mode::Shared);
-    if (lock.error())
-        return lock.error();
+    std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = wholeRecords(*file_, recordLength_, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "count", Mode::Shared, lock, records))
         return error;
     n = static_cast<int>(records);
     return {};
@@ -84,13 +95,9 @@ ArchiveError RecordArchive::count(int& n)
 
 ArchiveError RecordArchive::read(int p, QByteArray& record)
 {
-    if (!file_)
-        return fail(ArchiveError::IO, notOpen("read"));
-    ArchiveLock lock(*file_, Mode::Shared);
-    if (lock.error())
-        return lock.error();
+    std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = wholeRecords(*file_, recordLength_, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, records))
         return error;
     if (p < 1 || p > records)
         return fail(ArchiveError::NotFound, QStringLiteral("read: no record %1 of %2").arg(p).arg(records));
@@ -103,15 +110,11 @@ ArchiveError RecordArchive::read(int p, QByteArray& record)
 
 ArchiveError RecordArchive::write(int p, const QByteArray& record)
 {
-    if (!file_)
-        return fail(ArchiveError::IO, notOpen("write"));
     if (record.size() != recordLength_)
         return fail(ArchiveError::IO, QStringLiteral("write: a record of %1 bytes").arg(record.size()));
-    ArchiveLock lock(*file_, Mode::Exclusive);
-    if (lock.error())
-        return lock.error();
+    std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = wholeRecords(*file_, recordLength_, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "write", Mode::Exclusive, lock, records))
         return error;
     // Only stored records are rewritten: a write never leaves a hole in the file.
     if (p < 1 || p > records)
@@ -123,17 +126,13 @@ ArchiveError RecordArchive::write(int p, const QByteArray& record)
 
 ArchiveError RecordArchive::append(const QByteArray& record, int& position)
 {
-    if (!file_)
-        return fail(ArchiveError::IO, notOpen("append"));
     if (record.size() != recordLength_)
         return fail(ArchiveError::IO, QStringLiteral("append: a record of %1 bytes").arg(record.size()));
-    ArchiveLock lock(*file_, Mode::Exclusive);
-    if (lock.error())
-        return lock.error();
     // Counted inside the lock, so two copies of the program never append at
     // the same place; an incomplete tail is overwritten.
+    std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = wholeRecords(*file_, recordLength_, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "append", Mode::Exclusive, lock, records))
         return error;
     if (auto error = file_->writeAt(records * recordLength_, record.constData(), recordLength_))
         return error;
@@ -145,14 +144,10 @@ ArchiveError RecordArchive::append(const QByteArray& record, int& position)
 
 ArchiveError RecordArchive::scan(const std::function<bool(int position, const char* data)>& visit)
 {
-    if (!file_)
-        return fail(ArchiveError::IO, notOpen("scan"));
     // Shared for the whole scan: a writer waits until the scan is over.
-    ArchiveLock lock(*file_, Mode::Shared);
-    if (lock.error())
-        return lock.error();
+    std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = wholeRecords(*file_, recordLength_, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
     const qint64 perBlock = std::max<qint64>(1, kScanBlockBytes / recordLength_);
     QByteArray block(static_cast<qsizetype>(std::min(perBlock, records) * recordLength_), Qt::Uninitialized);
