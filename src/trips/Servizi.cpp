@@ -90,21 +90,7 @@ TfrmServizi::TfrmServizi(QWidget* parent)
 
 void TfrmServizi::connectHandlers()
 {
-    const struct {
-        PictureButton* button;
-        void (TfrmServizi::*handler)();
-    } commands[] = {
-        {cmdNuovo, &TfrmServizi::cmdNuovoClick},     {cmdDuplica, &TfrmServizi::cmdDuplicaClick},
-        {cmdSalva, &TfrmServizi::cmdSalvaClick},     {cmdTrova, &TfrmServizi::cmdTrovaClick},
-        {cmdFile, &TfrmServizi::cmdFileClick},       {cmdStampa, &TfrmServizi::cmdStampaClick},
-        {cmdPrimo, &TfrmServizi::cmdPrimoClick},     {cmdIndietro, &TfrmServizi::cmdIndietroClick},
-        {cmdAvanti, &TfrmServizi::cmdAvantiClick},   {cmdUltimo, &TfrmServizi::cmdUltimoClick},
-        {cmdEsporta, &TfrmServizi::cmdEsportaClick}, {cmdInCorso, &TfrmServizi::cmdInCorsoClick},
-        {cmdGuida, &TfrmServizi::cmdGuidaClick},     {cmdEsci, &TfrmServizi::cmdEsciClick},
-        {impVeicolo, &TfrmServizi::impVeicoloClick}, {icoInfo, &TfrmServizi::icoInfoClick},
-    };
-    for (const auto& c : commands)
-        connect(c.button, &PictureButton::clicked, this, c.handler);
+    // The picture commands are connected where they are made (their table holds the handlers).
     connect(btnCalcolaRif, &QPushButton::clicked, this, &TfrmServizi::btnCalcolaRifClick);
     connect(btnCalcolaKm, &QPushButton::clicked, this, &TfrmServizi::btnCalcolaKmClick);
     connect(txtTarga, &QLineEdit::textChanged, this, &TfrmServizi::txtTargaChange);

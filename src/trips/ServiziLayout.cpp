@@ -4,6 +4,7 @@
 
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
+#include "shared/PictureCommands.h"
 #include "trips/ServiziFields.h"
 
 #include <QCheckBox>
@@ -21,14 +22,7 @@ using namespace servizi;
 namespace {
 
 // The picture commands of the toolbar and of the card, with their hints.
-struct CommandDef {
-    PictureButton* TfrmServizi::*member;
-    const char* name;
-    const char* picture;
-    QSize size;
-    void (TfrmServizi::*handler)();
-    const char* hint;
-};
+using CommandDef = PictureCommand<TfrmServizi>;
 
 constexpr QSize kTool{40, 40};
 const CommandDef kCommands[] = {
@@ -142,12 +136,8 @@ QGroupBox* section(const char* name, const QString& title, QWidget* parent)
 
 void TfrmServizi::buildControls()
 {
-    for (const CommandDef& c : kCommands) {
-        auto* button = new PictureButton(QLatin1String(c.name), QLatin1String(c.picture), content());
-        button->setFixedSize(c.size);
-        this->*c.member = button;
-        setHint(button, QString::fromUtf8(c.hint));
-    }
+    createPictureCommands(this, content(), kCommands,
+                          [this](PictureButton* button, const QString& hint) { setHint(button, hint); });
     for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
         this->*kBoxMembers[i] = boxes_[static_cast<std::size_t>(i)] = makeBox(static_cast<F>(i), content());
     for (int i = 0; i < 6; ++i) {

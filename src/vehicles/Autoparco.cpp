@@ -4,6 +4,7 @@
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
+#include "shared/PictureCommands.h"
 #include "shared/PictureButton.h"
 #include "shared/TextFold.h"
 #include "shared/UiPort.h"
@@ -111,14 +112,7 @@ const LabelDef kAttachments[] = {
 };
 
 // The picture commands: toolbar and photo area.
-struct CommandDef {
-    PictureButton* TfrmAutoparco::*member;
-    const char* name;
-    const char* picture;
-    QSize size;
-    void (TfrmAutoparco::*handler)();
-    const char* hint;
-};
+using CommandDef = PictureCommand<TfrmAutoparco>;
 
 constexpr QSize kTool{40, 40};
 const CommandDef kCommands[] = {
@@ -206,14 +200,9 @@ bool isQuietDateKey(int key)
 TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     : WorkingWindow(QStringLiteral("TfrmAutoparco"), QStringLiteral(" Rotamondo - Parco Automezzi"), parent)
 {
-    for (const CommandDef& c : kCommands) {
-        auto* button = new PictureButton(QLatin1String(c.name), QLatin1String(c.picture), content());
-        button->setFixedSize(c.size);
-        this->*c.member = button;
-        connect(button, &PictureButton::clicked, this, c.handler);
-        const QString hint = QString::fromUtf8(c.hint);
+    createPictureCommands(this, content(), kCommands, [this](PictureButton* button, const QString& hint) {
         connect(button, &PictureButton::hovered, this, [this, hint] { panInfo->setText(hint); });
-    }
+    });
 
     auto* toolbar = new QWidget(content());
     toolbar->setObjectName(QStringLiteral("panComandi"));
