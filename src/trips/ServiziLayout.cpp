@@ -24,6 +24,10 @@ namespace {
 // The picture commands of the toolbar and of the card, with their hints.
 using CommandDef = PictureCommand<TfrmServizi>;
 
+// Shown by the instructions picture and by its caption alike.
+const char* const kInstructionsHint =
+    "Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante.";
+
 constexpr QSize kTool{40, 40};
 const CommandDef kCommands[] = {
     {&TfrmServizi::cmdNuovo, "cmdNuovo", ":/nuovo.svg", kTool, &TfrmServizi::cmdNuovoClick,
@@ -56,12 +60,9 @@ const CommandDef kCommands[] = {
      "Esci da questa schermata di lavoro."},
     {&TfrmServizi::impVeicolo, "impVeicolo", ":/freccia_rossa.svg", {24, 24}, &TfrmServizi::impVeicoloClick,
      "Importa i dati dal Parco Automezzi."},
-    {&TfrmServizi::icoInfo, "icoInfo", ":/info_small.svg", {20, 20}, &TfrmServizi::icoInfoClick,
-     "Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante."},
+    {&TfrmServizi::icoInfo, "icoInfo", ":/info_small.svg", {20, 20}, &TfrmServizi::icoInfoClick, kInstructionsHint},
 };
 
-const char* const kInstructionsHint =
-    "Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante.";
 const char* const kDateHint =
     "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.";
 

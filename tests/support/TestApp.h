@@ -30,9 +30,6 @@ private:
     std::unique_ptr<UiPortOverride> port_;
 };
 
-// For cleanup(): fails the test when the scripted UI saw something unexpected.
-#define ROTA_FINISH_UI(app) QVERIFY2((app).ui.finish(), qPrintable((app).ui.report()))
-
 // For cleanup(): checks the scripted UI of `app`, then destroys `owner` (the
 // fixture holding it) whatever the outcome, so that a failed test never leaves
 // its windows or its seams behind for the next one.
