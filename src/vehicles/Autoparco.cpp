@@ -11,8 +11,10 @@
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "vehicles/AllegaExcel.h"
+#include "vehicles/AnteprimaAutomezzo.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Slideshow_Automezzi.h"
+#include "vehicles/StampaAutomezzo.h"
 #include "vehicles/TrovaAutomezzi.h"
 #include "vehicles/Zoom.h"
 
@@ -256,9 +258,9 @@ TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     for (QGroupBox* panel : panels_)
         watchForQuietHover(panel);
 
-    // The card sheet, its preview and the spreadsheet export have no window of
-    // their own yet: their commands stay greyed out until they do.
-    for (PictureButton* pending : {cmdAnteprima, cmdStampa, cmdEsporta})
+    // The spreadsheet export has no window of its own yet: its command stays
+    // greyed out until it does.
+    for (PictureButton* pending : {cmdEsporta})
         pending->setEnabled(false);
 
     newCard();
@@ -583,12 +585,14 @@ void TfrmAutoparco::cmdFileClick()
 
 void TfrmAutoparco::cmdAnteprimaClick()
 {
-    // The card preview (TfrmAnteprimaAutomezzo) opens here once it exists.
+    TfrmAnteprimaAutomezzo preview(this);
+    ui::runModal(preview);
 }
 
 void TfrmAutoparco::cmdStampaClick()
 {
-    // The card print (TfrmStampaAutomezzo) opens here once it exists.
+    TfrmStampaAutomezzo print(this);
+    ui::runModal(print);
 }
 
 void TfrmAutoparco::cmdEsportaClick()

@@ -1,0 +1,6 @@
+#include "vehicles/StampaAutomezzo.h"
+
+TfrmStampaAutomezzo::TfrmStampaAutomezzo(TfrmAutoparco* card)
+    : CardSheetDialog(card, Output::Print, QStringLiteral("TfrmStampaAutomezzo"))
+{
+}
