@@ -3,7 +3,9 @@
 // (what the print dialog's printers and Qt's print-to-PDF get), the preview
 // window and a screen-resolution image of the page.
 //
-//   rotamondo_bench_card_sheet [WIDTH HEIGHT]      (default 6000 4000)
+//   rotamondo_bench_card_sheet [WIDTH HEIGHT [FOLDER]]   (default 6000 4000)
+//
+// With a FOLDER, the PDF (scheda.pdf) and the drawn preview (anteprima.png) stay there.
 //
 // Runs offscreen. Each step is measured from the resident memory before it to
 // the peak during it (the kernel's peak is reset between steps).
@@ -13,6 +15,7 @@
 #include "vehicles/Photo.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -79,7 +82,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QSize size = argc >= 3 ? QSize(atoi(argv[1]), atoi(argv[2])) : QSize(6000, 4000);
 
-    QTemporaryDir dir;
+    QTemporaryDir temporary;
+    const QDir dir(argc >= 4 ? QString::fromLocal8Bit(argv[3]) : temporary.path());
     const QString jpeg = dir.filePath(QStringLiteral("foto.jpg"));
     if (!photo::writeJpeg(syntheticPhoto(size), jpeg))
         return 1;
@@ -106,7 +110,9 @@ int main(int argc, char** argv)
         preview.resize(1366, 768);
         preview.show();
         QApplication::processEvents();
-        preview.preview->grab();
+        const QPixmap drawn = preview.grab();
+        if (argc >= 4)
+            drawn.save(dir.filePath(QStringLiteral("anteprima.png")));
     });
     return 0;
 }

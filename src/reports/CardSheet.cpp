@@ -49,6 +49,7 @@ constexpr double kWidth = 190;
 constexpr double kTitleHeight = 9;
 constexpr double kPhotoTop = 11;
 constexpr double kPhotoHeight = 87;
+constexpr double kPhotoInset = 0.5;
 constexpr double kFirstRowTop = 101;
 constexpr double kCaptionHeight = 5;
 constexpr double kValueHeight = 7.6;
@@ -126,7 +127,8 @@ report::ReportLayout layout()
 
     const QRectF photoArea(0, kPhotoTop, kWidth, kPhotoHeight);
     page.addBox(QStringLiteral("shpFoto"), photoArea, QColor(), report::thinFrame(kRoyalBlue));
-    page.addPicture(photoObject(), photoArea);
+    // The photo fills the area inside its frame, never covering it.
+    page.addPicture(photoObject(), photoArea.adjusted(kPhotoInset, kPhotoInset, -kPhotoInset, -kPhotoInset));
 
     const report::Font captionFont{QStringLiteral("Arial"), 8, true};
     const report::Font valueFont{QStringLiteral("Arial"), 8, false};

@@ -259,8 +259,10 @@ private Q_SLOTS:
         QCOMPARE(photo.image.size(), size);
         QCOMPARE(photo.image.cacheKey(), picture.cacheKey());
 
-        const QSizeF fitted = QSizeF(size).scaled(kPhotoArea.size(), Qt::KeepAspectRatio);
-        QVERIFY(near(photo.rect.width(), fitted.width()) && near(photo.rect.height(), fitted.height()));
+        // Inside the framed area, as large as it allows (the frame aside), proportions kept.
+        QVERIFY(kPhotoArea.contains(photo.rect));
+        QVERIFY(photo.rect.width() > kPhotoArea.width() - 1.5 || photo.rect.height() > kPhotoArea.height() - 1.5);
+        QVERIFY(std::abs(photo.rect.width() / photo.rect.height() - double(size.width()) / size.height()) < 1e-6);
         QVERIFY(near(photo.rect.center().x(), kPhotoArea.center().x()));
         QVERIFY(near(photo.rect.center().y(), kPhotoArea.center().y()));
     }
