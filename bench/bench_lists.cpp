@@ -16,6 +16,7 @@
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"
+#include "summary/SummaryScan.h"
 #include "trips/TripCalc.h"
 
 #include <QApplication>
@@ -87,6 +88,26 @@ Result buildList(const char* file, int length, bool sort, Accept accept, Build b
     return r;
 }
 
+// The fuel and distance summary of every trip, all vehicles, shown in its list.
+Result summaryOfAllTrips()
+{
+    Result r;
+    RecordList list;
+    QElapsedTimer t;
+    t.start();
+    Summary summary = buildSummary({{}, {}, QDate(1, 1, 1), QDate(9999, 12, 31)}, QString::fromLatin1(kArchivioViaggi));
+    for (const QString& l : summary.lines)
+        r.lineBytes += l.size() * qint64(sizeof(QChar));
+    r.lines = summary.lines.size();
+    list.setLines(std::move(summary.lines));
+    // The figures under the list.
+    const QStringList figures{summary.totals.litriText(), summary.totals.kmText(), summary.totals.finalCostText(),
+                              summary.totals.consumptionText(), summary.totals.costPerKmText()};
+    QCoreApplication::processEvents();
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
 Result firstOrLastCard(bool last)
 {
     Result r;
@@ -143,6 +164,8 @@ int child(const QString& folder, const QString& what)
         r = buildList(kArchivioViaggi, TSchedaViaggio::Length, true,
                       [](const char* d) { return inProgress(TSchedaViaggio::read(d, TSchedaViaggio::InCorso)); },
                       [](const char* d) { return tripLine(d); });
+    } else if (what == QLatin1String("summary")) {
+        r = summaryOfAllTrips();
     } else if (what == QLatin1String("first-card")) {
         r = firstOrLastCard(false);
     } else if (what == QLatin1String("last-card")) {
@@ -229,6 +252,7 @@ int main(int argc, char* argv[])
             {"tagliando", readVehicles, n},      {"assicurazione", readVehicles, n},
             {"bollo", readVehicles, n},          {"cost-ledger", readCosts, 10000},
             {"trip-search", readTrips, n},       {"trips-in-progress", readTrips, n},
+            {"summary", readTrips, n},
         };
         for (const auto& l : lists) {
             const ChildOutput b = best(self, dir.path(), QString::fromLatin1(l.name));

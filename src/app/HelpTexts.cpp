@@ -229,6 +229,15 @@ QString riepCosti()
             "Sotto l'elenco compaiono l'intervallo selezionato, il totale dei litri di carburante, il "
             "totale dei chilometri percorsi e il totale dei costi del carburante dei viaggi elencati."),
         QStringLiteral(
+            "Accanto ai totali si leggono il consumo medio, in litri ogni 100 km, e il costo del carburante "
+            "per ogni chilometro percorso: sono i valori con cui confrontare tra loro i veicoli. Se i "
+            "chilometri percorsi non sono superiori a zero, al loro posto compare \"- - -\"."),
+        QStringLiteral(
+            "Un viaggio la cui data di partenza, i cui litri, chilometri o costo non risultano leggibili non "
+            "viene incluso nel riepilogo: al termine un avviso indica quanti viaggi sono stati esclusi, in "
+            "modo da poterne correggere i dati nel Registro Viaggi. I totali si riferiscono sempre ai soli "
+            "viaggi elencati."),
+        QStringLiteral(
             "Lasciando in bianco la targa e la destinazione si ottiene il riepilogo di tutti i viaggi del "
             "periodo, con tutti i veicoli insieme. Indicando solo la destinazione si ottengono i viaggi "
             "verso quella località con qualsiasi veicolo."),
@@ -237,8 +246,8 @@ QString riepCosti()
             "veicolo è necessario indicarne la targa, altrimenti i totali sommano veicoli diversi. Basta "
             "anche una parte della targa, ma attenzione che non sia comune ad altri veicoli."),
         QStringLiteral(
-            "Il pulsante \"Stampa riepilogo\" stampa l'elenco dei viaggi seguito dall'intervallo e dai "
-            "totali, dopo una richiesta di conferma."),
+            "Il pulsante \"Stampa riepilogo\" stampa l'elenco dei viaggi seguito dall'intervallo, dai "
+            "totali, dal consumo medio e dal costo per chilometro, dopo una richiesta di conferma."),
     });
 }
 

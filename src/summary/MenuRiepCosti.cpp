@@ -1,27 +1,479 @@
 #include "summary/MenuRiepCosti.h"
 
+#include "shared/Amounts.h"
+#include "shared/Environment.h"
+#include "shared/FieldStyle.h"
+#include "shared/PictureButton.h"
+#include "shared/TextFold.h"
+#include "shared/UiPort.h"
+#include "storage/FieldText.h"
+#include "summary/RiepCosti.h"
+#include "vehicles/TrovaAutomezzi.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kMonths = {
+    QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),     QStringLiteral("Aprile"),
+    QStringLiteral("Maggio"),  QStringLiteral("Giugno"),   QStringLiteral("Luglio"),    QStringLiteral("Agosto"),
+    QStringLiteral("Settembre"), QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre"),
+};
+
+QLabel* label(const char* name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(maxLength);
+    box->setFont(cardFieldFont());
+    box->setMinimumHeight(32);
+    styleField(box, FieldTint::AliceBlue);
+    return box;
+}
+
+// A day or month box: typed text is refused by the key rule, so a value comes
+// from the drop-down list; Backspace and Delete empty it.
+QComboBox* pickBox(const char* name, const QStringList& items, int maxLength, QWidget* parent)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setCompleter(nullptr);
+    box->addItems(items);
+    box->setMaxVisibleItems(12);
+    box->lineEdit()->setMaxLength(maxLength);
+    box->setFont(cardFieldFont());
+    box->setMinimumHeight(32);
+    box->setCurrentIndex(-1);
+    box->clearEditText();
+    return box;
+}
+
+QStringList dayItems()
+{
+    QStringList days;
+    for (int d = 1; d <= 31; ++d)
+        days << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+    return days;
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
 
 TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
     : WorkingWindow(QStringLiteral("TfrmMenuRiepCosti"),
                     QStringLiteral(" Rotamondo - Riepilogo consumi carburante e chilometri percorsi"), parent)
 {
-    auto* heading = new QLabel(QStringLiteral("Riepilogo consumi carburante e chilometri percorsi"), content());
-    heading->setObjectName(QStringLiteral("lblTitolo"));
-    heading->setStyleSheet(QStringLiteral("font: bold 20pt 'Verdana'; color: #1f4e9c;"));
-    btnEsci = new QPushButton(QStringLiteral("Esci"), content());
+    QWidget* area = content();
+
+    auto* heading = label("lblTitolo", QStringLiteral("Riepilogo consumi carburante e chilometri percorsi"), area);
+    heading->setFont(QFont(QStringLiteral("Verdana"), 22, QFont::Bold));
+    heading->setAlignment(Qt::AlignCenter);
+
+    lblCampo01 = label("lblCampo01",
+                       QStringLiteral("Indicare l'anno solare di interesse, la targa del veicolo e/o il luogo di "
+                                      "destinazione."),
+                       area);
+    lblCampo02 = label("lblCampo02",
+                       QStringLiteral("Per ottenere il riepilogo dei consumi e dei km percorsi relativamente a tutti "
+                                      "i viaggi, lasciare in bianco i campi di testo."),
+                       area);
+    lblCampo03 = label("lblCampo03",
+                       QStringLiteral("Indicare l'intervallo di tempo relativo al periodo da riepilogare in base alla "
+                                      "data di partenza."),
+                       area);
+    for (QLabel* guide : {lblCampo01, lblCampo02, lblCampo03}) {
+        guide->setProperty("guide", true);
+        guide->setWordWrap(true);
+        guide->setAlignment(Qt::AlignCenter);
+    }
+
+    QWidget* filters = buildFilters();
+    grpDataInizio = buildInterval("grpDataInizio", QStringLiteral(" Data inizio intervallo: "), "titGiornoInizio",
+                                  txtGiornoInizio, "titMeseInizio", txtMeseInizio, lblAnnoInizio, "lblAnnoInizio");
+    grpDataFine = buildInterval("grpDataFine", QStringLiteral(" Data fine intervallo: "), "titGiornoFine",
+                                txtGiornoFine, "titMeseFine", txtMeseFine, lblAnnoFine, "lblAnnoFine");
+    lblDataInizio = label("lblDataInizio", QString(), area);
+    lblDataInizio->setVisible(false);
+    lblDataFine = label("lblDataFine", QString(), area);
+    lblDataFine->setVisible(false);
+
+    btnVisualizza = new QPushButton(QIcon(QStringLiteral(":/trova.svg")), QStringLiteral("Visualizza riepilogo"), area);
+    btnVisualizza->setObjectName(QStringLiteral("btnVisualizza"));
+    btnVisualizza->setMinimumSize(260, 44);
+    btnVisualizza->setIconSize({24, 24});
+    btnVisualizza->setCursor(Qt::PointingHandCursor);
+    btnEsci = new QPushButton(QIcon(QStringLiteral(":/esci_small.svg")), QStringLiteral("Esci"), area);
     btnEsci->setObjectName(QStringLiteral("btnEsci"));
-    btnEsci->setMinimumSize(120, 34);
-    auto* layout = new QVBoxLayout(content());
-    layout->addWidget(heading, 0, Qt::AlignHCenter);
-    layout->addStretch();
-    layout->addWidget(btnEsci, 0, Qt::AlignRight);
+    btnEsci->setMinimumSize(140, 44);
+    btnEsci->setIconSize({24, 24});
+    btnEsci->setCursor(Qt::PointingHandCursor);
+    lblAttendere = label("lblAttendere", QStringLiteral("Caricamento riepilogo in corso. Attendere..."), area);
+    lblAttendere->setAlignment(Qt::AlignCenter);
+    // Keeps its room while hidden, so that nothing moves when it shows.
+    QSizePolicy keepRoom = lblAttendere->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    lblAttendere->setSizePolicy(keepRoom);
+    lblAttendere->setVisible(false);
+
+    auto* intervals = new QHBoxLayout;
+    intervals->setSpacing(24);
+    intervals->addStretch();
+    intervals->addWidget(grpDataInizio);
+    intervals->addWidget(grpDataFine);
+    intervals->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnVisualizza);
+    buttons->addSpacing(20);
+    buttons->addWidget(btnEsci);
+    buttons->addStretch();
+
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(40, 24, 40, 24);
+    column->setSpacing(0);
+    column->addWidget(heading);
+    column->addSpacing(18);
+    column->addWidget(lblCampo01);
+    column->addSpacing(4);
+    column->addWidget(lblCampo02);
+    column->addSpacing(16);
+    column->addWidget(filters, 0, Qt::AlignHCenter);
+    column->addSpacing(22);
+    column->addWidget(lblCampo03);
+    column->addSpacing(12);
+    column->addLayout(intervals);
+    column->addStretch(1);
+    column->addLayout(buttons);
+    column->addSpacing(14);
+    column->addWidget(lblAttendere);
+    column->addStretch(1);
+
+    area->setStyleSheet(QStringLiteral(
+        "#lblTitolo { color: #1f4e9c; }"
+        "QLabel[guide=\"true\"] { color: #1f3f6e; font: 10pt 'Verdana'; }"
+        "QLabel[caption=\"true\"] { color: #1f3f6e; font: bold 11pt 'Verdana'; }"
+        "#panFiltri, QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid #b0c4de;"
+        "  border-radius: 8px; }"
+        "QGroupBox { margin-top: 10px; padding: 16px 12px 10px 12px; font: bold 10pt 'Verdana'; color: #1f3f6e; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 4px; }"
+        "QComboBox { background: #f0f8ff; border: 1px solid #87ceeb; border-radius: 2px; padding: 1px 4px; }"
+        "QComboBox:focus { background: #ffff00; }"
+        "#lblAnnoInizio, #lblAnnoFine { color: #1f4e9c; font: bold 14pt 'Verdana'; }"
+        "#lblAttendere { color: #c0392b; font: bold 11pt 'Verdana'; }"
+        "#btnVisualizza, #btnEsci { font: bold 11pt 'Verdana'; }"));
+
+    // Enter order: year, plate, destination, the four day and month boxes, the button.
+    setTabOrder(txtAnno, txtCliente);
+    setTabOrder(txtCliente, txtTarga);
+    setTabOrder(txtTarga, txtGiornoInizio);
+    setTabOrder(txtGiornoInizio, txtMeseInizio);
+    setTabOrder(txtMeseInizio, txtGiornoFine);
+    setTabOrder(txtGiornoFine, txtMeseFine);
+    setTabOrder(txtMeseFine, btnVisualizza);
+    setTabOrder(btnVisualizza, btnEsci);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{txtAnno, txtCliente, txtTarga, btnVisualizza})
+        w->installEventFilter(this);
+    for (QComboBox* box : pickBoxes())
+        box->installEventFilter(this);
+    connect(txtAnno, &QLineEdit::textChanged, this, &TfrmMenuRiepCosti::txtAnnoChange);
+    connect(impCliente, &PictureButton::clicked, this, &TfrmMenuRiepCosti::impClienteClick);
+    connect(btnVisualizza, &QPushButton::pressed, this, &TfrmMenuRiepCosti::btnVisualizzaMouseDown);
+    connect(btnVisualizza, &QPushButton::clicked, this, &TfrmMenuRiepCosti::btnVisualizzaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmMenuRiepCosti::btnEsciClick);
+}
+
+QWidget* TfrmMenuRiepCosti::buildFilters()
+{
+    auto* panel = new QWidget(content());
+    panel->setObjectName(QStringLiteral("panFiltri"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+
+    titAnno = label("titAnno", QStringLiteral("Anno:"), panel);
+    txtAnno = textBox("txtAnno", 4, panel);
+    txtAnno->setFixedWidth(90);
+    txtAnno->setAlignment(Qt::AlignCenter);
+    titEsecutore = label("titEsecutore", QStringLiteral("Targa veicolo:"), panel);
+    txtCliente = textBox("txtCliente", 30, panel);
+    txtCliente->setFixedWidth(260);
+    impCliente = new PictureButton(QStringLiteral("impCliente"), QStringLiteral(":/freccia_rossa.svg"), panel);
+    impCliente->setFixedSize(28, 28);
+    impCliente->setToolTip(QStringLiteral("Importa la targa dal Parco Automezzi."));
+    lblCodFisc = label("lblCodFisc", QStringLiteral("Luogo destinazione:"), panel);
+    txtTarga = textBox("txtTarga", 120, panel);
+    txtTarga->setFixedWidth(520);
+    for (QLabel* caption : {titAnno, titEsecutore, lblCodFisc}) {
+        caption->setProperty("caption", true);
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
+    auto* plate = new QHBoxLayout;
+    plate->setSpacing(8);
+    plate->addWidget(txtCliente);
+    plate->addWidget(impCliente);
+    plate->addStretch();
+
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(24, 16, 24, 16);
+    grid->setHorizontalSpacing(12);
+    grid->setVerticalSpacing(12);
+    grid->addWidget(titAnno, 0, 0);
+    grid->addWidget(txtAnno, 0, 1, Qt::AlignLeft);
+    grid->addWidget(titEsecutore, 1, 0);
+    grid->addLayout(plate, 1, 1);
+    grid->addWidget(lblCodFisc, 2, 0);
+    grid->addWidget(txtTarga, 2, 1);
+    return panel;
+}
+
+QGroupBox* TfrmMenuRiepCosti::buildInterval(const char* group, const QString& title, const char* dayCaption,
+                                            QComboBox*& day, const char* monthCaption, QComboBox*& month,
+                                            QLabel*& year, const char* yearLabel)
+{
+    auto* box = new QGroupBox(title, content());
+    box->setObjectName(QLatin1String(group));
+    auto* dayTitle = label(dayCaption, QStringLiteral("Giorno:"), box);
+    day = pickBox(group == QLatin1String("grpDataInizio") ? "txtGiornoInizio" : "txtGiornoFine", dayItems(), 2, box);
+    day->setFixedWidth(84);
+    auto* monthTitle = label(monthCaption, QStringLiteral("Mese:"), box);
+    month = pickBox(group == QLatin1String("grpDataInizio") ? "txtMeseInizio" : "txtMeseFine", kMonths, 9, box);
+    month->setFixedWidth(170);
+    year = label(yearLabel, QStringLiteral("ANNO"), box);
+    year->setMinimumWidth(64);
+    for (QLabel* caption : {dayTitle, monthTitle})
+        caption->setProperty("caption", true);
+
+    auto* row = new QHBoxLayout(box);
+    row->setSpacing(8);
+    row->addWidget(dayTitle);
+    row->addWidget(day);
+    row->addSpacing(12);
+    row->addWidget(monthTitle);
+    row->addWidget(month);
+    row->addSpacing(12);
+    row->addWidget(year);
+    return box;
+}
+
+std::array<QComboBox*, 4> TfrmMenuRiepCosti::pickBoxes() const
+{
+    return {txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine};
+}
+
+QWidget* TfrmMenuRiepCosti::nextAfter(QComboBox* box) const
+{
+    const auto boxes = pickBoxes();
+    const auto it = std::find(boxes.begin(), boxes.end(), box);
+    if (it + 1 == boxes.end())
+        return btnVisualizza;
+    return *(it + 1);
+}
+
+// ---------------------------------------------------------------------------
+// Handlers
+
+void TfrmMenuRiepCosti::showEvent(QShowEvent* event)
+{
+    WorkingWindow::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMenuRiepCosti::FormShow()
+{
+    txtCliente->clear();
+    txtTarga->clear();
+    for (QComboBox* box : pickBoxes()) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+    txtAnno->setText(QString::number(env::today().year()).rightJustified(4, QLatin1Char('0')));
+    txtAnnoChange();
+    lblAttendere->setVisible(false);
+    txtCliente->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmMenuRiepCosti::btnEsciClick()
 {
     close();
+}
+
+void TfrmMenuRiepCosti::txtAnnoChange()
+{
+    const QString year = fieldtext::trimmed(txtAnno->text());
+    lblAnnoInizio->setText(year);
+    lblAnnoFine->setText(year);
+}
+
+void TfrmMenuRiepCosti::txtClienteKeyUp()
+{
+    const QString text = txtCliente->text();
+    const QString plate = normalizePlate(text);
+    if (plate == text)
+        return;
+    // The caret keeps its place in the text, less the blanks taken from the front.
+    qsizetype leading = 0;
+    while (leading < text.size() && text.at(leading).unicode() <= 0x20)
+        ++leading;
+    const qsizetype caret = txtCliente->cursorPosition();
+    txtCliente->setText(plate);
+    txtCliente->setCursorPosition(int(std::clamp<qsizetype>(caret - std::min(caret, leading), 0, plate.size())));
+}
+
+void TfrmMenuRiepCosti::impClienteClick()
+{
+    openVehicleSearch(this, QStringLiteral("riepcosti"));
+}
+
+void TfrmMenuRiepCosti::btnVisualizzaMouseDown()
+{
+    lblAttendere->setVisible(true);
+}
+
+void TfrmMenuRiepCosti::btnVisualizzaClick()
+{
+    lblDataInizio->clear();
+    lblDataFine->clear();
+    const RequestCheck check = checkRequest({
+        txtAnno->text(),
+        txtGiornoInizio->currentText(), txtMeseInizio->currentText(), lblAnnoInizio->text(),
+        txtGiornoFine->currentText(), txtMeseFine->currentText(), lblAnnoFine->text(),
+    });
+    lblDataInizio->setText(check.dataInizio);
+    lblDataFine->setText(check.dataFine);
+    if (!check.accepted()) {
+        lblAttendere->setVisible(false);
+        if (check.kind == RequestCheck::Kind::Warning)
+            ui::warning(this, check.message);
+        else
+            ui::notice(this, check.message);
+        if (QWidget* target = focusTarget(check.focus))
+            target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    openSummary();
+}
+
+void TfrmMenuRiepCosti::openSummary()
+{
+    // Started from the keyboard there was no mouse-down: the notice shows now,
+    // painted before the archive is read.
+    lblAttendere->setVisible(true);
+    lblAttendere->repaint();
+
+    TfrmRiepCosti result(this);
+    const ArchiveError error = result.buildSummary();
+    if (error) {
+        lblAttendere->setVisible(false);
+        ui::notice(this, ArchiveError::message());
+        return;
+    }
+    ui::runModal(result);
+    lblAttendere->setVisible(false);
+}
+
+QWidget* TfrmMenuRiepCosti::focusTarget(RequestField field) const
+{
+    switch (field) {
+    case RequestField::None: return nullptr;
+    case RequestField::Anno: return txtAnno;
+    case RequestField::GiornoInizio: return txtGiornoInizio;
+    case RequestField::MeseInizio: return txtMeseInizio;
+    case RequestField::GiornoFine: return txtGiornoFine;
+    case RequestField::MeseFine: return txtMeseFine;
+    }
+    return nullptr;
+}
+
+void TfrmMenuRiepCosti::pickBoxLeft(QComboBox* box)
+{
+    const bool isDay = box == txtGiornoInizio || box == txtGiornoFine;
+    const QString text = box->currentText();
+    const bool keep = isDay ? isDayText(text) : !monthPiece(text).isEmpty();
+    if (!keep) {
+        box->setCurrentIndex(-1);
+        box->clearEditText();
+    }
+}
+
+bool TfrmMenuRiepCosti::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == txtAnno) {
+            switch (wholeNumberKey(key->key(), key->text())) {
+            case KeyVerdict::Pass: return false;
+            case KeyVerdict::Swallow: return true;
+            case KeyVerdict::NextField: txtCliente->setFocus(Qt::TabFocusReason); return true;
+            }
+        }
+        if (watched == txtCliente && isEnter(key->key())) {
+            txtTarga->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == txtTarga && isEnter(key->key())) {
+            txtGiornoInizio->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == btnVisualizza && isEnter(key->key())) {
+            btnVisualizza->click();
+            return true;
+        }
+        const auto boxes = pickBoxes();
+        const auto box = std::find(boxes.begin(), boxes.end(), watched);
+        if (box != boxes.end()) {
+            switch (pickBoxKey(key->key(), key->modifiers() & Qt::AltModifier)) {
+            case PickBoxKey::Pass: return false;
+            case PickBoxKey::Swallow: return true;
+            case PickBoxKey::Clear:
+                (*box)->setCurrentIndex(-1);
+                (*box)->clearEditText();
+                return true;
+            case PickBoxKey::NextField: nextAfter(*box)->setFocus(Qt::TabFocusReason); return true;
+            }
+        }
+    } else if (type == QEvent::KeyRelease && watched == txtCliente) {
+        txtClienteKeyUp();
+    } else if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        const auto boxes = pickBoxes();
+        const auto box = std::find(boxes.begin(), boxes.end(), watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (box != boxes.end() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (type == QEvent::FocusIn) {
+                // About to take the focus: the list shows no item chosen, the text stays.
+                const QString text = (*box)->currentText();
+                (*box)->setCurrentIndex(-1);
+                (*box)->setEditText(text);
+            } else {
+                pickBoxLeft(*box);
+            }
+        }
+    }
+    return WorkingWindow::eventFilter(watched, event);
 }

@@ -23,12 +23,50 @@ bool isValidDate(QStringView text);
 enum class IntervalCheck { Inside, Outside, Unreadable };
 IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const QDate& end);
 
-// The three running totals of the summary.
+// Whether a day box holds exactly one of "01" to "31", once trimmed.
+bool isDayText(QStringView text);
+
+// What a key press does in one of the four day and month boxes, from which a
+// value can only be picked: Enter moves on, Backspace and Delete empty the
+// box, Left, Right, Tab and the keys that open the drop-down list (F4,
+// Alt+Down) pass, every other key is swallowed.
+enum class PickBoxKey { Pass, Swallow, Clear, NextField };
+PickBoxKey pickBoxKey(int qtKey, bool altDown);
+
+// The input of the summary request as its controls hold it.
+struct SummaryRequestInput {
+    QString anno;                                     // txtAnno
+    QString giornoInizio, meseInizio, annoInizio;     // txtGiornoInizio, txtMeseInizio, lblAnnoInizio
+    QString giornoFine, meseFine, annoFine;           // txtGiornoFine, txtMeseFine, lblAnnoFine
+};
+
+// The control that receives the focus after a failed check.
+enum class RequestField { None, Anno, GiornoInizio, MeseInizio, GiornoFine, MeseFine };
+
+// The outcome of the checks of "Visualizza riepilogo", which stop at the first
+// failure: a warning (a missing year, day or month) or a plain message (a date
+// that does not exist, a reversed interval), and where the focus goes. The
+// dates are as far as they were composed when the checks stopped.
+struct RequestCheck {
+    enum class Kind { Accepted, Warning, Notice };
+    Kind kind = Kind::Accepted;
+    QString message;
+    RequestField focus = RequestField::None;
+    QString dataInizio; // lblDataInizio
+    QString dataFine;   // lblDataFine
+    QDate start;        // the interval, when accepted
+    QDate end;
+
+    bool accepted() const { return kind == Kind::Accepted; }
+};
+RequestCheck checkRequest(const SummaryRequestInput& input);
+
+// The running totals of the summary and the two figures drawn from them.
 class SummaryTotals {
 public:
     // Adds one trip's LitriTot, KmPercorsi and ImportoTot. When one of them does
-    // not read as a number nothing is added and the result is false: the summary
-    // stops there.
+    // not read as a number nothing is added and the result is false: the trip is
+    // left out of the summary, which goes on with the next one.
     bool add(QStringView litri, QStringView km, QStringView importo);
 
     // The running totals in the shortest general form (the labels while scanning).
@@ -37,6 +75,12 @@ public:
     QString costText() const;
     // The cost total as shown once the scan is complete: normalised with 4 places.
     QString finalCostText() const;
+
+    // Litres per 100 km with two decimals ("6,85"), and the fuel cost per km in
+    // euro with three decimals ("0,123"); "- - -" unless the kilometres are
+    // above zero.
+    QString consumptionText() const;
+    QString costPerKmText() const;
 
 private:
     double litri_ = 0;
@@ -57,3 +101,14 @@ QString summaryPrintTitle(QStringView plateLabel);
 // litres, the kilometres and the cost, each value from its label, trimmed, in
 // column 36 (the cost after "€ ", in column 38).
 QStringList summaryClosingLines(QStringView interval, QStringView litri, QStringView km, QStringView cost);
+
+// The two lines printed after those: the average consumption in column 36 and
+// the fuel cost per km after "€ " in column 38.
+QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm);
+
+// The warning shown after a summary that left out `count` trips (at least one)
+// because their data could not be read.
+QString unreadableTripsMessage(int count);
+
+// The text shown when nothing can be computed.
+inline constexpr char16_t kNoFigure[] = u"- - -";

@@ -74,7 +74,8 @@ void TfrmTrovaAutomezzi::applyPicked(const char* raw, int position)
                    fieldtext::trimmed(record[V::Marca]) + u' ' + fieldtext::trimmed(record[V::Modello]));
         setBoxText(card, "txtTarga", fieldtext::trimmed(record[V::Targa]));
     } else if (tag == kTagRiepCosti) {
-        setBoxText(app::frmMenuRiepCosti, "txtCliente", fieldtext::trimmed(record[V::Targa]));
+        if (app::frmMenuRiepCosti)
+            app::frmMenuRiepCosti->txtCliente->setText(fieldtext::trimmed(record[V::Targa]));
     }
 }
 

@@ -12,6 +12,10 @@ private Q_SLOTS:
     void composeDate();
     void isValidDate_data();
     void isValidDate();
+    void dayText_data();
+    void dayText();
+    void pickBoxKeys_data();
+    void pickBoxKeys();
     void departureInInterval_data();
     void departureInInterval();
     void totals_data();
@@ -85,6 +89,54 @@ void SummaryRulesTest::isValidDate()
     QCOMPARE(::isValidDate(text), valid);
 }
 
+void SummaryRulesTest::dayText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("day");
+    QTest::newRow("01") << "01" << true;
+    QTest::newRow("31, blanks around") << " 31 " << true;
+    QTest::newRow("00") << "00" << false;
+    QTest::newRow("32") << "32" << false;
+    QTest::newRow("one digit") << "5" << false;
+    QTest::newRow("not digits") << "1a" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void SummaryRulesTest::dayText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, day);
+    QCOMPARE(isDayText(text), day);
+}
+
+void SummaryRulesTest::pickBoxKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("alt");
+    QTest::addColumn<PickBoxKey>("verdict");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << false << PickBoxKey::NextField;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << false << PickBoxKey::NextField;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << false << PickBoxKey::Clear;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << false << PickBoxKey::Clear;
+    QTest::newRow("Left") << int(Qt::Key_Left) << false << PickBoxKey::Pass;
+    QTest::newRow("Right") << int(Qt::Key_Right) << false << PickBoxKey::Pass;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << false << PickBoxKey::Pass;
+    QTest::newRow("F4 opens the list") << int(Qt::Key_F4) << false << PickBoxKey::Pass;
+    QTest::newRow("Alt+Down opens the list") << int(Qt::Key_Down) << true << PickBoxKey::Pass;
+    QTest::newRow("Down") << int(Qt::Key_Down) << false << PickBoxKey::Swallow;
+    QTest::newRow("a digit") << int(Qt::Key_1) << false << PickBoxKey::Swallow;
+    QTest::newRow("a letter") << int(Qt::Key_M) << false << PickBoxKey::Swallow;
+    QTest::newRow("Home") << int(Qt::Key_Home) << false << PickBoxKey::Swallow;
+}
+
+void SummaryRulesTest::pickBoxKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, alt);
+    QFETCH(PickBoxKey, verdict);
+    QCOMPARE(pickBoxKey(key, alt), verdict);
+}
+
 void SummaryRulesTest::departureInInterval_data()
 {
     QTest::addColumn<QString>("departure");
@@ -118,14 +170,26 @@ void SummaryRulesTest::totals_data()
     QTest::addColumn<QString>("kmTotal");
     QTest::addColumn<QString>("runningCost");
     QTest::addColumn<QString>("finalCost");
+    QTest::addColumn<QString>("consumption");
+    QTest::addColumn<QString>("costPerKm");
 
-    QTest::newRow("no trips") << QStringList{} << QStringList{} << QStringList{} << "0" << "0" << "0" << "0,00";
+    QTest::newRow("no trips") << QStringList{} << QStringList{} << QStringList{} << "0" << "0" << "0" << "0,00"
+                              << "- - -" << "- - -";
     QTest::newRow("litres and costs") << QStringList{"40", "35"} << QStringList{"120", "80,5"}
-                                      << QStringList{"10,50", "20,00"} << "75" << "200,5" << "30,5" << "30,50";
+                                      << QStringList{"10,50", "20,00"} << "75" << "200,5" << "30,5" << "30,50"
+                                      << "37,41" << "0,152"; // 7500 / 200,5 = 37,406; 30,5 / 200,5 = 0,1521
     QTest::newRow("four places") << QStringList{"1", "1"} << QStringList{"1", "1"}
-                                 << QStringList{"12,3456", "1,00"} << "2" << "2" << "13,3456" << "13,3456";
+                                 << QStringList{"12,3456", "1,00"} << "2" << "2" << "13,3456" << "13,3456"
+                                 << "100,00" << "6,673";
     QTest::newRow("binary noise") << QStringList{"0", "0"} << QStringList{"0", "0"}
-                                  << QStringList{"0,1", "0,2"} << "0" << "0" << "0,3" << "0,30";
+                                  << QStringList{"0,1", "0,2"} << "0" << "0" << "0,3" << "0,30" << "- - -" << "- - -";
+    // 55 l over 750 km: 7,333 l/100 km; 96,25 euro over 750 km: 0,1283 euro/km.
+    QTest::newRow("two trips of one car") << QStringList{"30", "25"} << QStringList{"400", "350"}
+                                          << QStringList{"52,50", "43,75"} << "55" << "750" << "96,25" << "96,25"
+                                          << "7,33" << "0,128";
+    QTest::newRow("a return reading below the departure one") << QStringList{"30"} << QStringList{"-150"}
+                                                              << QStringList{"50,00"} << "30" << "-150" << "50"
+                                                              << "50,00" << "- - -" << "- - -";
 }
 
 void SummaryRulesTest::totals()
@@ -137,6 +201,8 @@ void SummaryRulesTest::totals()
     QFETCH(QString, kmTotal);
     QFETCH(QString, runningCost);
     QFETCH(QString, finalCost);
+    QFETCH(QString, consumption);
+    QFETCH(QString, costPerKm);
 
     SummaryTotals totals;
     for (int i = 0; i < litres.size(); ++i)
@@ -145,6 +211,8 @@ void SummaryRulesTest::totals()
     QCOMPARE(totals.kmText(), kmTotal);
     QCOMPARE(totals.costText(), runningCost);
     QCOMPARE(totals.finalCostText(), finalCost);
+    QCOMPARE(totals.consumptionText(), consumption);
+    QCOMPARE(totals.costPerKmText(), costPerKm);
 }
 
 void SummaryRulesTest::unreadableTripAddsNothing()
@@ -179,6 +247,13 @@ void SummaryRulesTest::labelsAndPrint()
         QVERIFY(lines[i][34] == u' ' && lines[i][35] != u' ');
     QCOMPARE(lines[4].mid(35, 2), QStringLiteral("\u20AC "));
     QCOMPARE(lines[4].mid(37), QStringLiteral("30,50"));
+
+    // The two figures beyond the totals keep the same columns.
+    const QStringList averages = summaryAverageLines(u"7,33", u" 0,128 ");
+    QCOMPARE(averages, (QStringList{QStringLiteral("CONSUMO MEDIO (LITRI/100 KM):      7,33"),
+                                    QStringLiteral("COSTO CARBURANTE PER KM:           \u20AC 0,128")}));
+    QCOMPARE(averages[0].indexOf(u'7'), 35);
+    QCOMPARE(averages[1].indexOf(u'\u20AC'), 35);
 }
 
 QTEST_APPLESS_MAIN(SummaryRulesTest)

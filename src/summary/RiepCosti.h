@@ -1,0 +1,78 @@
+#pragma once
+
+#include "shared/RecordList.h"
+#include "storage/ArchiveError.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class PictureButton;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TfrmMenuRiepCosti;
+
+// The fuel and distance summary: the trips of the register that departed in
+// the interval of the request window and match its plate and destination,
+// one line each, with the total litres, kilometres and fuel cost, the average
+// consumption and the fuel cost per km. The lines can be searched and printed.
+class TfrmRiepCosti : public QDialog {
+    Q_OBJECT
+public:
+    // `request` is the window whose filters and dates the summary reads.
+    explicit TfrmRiepCosti(TfrmMenuRiepCosti* request);
+
+    // Reads the trip register for the request's input and fills the list and
+    // the totals. Called before the window is shown: an archive failure is
+    // returned and the window is not to be shown.
+    ArchiveError buildSummary();
+
+    RecordList* lstRecords;
+    QLabel* lblTipologia;
+    QLabel* titTipologia; // the plate filter used, or "- - -"
+    QLabel* infIntervallo;
+    QLabel* lblIntervallo;
+    QLabel* infLitriTot;
+    QLabel* lblLitriTot;
+    QLabel* infKmPercorsi;
+    QLabel* lblKmPercorsi;
+    QLabel* infTotCosti;
+    QLabel* lblTotCosti;
+    QLabel* infConsumoMedio;
+    QLabel* lblConsumoMedio; // litres per 100 km
+    QLabel* infCostoKm;
+    QLabel* lblCostoKm; // fuel cost per km
+    QLineEdit* txtTrova;
+    QPushButton* btnTrova;
+    QLabel* lblRigo01;
+    QLabel* lblRigo02;
+    QPushButton* btnStampa;
+    QPushButton* btnEsci;
+    PictureButton* imgGuida;
+    QLabel* lblConta; // hidden: how many filters a trip had to match
+
+    void FormShow();
+    void FormClose();
+    void btnEsciClick();
+    void btnTrovaClick();
+    void btnStampaClick();
+    void imgGuidaClick();
+
+    // What the print holds: its title, and the lines followed by the closing lines.
+    QString printTitle() const;
+    QStringList printedLines() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    QWidget* buildTotals();
+    // Tells the user about the trips left out, once the list shows.
+    void warnUnreadable();
+
+    TfrmMenuRiepCosti* request_;
+    ListFinder finder_;
+    int unreadable_ = 0;
+};

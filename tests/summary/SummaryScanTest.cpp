@@ -1,0 +1,199 @@
+#include "summary/SummaryScan.h"
+
+#include "shared/ListLines.h"
+#include "storage/ArchiveFile.h"
+#include "storage/TSchedaViaggio.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using T = TSchedaViaggio;
+
+namespace {
+
+struct Trip {
+    const char* departure;
+    const char* place;
+    const char* plate;
+    const char* litres = "40";
+    const char* km = "100";
+    const char* cost = "70,00";
+    const char* returnDate = nullptr; // the departure day when not given
+};
+
+T record(const Trip& t)
+{
+    T r;
+    r[T::DataPartenza] = QString::fromUtf8(t.departure);
+    r[T::DataRientro] = QString::fromUtf8(t.returnDate ? t.returnDate : t.departure);
+    r[T::Luogo] = QString::fromUtf8(t.place);
+    r[T::Veicolo] = QStringLiteral("Fiat Panda");
+    r[T::Targa] = QString::fromUtf8(t.plate);
+    r[T::LitriTot] = QString::fromUtf8(t.litres);
+    r[T::KmPercorsi] = QString::fromUtf8(t.km);
+    r[T::ImportoTot] = QString::fromUtf8(t.cost);
+    r[T::InCorso] = QStringLiteral("No");
+    return r;
+}
+
+// The destinations of summary lines (columns 34-58), in the order given.
+QStringList places(const QStringList& lines)
+{
+    QStringList out;
+    for (const QString& line : lines)
+        out << line.mid(33, 25).trimmed();
+    return out;
+}
+
+// The trips of the interval and filter tests.
+const Trip kTrips[] = {
+    {"29/02/2024", "Prima", "AB123CD", "40", "100", "70,00", "02/03/2024"}, // back inside, left before
+    {"01/03/2024", "Inizio", "XAB1"},
+    {"15/03/2024", "Roma", "ZZ999ZZ"},
+    {"15/03/2024", "Milano", "AB123CD"},
+    {"31/03/2024", "Fine", "CD456EF"},
+    {"01/04/2024", "Dopo", "AB123CD"},
+    {"15/03/2023", "Roma", "AB123CD"}, // a year earlier
+};
+
+} // namespace
+
+class SummaryScanTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString archive() const { return dir.filePath(QString::fromLatin1(kArchivioViaggi)); }
+    void write(const QList<T>& trips) const
+    {
+        QByteArray bytes;
+        for (const T& t : trips)
+            bytes += t.encode();
+        QFile f(archive());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    void writeSample() const
+    {
+        QList<T> trips;
+        for (const Trip& t : kTrips)
+            trips << record(t);
+        write(trips);
+    }
+
+private Q_SLOTS:
+    void cleanup() { QFile::remove(archive()); }
+
+    void intervalOnTheDepartureDate_data()
+    {
+        QTest::addColumn<QDate>("start");
+        QTest::addColumn<QDate>("end");
+        QTest::addColumn<QStringList>("listed"); // in file order
+        QTest::newRow("a month: both ends in, the day before out though back inside")
+            << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList{"Inizio", "Roma", "Milano", "Fine"};
+        QTest::newRow("one day") << QDate(2024, 3, 15) << QDate(2024, 3, 15) << QStringList{"Roma", "Milano"};
+        QTest::newRow("the day before the start alone")
+            << QDate(2024, 2, 29) << QDate(2024, 2, 29) << QStringList{"Prima"};
+        QTest::newRow("nothing departs") << QDate(2024, 5, 1) << QDate(2024, 5, 31) << QStringList{};
+    }
+    void intervalOnTheDepartureDate()
+    {
+        QFETCH(QDate, start);
+        QFETCH(QDate, end);
+        QFETCH(QStringList, listed);
+        writeSample();
+        const Summary s = buildSummary({{}, {}, start, end}, archive());
+        QVERIFY(!s.error);
+        QCOMPARE(places(s.lines), listed);
+        QCOMPARE(s.neededMatches, 0);
+        QCOMPARE(s.unreadable, 0);
+    }
+
+    void plateAndDestinationFilters_data()
+    {
+        QTest::addColumn<QString>("plate");
+        QTest::addColumn<QString>("destination");
+        QTest::addColumn<int>("needed");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("plate AB1: part of AB123CD and of XAB1")
+            << "AB1" << "" << 1 << QStringList{"Inizio", "Milano"};
+        QTest::newRow("plate ab1 finds the same") << "ab1" << "" << 1 << QStringList{"Inizio", "Milano"};
+        QTest::newRow("plate and destination: both must match") << "AB1" << "mil" << 2 << QStringList{"Milano"};
+        QTest::newRow("destination alone") << "" << "ROMA" << 1 << QStringList{"Roma"};
+        QTest::newRow("a destination of spaces is no filter")
+            << "" << "   " << 0 << QStringList{"Inizio", "Roma", "Milano", "Fine"};
+        QTest::newRow("a plate of spaces is no filter either") << "  " << "Fine" << 1 << QStringList{"Fine"};
+        QTest::newRow("the filter is not trimmed") << " AB1" << "" << 1 << QStringList{};
+        QTest::newRow("no trip matches") << "QQ" << "" << 1 << QStringList{};
+    }
+    void plateAndDestinationFilters()
+    {
+        QFETCH(QString, plate);
+        QFETCH(QString, destination);
+        QFETCH(int, needed);
+        QFETCH(QStringList, listed);
+        writeSample();
+        const Summary s = buildSummary({plate, destination, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
+        QVERIFY(!s.error);
+        QCOMPARE(places(s.lines), listed);
+        QCOMPARE(s.neededMatches, needed);
+    }
+
+    void linesAreSummaryLinesOfTheTrips()
+    {
+        const T trip = record({"05/03/2024", "Bologna", "AB123CD", "35", "80,5", "12,3456"});
+        write({trip});
+        const Summary s = buildSummary({{}, {}, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
+        QCOMPARE(s.lines, QStringList{summaryLine(trip)});
+    }
+
+    // A trip whose data cannot be read is left out; the ones after it still count.
+    void unreadableTripsAreLeftOutAndCounted()
+    {
+        write({
+            record({"01/03/2024", "Uno", "AB123CD", "40", "120", "10,50"}),
+            record({"31/02/2024", "Data", "AB123CD"}),          // no such day
+            record({"02/03/2024", "Litri", "AB123CD", "4O"}),   // a letter O
+            record({"03/03/2024", "Km", "AB123CD", "40", "1.200"}),
+            record({"04/03/2024", "Costo", "AB123CD", "40", "100", ""}),
+            record({"aa/03/2024", "Altra", "ZZ999ZZ"}),         // fails the plate filter: not counted
+            record({"05/03/2024", "Due", "AB123CD", "35", "80,5", "20,00"}),
+        });
+        const Summary s = buildSummary({QStringLiteral("AB1"), {}, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
+        QVERIFY(!s.error);
+        QCOMPARE(places(s.lines), (QStringList{"Uno", "Due"}));
+        QCOMPARE(s.unreadable, 4);
+        QCOMPARE(s.totals.litriText(), QStringLiteral("75"));
+        QCOMPARE(s.totals.kmText(), QStringLiteral("200,5"));
+        QCOMPARE(s.totals.finalCostText(), QStringLiteral("30,50"));
+    }
+
+    void missingArchiveIsCreatedEmpty()
+    {
+        QVERIFY(!QFile::exists(archive()));
+        const Summary s = buildSummary({{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)}, archive());
+        QVERIFY(!s.error);
+        QVERIFY(s.lines.isEmpty());
+        QCOMPARE(s.totals.finalCostText(), QStringLiteral("0,00"));
+        QVERIFY(QFile::exists(archive()));
+    }
+
+    void archiveFailureIsReturned_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("cannot open") << int(platform::FaultInjector::OpenFails);
+        QTest::newRow("cannot read") << int(platform::FaultInjector::ReadFails);
+    }
+    void archiveFailureIsReturned()
+    {
+        QFETCH(int, fault);
+        writeSample();
+        platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
+        const Summary s = buildSummary({{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)}, archive());
+        QVERIFY(s.error);
+    }
+};
+
+QTEST_APPLESS_MAIN(SummaryScanTest)
+#include "SummaryScanTest.moc"
