@@ -10,6 +10,7 @@
 #include "summary/RiepCosti.h"
 #include "vehicles/TrovaAutomezzi.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -154,7 +155,7 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
     buttons->addStretch();
 
     auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(40, 24, 40, 24);
+    column->setContentsMargins(30, 24, 30, 24);
     column->setSpacing(0);
     column->addWidget(heading);
     column->addSpacing(18);
@@ -179,11 +180,12 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
         "QLabel[caption=\"true\"] { color: #1f3f6e; font: bold 11pt 'Verdana'; }"
         "#panFiltri, QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid #b0c4de;"
         "  border-radius: 8px; }"
-        "QGroupBox { margin-top: 10px; padding: 16px 12px 10px 12px; font: bold 10pt 'Verdana'; color: #1f3f6e; }"
+        "QGroupBox { margin-top: 10px; padding: 14px 8px 8px 8px; font: bold 10pt 'Verdana'; color: #1f3f6e; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 4px; }"
-        "QComboBox { background: #f0f8ff; border: 1px solid #87ceeb; border-radius: 2px; padding: 1px 4px; }"
+        "QComboBox { background: #f0f8ff; border: 1px solid #87ceeb; border-radius: 2px; padding: 1px 4px;"
+        "  font: bold 12pt 'Verdana'; }"
         "QComboBox:focus { background: #ffff00; }"
-        "#lblAnnoInizio, #lblAnnoFine { color: #1f4e9c; font: bold 14pt 'Verdana'; }"
+        "#lblAnnoInizio, #lblAnnoFine { color: #1f4e9c; font: bold 13pt 'Verdana'; }"
         "#lblAttendere { color: #c0392b; font: bold 11pt 'Verdana'; }"
         "#btnVisualizza, #btnEsci { font: bold 11pt 'Verdana'; }"));
 
@@ -199,8 +201,10 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
 
     for (QWidget* w : std::initializer_list<QWidget*>{txtAnno, txtCliente, txtTarga, btnVisualizza})
         w->installEventFilter(this);
-    for (QComboBox* box : pickBoxes())
+    for (QComboBox* box : pickBoxes()) {
         box->installEventFilter(this);
+        box->view()->installEventFilter(this);
+    }
     connect(txtAnno, &QLineEdit::textChanged, this, &TfrmMenuRiepCosti::txtAnnoChange);
     connect(impCliente, &PictureButton::clicked, this, &TfrmMenuRiepCosti::impClienteClick);
     connect(btnVisualizza, &QPushButton::pressed, this, &TfrmMenuRiepCosti::btnVisualizzaMouseDown);
@@ -259,23 +263,24 @@ QGroupBox* TfrmMenuRiepCosti::buildInterval(const char* group, const QString& ti
     box->setObjectName(QLatin1String(group));
     auto* dayTitle = label(dayCaption, QStringLiteral("Giorno:"), box);
     day = pickBox(group == QLatin1String("grpDataInizio") ? "txtGiornoInizio" : "txtGiornoFine", dayItems(), 2, box);
-    day->setFixedWidth(84);
+    day->setFixedWidth(68);
     auto* monthTitle = label(monthCaption, QStringLiteral("Mese:"), box);
     month = pickBox(group == QLatin1String("grpDataInizio") ? "txtMeseInizio" : "txtMeseFine", kMonths, 9, box);
-    month->setFixedWidth(170);
+    month->setFixedWidth(150);
     year = label(yearLabel, QStringLiteral("ANNO"), box);
-    year->setMinimumWidth(64);
+    year->setMinimumWidth(60);
     for (QLabel* caption : {dayTitle, monthTitle})
         caption->setProperty("caption", true);
 
     auto* row = new QHBoxLayout(box);
-    row->setSpacing(8);
+    row->setContentsMargins(4, 4, 4, 0);
+    row->setSpacing(6);
     row->addWidget(dayTitle);
     row->addWidget(day);
-    row->addSpacing(12);
+    row->addSpacing(8);
     row->addWidget(monthTitle);
     row->addWidget(month);
-    row->addSpacing(12);
+    row->addSpacing(8);
     row->addWidget(year);
     return box;
 }
@@ -456,6 +461,16 @@ bool TfrmMenuRiepCosti::eventFilter(QObject* watched, QEvent* event)
                 (*box)->clearEditText();
                 return true;
             case PickBoxKey::NextField: nextAfter(*box)->setFocus(Qt::TabFocusReason); return true;
+            }
+        }
+        // In an open list with no item chosen, Down goes to the first item
+        // (the list would otherwise start from its first row and skip it).
+        for (QComboBox* box : pickBoxes()) {
+            QAbstractItemView* list = box->view();
+            if (watched == list && key->key() == Qt::Key_Down && box->currentIndex() < 0
+                && !list->selectionModel()->hasSelection()) {
+                list->setCurrentIndex(box->model()->index(0, 0));
+                return true;
             }
         }
     } else if (type == QEvent::KeyRelease && watched == txtCliente) {

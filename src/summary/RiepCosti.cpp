@@ -98,8 +98,8 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     lblConta = label("lblConta", QStringLiteral("0"), this);
     lblConta->setVisible(false);
 
-    btnStampa = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this,
-                                       QStringLiteral(":/stampa.svg"), QSize(20, 20), 180);
+    btnStampa = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this, {}, {},
+                                       180);
     btnEsci = ListDialog::makeButton(QStringLiteral("btnEsci"), QStringLiteral("Esci"), this,
                                      QStringLiteral(":/esci_small.svg"), QSize(20, 20));
 
