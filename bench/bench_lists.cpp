@@ -6,6 +6,7 @@
 // Each measurement runs in a child process of its own, so that its peak
 // resident memory (VmHWM) belongs to it alone.
 #include "ArchiveGenerator.h"
+#include "ChildProcess.h"
 
 #include "app/Startup.h"
 #include "deadlines/DeadlineRule.h"
@@ -21,25 +22,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <cstdio>
 
 namespace {
-
-qint64 peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 
 struct Result {
     double ms = 0;
@@ -173,40 +160,8 @@ int child(const QString& folder, const QString& what)
     } else {
         return 2;
     }
-    std::printf("%.3f %lld %lld %lld\n", r.ms, static_cast<long long>(r.lines), static_cast<long long>(r.lineBytes),
-                static_cast<long long>(peakKilobytes()));
+    bench::printResult(r.ms, r.lines, r.lineBytes);
     return 0;
-}
-
-struct ChildOutput {
-    double ms = -1;
-    qint64 lines = 0;
-    qint64 lineBytes = 0;
-    qint64 peakKb = 0;
-};
-
-ChildOutput run(const QString& self, const QString& folder, const QString& what)
-{
-    QProcess p;
-    p.start(self, {QStringLiteral("--child"), folder, what});
-    p.waitForFinished(-1);
-    const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    ChildOutput o;
-    if (f.size() == 4)
-        o = {f[0].toDouble(), f[1].toLongLong(), f[2].toLongLong(), f[3].toLongLong()};
-    return o;
-}
-
-// Best of three runs: the figures of a quiet machine.
-ChildOutput best(const QString& self, const QString& folder, const QString& what)
-{
-    ChildOutput b = run(self, folder, what);
-    for (int i = 0; i < 2; ++i) {
-        const ChildOutput o = run(self, folder, what);
-        if (o.ms >= 0 && o.ms < b.ms)
-            b = o;
-    }
-    return b;
 }
 
 } // namespace
@@ -226,6 +181,8 @@ int main(int argc, char* argv[])
     if (sizes.isEmpty())
         sizes = {1000, 10000, 100000};
     const QString self = QCoreApplication::applicationFilePath();
+    using bench::ChildOutput;
+    const auto best = [&self](const QString& folder, const QString& what) { return bench::best(self, {folder, what}); };
     QTextStream out(stdout);
     out << "list                 records  lines    build ms   read ms  ratio  peak MB  idle MB  limit MB\n";
     for (int n : sizes) {
@@ -239,10 +196,10 @@ int main(int argc, char* argv[])
             out << "cannot write the archives\n";
             return 1;
         }
-        const ChildOutput idle = best(self, dir.path(), QStringLiteral("idle"));
-        const ChildOutput readVehicles = best(self, dir.path(), QStringLiteral("read-vehicles"));
-        const ChildOutput readTrips = best(self, dir.path(), QStringLiteral("read-trips"));
-        const ChildOutput readCosts = best(self, dir.path(), QStringLiteral("read-costs"));
+        const ChildOutput idle = best(dir.path(), QStringLiteral("idle"));
+        const ChildOutput readVehicles = best(dir.path(), QStringLiteral("read-vehicles"));
+        const ChildOutput readTrips = best(dir.path(), QStringLiteral("read-trips"));
+        const ChildOutput readCosts = best(dir.path(), QStringLiteral("read-costs"));
         const struct {
             const char* name;
             const ChildOutput& read;
@@ -255,12 +212,12 @@ int main(int argc, char* argv[])
             {"summary", readTrips, n},
         };
         for (const auto& l : lists) {
-            const ChildOutput b = best(self, dir.path(), QString::fromLatin1(l.name));
-            const double limitMb = (2.0 * b.lineBytes / 1024.0 + idle.peakKb) / 1024.0;
+            const ChildOutput b = best(dir.path(), QString::fromLatin1(l.name));
+            const double limitMb = (2.0 * b.bytes / 1024.0 + idle.peakKb) / 1024.0;
             out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
                        .arg(QString::fromLatin1(l.name), -18)
                        .arg(l.records, 9)
-                       .arg(b.lines, 7)
+                       .arg(b.count, 7)
                        .arg(b.ms, 10, 'f', 1)
                        .arg(l.read.ms, 9, 'f', 1)
                        .arg(l.read.ms > 0 ? b.ms / l.read.ms : 0.0, 6, 'f', 2)
@@ -270,7 +227,7 @@ int main(int argc, char* argv[])
             out.flush();
         }
         for (const char* card : {"first-card", "last-card"}) {
-            const ChildOutput b = best(self, dir.path(), QString::fromLatin1(card));
+            const ChildOutput b = best(dir.path(), QString::fromLatin1(card));
             out << QStringLiteral("%1 %2 %3 ms\n").arg(QString::fromLatin1(card), -18).arg(n, 9).arg(b.ms, 10, 'f', 3);
         }
         out.flush();

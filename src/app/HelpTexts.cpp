@@ -267,6 +267,10 @@ QString export_(const QString& archive, const QString& file, const QString& reco
             "Al termine il programma chiede se si vuole aprire il file: rispondendo Sì il file viene "
             "aperto con il foglio di calcolo predefinito del computer."),
         QStringLiteral(
+            "Ogni cella del foglio contiene il testo della scheda così come è stato scritto: un numero di "
+            "telefono conserva lo zero iniziale, un testo che comincia con \"=\" non diventa una formula e "
+            "i simboli come <, > e & restano visibili."),
+        QStringLiteral(
             "Ogni nuova esportazione sostituisce il file precedente. Per conservare i dati esportati, "
             "salvare il file dal foglio di calcolo con il comando \"Salva con nome\", scegliendo il nome e "
             "la cartella che si preferiscono. Prima di una nuova esportazione assicurarsi che il file non "

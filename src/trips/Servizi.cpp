@@ -12,6 +12,7 @@
 #include "shared/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
+#include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
 #include "trips/ServiziFields.h"
 #include "trips/StampaIstruttore.h"
@@ -83,9 +84,6 @@ TfrmServizi::TfrmServizi(QWidget* parent)
 {
     buildControls();
     connectHandlers();
-    // The spreadsheet export has no window of its own yet: its command stays
-    // greyed out until it does.
-    cmdEsporta->setEnabled(false);
 }
 
 void TfrmServizi::connectHandlers()
@@ -484,7 +482,8 @@ void TfrmServizi::cmdStampaClick()
 
 void TfrmServizi::cmdEsportaClick()
 {
-    // The export of the trip register to a spreadsheet file is not part of the program yet.
+    TfrmExpServizi exporter(this);
+    ui::runModal(exporter);
 }
 
 void TfrmServizi::cmdInCorsoClick()

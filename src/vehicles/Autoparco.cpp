@@ -12,6 +12,7 @@
 #include "storage/RecordArchive.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/AnteprimaAutomezzo.h"
+#include "vehicles/ExpAutoparco.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Slideshow_Automezzi.h"
 #include "vehicles/StampaAutomezzo.h"
@@ -257,11 +258,6 @@ TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     watchForQuietHover(imgFoto);
     for (QGroupBox* panel : panels_)
         watchForQuietHover(panel);
-
-    // The spreadsheet export has no window of its own yet: its command stays
-    // greyed out until it does.
-    for (PictureButton* pending : {cmdEsporta})
-        pending->setEnabled(false);
 
     newCard();
 }
@@ -597,7 +593,8 @@ void TfrmAutoparco::cmdStampaClick()
 
 void TfrmAutoparco::cmdEsportaClick()
 {
-    // The archive export (TfrmExpAutoparco) opens here once it exists.
+    TfrmExpAutoparco exporter(this);
+    ui::runModal(exporter);
 }
 
 void TfrmAutoparco::cmdSlideshowClick()

@@ -1,0 +1,139 @@
+#include "shared/ExportTable.h"
+
+#include "storage/CodePage.h"
+#include "storage/RecordArchive.h"
+
+#include <algorithm>
+
+namespace {
+
+// The bytes of a raw short-string field, without the characters up to U+0020
+// at both ends (in Windows-1252 those are the bytes up to 0x20 and no others),
+// its length byte clamped to the capacity: the field's text as it is read.
+QByteArrayView trimmedField(const char* raw, const ExportColumn& c)
+{
+    const char* text = raw + c.offset + 1;
+    qsizetype begin = 0;
+    qsizetype end = std::min<int>(c.capacity, static_cast<unsigned char>(raw[c.offset]));
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20)
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20)
+        --end;
+    return QByteArrayView(text + begin, end - begin);
+}
+
+} // namespace
+
+ExportTable::ExportTable(std::span<const ExportColumn> columns, QObject* parent)
+    : QAbstractTableModel(parent), columns_(columns)
+{
+    clearRows();
+}
+
+void ExportTable::clearRows()
+{
+    text_ = QByteArray();
+    rowStart_.assign(EmptyRows, 0);
+    length_.assign(std::size_t(EmptyRows) * columns_.size(), 0);
+    records_ = 0;
+}
+
+void ExportTable::appendRecord(const char* raw)
+{
+    rowStart_.push_back(text_.size());
+    for (const ExportColumn& c : columns_) {
+        const QByteArrayView field = trimmedField(raw, c);
+        text_.append(field.data(), field.size());
+        length_.push_back(static_cast<unsigned char>(field.size())); // a field holds at most 255 bytes
+    }
+}
+
+ArchiveError ExportTable::load(const QString& fileName, int recordLength)
+{
+    beginResetModel();
+    loaded_ = false;
+    RecordArchive archive(fileName, recordLength);
+    int count = 0;
+    ArchiveError error = archive.open();
+    if (!error)
+        error = archive.count(count);
+    if (!error && count > 0) {
+        text_ = QByteArray();
+        rowStart_.clear();
+        length_.clear();
+        rowStart_.reserve(std::size_t(count));
+        length_.reserve(std::size_t(count) * columns_.size());
+        error = archive.scan([this](int, const char* raw) {
+            appendRecord(raw);
+            return true;
+        });
+        records_ = qsizetype(rowStart_.size());
+        text_.squeeze();
+    }
+    archive.close();
+    if (error || records_ == 0)
+        clearRows();
+    loaded_ = error.ok();
+    endResetModel();
+    return error;
+}
+
+spreadsheet::Sheet ExportTable::sheet(const QString& name) const
+{
+    spreadsheet::Sheet s{name, {}};
+    for (const ExportColumn& c : columns_)
+        s.columns.append({QString::fromUtf8(c.header), c.exportWidth});
+    return s;
+}
+
+QByteArrayView ExportTable::cell(qsizetype row, int column) const
+{
+    const std::size_t first = std::size_t(row) * columns_.size();
+    qsizetype start = rowStart_[std::size_t(row)];
+    for (int c = 0; c < column; ++c)
+        start += length_[first + std::size_t(c)];
+    return QByteArrayView(text_.constData() + start, length_[first + std::size_t(column)]);
+}
+
+QString ExportTable::text(qsizetype row, int column) const
+{
+    const QByteArrayView bytes = cell(row, column);
+    return codepage::fromCp1252(bytes.data(), bytes.size());
+}
+
+int ExportTable::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rowStart_.size());
+}
+
+int ExportTable::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size()) + 1;
+}
+
+QVariant ExportTable::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole) {
+        if (index.column() == 0)
+            return records_ > 0 ? QVariant(index.row() + 1) : QVariant(QString());
+        return text(index.row(), index.column() - 1);
+    }
+    if (role == Qt::TextAlignmentRole && index.column() == 0)
+        return int(Qt::AlignCenter);
+    return {};
+}
+
+QVariant ExportTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
+        || section > int(columns_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return section == 0 ? QStringLiteral("N.") : QString::fromUtf8(columns_[std::size_t(section - 1)].header);
+}
+
+Qt::ItemFlags ExportTable::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "shared/Spreadsheet.h"
+#include "storage/ArchiveError.h"
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+
+#include <span>
+#include <vector>
+
+// A column of an export: its header, the record field that fills it (offset
+// and capacity in the record), its width in the preview grid and in the
+// exported header cell.
+struct ExportColumn {
+    const char* header; // UTF-8
+    int offset;
+    int capacity;
+    int gridWidth;
+    int exportWidth;
+};
+
+// The rows of an export preview: a record per row, in file order, as the
+// trimmed Windows-1252 bytes of the exported fields, packed into one buffer
+// (a byte of length per cell), so that a hundred thousand records take little
+// more than their text. Before an archive is loaded, and for an empty archive,
+// it holds ten empty rows. As a model it adds the number column "N." (1 for
+// the first record) in front of the exported columns; cells are read-only.
+class ExportTable final : public QAbstractTableModel, private spreadsheet::Rows {
+    Q_OBJECT
+public:
+    static constexpr int EmptyRows = 10;
+
+    explicit ExportTable(std::span<const ExportColumn> columns, QObject* parent = nullptr);
+
+    // Fills the rows from the archive `fileName` (created empty when missing).
+    // On a failure the table is back to its ten empty rows and not loaded.
+    ArchiveError load(const QString& fileName, int recordLength);
+    // True after a load that read the whole archive.
+    bool isLoaded() const { return loaded_; }
+    // Records shown (0 while the empty rows are shown).
+    qsizetype records() const { return records_; }
+
+    // The rows as the spreadsheet writer takes them: the exported columns only.
+    const spreadsheet::Rows& rows() const { return *this; }
+    // The sheet `name` with the exported columns and their export widths.
+    spreadsheet::Sheet sheet(const QString& name) const;
+
+    // Text of an exported cell (column 0 is the first exported column).
+    QString text(qsizetype row, int column) const;
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    // spreadsheet::Rows
+    qsizetype size() const override { return qsizetype(rowStart_.size()); }
+    QByteArrayView cell(qsizetype row, int column) const override;
+
+    void clearRows(); // back to the ten empty rows
+    void appendRecord(const char* raw);
+
+    std::span<const ExportColumn> columns_;
+    QByteArray text_;                  // every cell's bytes, row after row
+    std::vector<qsizetype> rowStart_;  // where each row starts in text_
+    std::vector<unsigned char> length_; // bytes of each cell, row after row
+    qsizetype records_ = 0;
+    bool loaded_ = false;
+};

@@ -1,0 +1,253 @@
+#include "shared/ExportWindow.h"
+
+#include "app/Guida.h"
+#include "app/OpenURL.h"
+#include "shared/Environment.h"
+#include "shared/PictureCommands.h"
+#include "shared/Spreadsheet.h"
+#include "shared/UiPort.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr QSize kTool{40, 40};
+constexpr int kRowHeight = 21;
+
+const PictureCommand<ExportWindow> kCommands[] = {
+    {&ExportWindow::cmdEsporta, "cmdEsporta", ":/esporta.svg", kTool, &ExportWindow::cmdEsportaClick,
+     "Esporta l'archivio in formato Microsoft Excel."},
+    {&ExportWindow::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &ExportWindow::cmdGuidaClick,
+     "Visualizza la pagina della guida sensibile al contesto."},
+    {&ExportWindow::cmdEsci, "cmdEsci", ":/esci_small.svg", kTool, &ExportWindow::cmdEsciClick,
+     "Esci da questo ambiente di lavoro."},
+};
+
+QString countText(qsizetype records)
+{
+    if (records == 1)
+        return QStringLiteral("1 scheda in archivio");
+    return QStringLiteral("%L1 schede in archivio").arg(records);
+}
+
+} // namespace
+
+ExportWindow::ExportWindow(const ExportSpec& spec, QWidget* parent)
+    : QDialog(parent), spec_(spec), table_(new ExportTable(spec.columns, this))
+{
+    setObjectName(QLatin1String(spec_.objectName));
+    setWindowTitle(QString::fromUtf8(spec_.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_StyledBackground);
+    setMinimumSize(760, 460);
+
+    createPictureCommands(this, this, kCommands, [this](PictureButton* button, const QString& hint) {
+        connect(button, &PictureButton::hovered, this, [this, hint] { panInfo->setText(hint); });
+    });
+    QWidget* toolbar = buildToolbar();
+    buildGrid();
+
+    panInfo = new QLabel(QStringLiteral("Esportazione archivio in Microsoft Excel."), this);
+    panInfo->setObjectName(QStringLiteral("panInfo"));
+    panInfo->setFixedHeight(26);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(12, 10, 12, 10);
+    page->setSpacing(8);
+    page->addWidget(toolbar);
+    page->addWidget(grdRecords, 1);
+    page->addWidget(panInfo);
+
+    setStyleSheet(QStringLiteral(
+        "#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
+        "#panComandi { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dfe8f4);"
+        "  border: 1px solid #b0c4de; border-radius: 8px; }"
+        "#lblTitolo { color: #1f3f6e; }"
+        "#lblSchede { color: #1f4e9c; }"
+        "#panInfo { background: #6a5acd; color: white; padding-left: 10px; border-radius: 4px; }"
+        "QTableView#grdRecords { background: white; alternate-background-color: #eef3fa;"
+        "  gridline-color: #c9d6e8; border: 1px solid #b0c4de; selection-background-color: #ffe98a;"
+        "  selection-color: black; }"
+        "QTableView#grdRecords QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+        "  stop:0 #f4f7fb, stop:1 #d9e3f0); color: #1f3f6e; font-weight: bold; padding: 0 6px;"
+        "  border: none; border-right: 1px solid #b0c4de; border-bottom: 1px solid #b0c4de; }")
+                      .arg(objectName()));
+
+    quietHover(this);
+    quietHover(toolbar);
+    quietHover(panInfo);
+    quietHover(grdRecords->viewport());
+    quietHover(grdRecords->horizontalHeader()->viewport());
+
+    // Large enough for many columns, never larger than the screen.
+    const QScreen* s = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect area = s ? s->availableGeometry() : QRect(0, 0, 1366, 768);
+    resize(std::min(1280, area.width() - 40), std::min(780, area.height() - 40));
+}
+
+QWidget* ExportWindow::buildToolbar()
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("panComandi"));
+    bar->setAttribute(Qt::WA_StyledBackground);
+
+    auto* picture = new PictureButton(QStringLiteral("imgTitolo"), QStringLiteral(":/export_banner.svg"), bar);
+    picture->setClickable(false);
+    picture->setFixedSize(34, 34);
+    auto* title = new QLabel(QString::fromUtf8(spec_.caption).trimmed(), bar);
+    title->setObjectName(QStringLiteral("lblTitolo"));
+    title->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+
+    lblSchede = new QLabel(bar);
+    lblSchede->setObjectName(QStringLiteral("lblSchede"));
+    lblSchede->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(10, 5, 10, 5);
+    row->setSpacing(8);
+    row->addWidget(cmdEsporta, 0, Qt::AlignVCenter);
+    row->addSpacing(18);
+    row->addWidget(picture, 0, Qt::AlignVCenter);
+    row->addWidget(title, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(lblSchede, 0, Qt::AlignVCenter);
+    row->addSpacing(18);
+    row->addWidget(cmdGuida, 0, Qt::AlignVCenter);
+    row->addWidget(cmdEsci, 0, Qt::AlignVCenter);
+    return bar;
+}
+
+void ExportWindow::buildGrid()
+{
+    grdRecords = new QTableView(this);
+    grdRecords->setObjectName(QStringLiteral("grdRecords"));
+    grdRecords->setModel(table_);
+    grdRecords->setFont(QFont(QStringLiteral("Verdana"), 9));
+    grdRecords->setAlternatingRowColors(true);
+    grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdRecords->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRecords->setWordWrap(false);
+    grdRecords->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grdRecords->verticalHeader()->setVisible(false);
+    // Every row the same height, never measured from its contents.
+    grdRecords->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grdRecords->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    grdRecords->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    QHeaderView* header = grdRecords->horizontalHeader();
+    header->setFixedHeight(26);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    grdRecords->setColumnWidth(0, 60);
+    for (std::size_t c = 0; c < spec_.columns.size(); ++c)
+        grdRecords->setColumnWidth(int(c) + 1, spec_.columns[c].gridWidth);
+}
+
+QString ExportWindow::filePath() const
+{
+    return env::programPath(QLatin1String(spec_.fileName));
+}
+
+void ExportWindow::quietHover(QWidget* widget)
+{
+    widget->setMouseTracking(true);
+    widget->setProperty("quietHover", true);
+    widget->installEventFilter(this);
+}
+
+bool ExportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->property("quietHover").toBool()
+        && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove)) {
+        // A move over a command reaches the area under it too: the line is
+        // emptied only when the mouse is over no command.
+        QWidget* under = event->type() == QEvent::MouseMove
+                             ? widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())
+                             : nullptr;
+        const auto* command = qobject_cast<PictureButton*>(under);
+        if (!command || !command->isClickable())
+            panInfo->clear();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExportWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous() || shown_)
+        return;
+    shown_ = true;
+    if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    FormShow();
+}
+
+void ExportWindow::FormShow()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ArchiveError error = table_->load(QLatin1String(spec_.archive), spec_.recordLength);
+    QApplication::restoreOverrideCursor();
+    cmdEsporta->setEnabled(table_->isLoaded());
+    lblSchede->setText(table_->isLoaded() ? countText(table_->records()) : QString());
+    if (error)
+        ui::error(this, ArchiveError::message());
+}
+
+QString ExportWindow::askText()
+{
+    return QStringLiteral("L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di "
+                          "schede presenti in archivio.\r\n\r\nSi vuole esportare i dati adesso?");
+}
+
+QString ExportWindow::doneText()
+{
+    return QStringLiteral("Le schede in archivio sono state esportate con successo.\r\n\r\n"
+                          "Si vuole aprire il file di Excel?");
+}
+
+QString ExportWindow::failedText()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
+                          "Accertarsi che il file di Excel non sia già aperto.");
+}
+
+void ExportWindow::cmdEsportaClick()
+{
+    // An archive that could not be read leaves nothing to export: never half of it.
+    if (!table_->isLoaded())
+        return;
+    if (!ui::confirm(this, askText()))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = spreadsheet::save(filePath(), table_->sheet(QString::fromUtf8(spec_.sheetName)),
+                                         table_->rows());
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        ui::notice(this, failedText());
+        return;
+    }
+    if (ui::confirm(this, doneText()))
+        TMisc::Open(QLatin1Char('"') + filePath() + QLatin1Char('"'));
+}
+
+void ExportWindow::cmdGuidaClick()
+{
+    showHelp(this, spec_.help);
+}
+
+void ExportWindow::cmdEsciClick()
+{
+    close();
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "app/HelpTexts.h"
+#include "shared/ExportTable.h"
+
+#include <QDialog>
+
+#include <span>
+
+class PictureButton;
+class QLabel;
+class QTableView;
+
+// What tells one export window from the other: names, archive, columns, file.
+struct ExportSpec {
+    const char* objectName; // TfrmExpAutoparco, TfrmExpServizi
+    const char* caption;    // UTF-8
+    const char* archive;    // the archive shown and exported
+    int recordLength;
+    std::span<const ExportColumn> columns;
+    const char* fileName;   // the spreadsheet file in the program folder
+    const char* sheetName;
+    HelpTopic help;
+};
+
+// An export window: the whole archive in a preview grid and, on request, the
+// grid written to the spreadsheet file in the program folder. The vehicle and
+// the trip export are this window with their own ExportSpec.
+class ExportWindow : public QDialog {
+    Q_OBJECT
+public:
+    PictureButton* cmdEsporta;
+    PictureButton* cmdGuida;
+    PictureButton* cmdEsci;
+    QLabel* lblSchede;
+    QLabel* panInfo;
+    QTableView* grdRecords;
+
+    const ExportSpec& spec() const { return spec_; }
+    const ExportTable& table() const { return *table_; }
+    // The spreadsheet file in the program folder.
+    QString filePath() const;
+
+    // Fills the grid from the archive; an archive that cannot be read is
+    // reported and leaves nothing to export.
+    void FormShow();
+    // Asks, writes the file, offers to open it.
+    void cmdEsportaClick();
+    void cmdGuidaClick();
+    void cmdEsciClick();
+
+    // The messages of the export.
+    static QString askText();
+    static QString doneText();
+    static QString failedText();
+
+protected:
+    ExportWindow(const ExportSpec& spec, QWidget* parent);
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* buildToolbar();
+    void buildGrid();
+    void quietHover(QWidget* widget);
+
+    const ExportSpec& spec_;
+    ExportTable* table_;
+    bool shown_ = false;
+};
