@@ -36,10 +36,10 @@ ChildOutput run(const QString& self, const QStringList& args)
     return o;
 }
 
-ChildOutput best(const QString& self, const QStringList& args)
+ChildOutput best(const QString& self, const QStringList& args, int runs)
 {
     ChildOutput b = run(self, args);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 1; i < runs; ++i) {
         const ChildOutput o = run(self, args);
         if (o.ms >= 0 && o.ms < b.ms)
             b = o;

@@ -23,7 +23,7 @@ struct ChildOutput {
 
 // Runs `self --child ARGS...` and reads its line.
 ChildOutput run(const QString& self, const QStringList& args);
-// Best of three runs: the figures of a quiet machine.
-ChildOutput best(const QString& self, const QStringList& args);
+// Best of `runs` runs: the figures of a quiet machine.
+ChildOutput best(const QString& self, const QStringList& args, int runs = 3);
 
 } // namespace bench

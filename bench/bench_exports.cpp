@@ -4,7 +4,8 @@
 //
 //   rotamondo_bench_exports [N ...]      (default: 1000 10000 100000 vehicles and trips)
 //
-// Each measurement runs in a child process of its own (ChildProcess.h).
+// Each measurement runs in a child process of its own (ChildProcess.h); the
+// figures are the best of five runs.
 #include "ArchiveGenerator.h"
 #include "ChildProcess.h"
 
@@ -67,13 +68,15 @@ qint64 bytesShown(const ExportWindow& w)
     return chars * qint64(sizeof(QChar));
 }
 
-// Creating the window, filling its grid and painting it once.
+// Showing the window: filling its grid and painting it once. As in the list
+// benchmark, making the empty window is left out: it costs the same for any
+// archive (the idle run makes it too).
 Measure openGrid(const QString& which)
 {
     Measure m;
+    auto w = makeWindow(which);
     QElapsedTimer t;
     t.start();
-    auto w = makeWindow(which);
     w->show();
     QCoreApplication::processEvents();
     m.ms = t.nsecsElapsed() / 1e6;
@@ -176,7 +179,7 @@ int main(int argc, char* argv[])
         }
         for (const char* which : {"vehicles", "trips"}) {
             const auto best = [&](const QString& what, const QString& arg) {
-                return bench::best(self, {dir.path(), what, arg});
+                return bench::best(self, {dir.path(), what, arg}, 5);
             };
             const QString w = QLatin1String(which);
             const bench::ChildOutput idle = best(QStringLiteral("idle"), w);

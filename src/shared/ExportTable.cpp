@@ -4,6 +4,8 @@
 #include "storage/RecordArchive.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
@@ -32,7 +34,8 @@ ExportTable::ExportTable(std::span<const ExportColumn> columns, QObject* parent)
 
 void ExportTable::clearRows()
 {
-    text_ = QByteArray();
+    blocks_.clear();
+    blockUsed_ = BlockSize;
     rowStart_.assign(EmptyRows, 0);
     length_.assign(std::size_t(EmptyRows) * columns_.size(), 0);
     records_ = 0;
@@ -40,12 +43,27 @@ void ExportTable::clearRows()
 
 void ExportTable::appendRecord(const char* raw)
 {
-    rowStart_.push_back(text_.size());
-    for (const ExportColumn& c : columns_) {
-        const QByteArrayView field = trimmedField(raw, c);
-        text_.append(field.data(), field.size());
-        length_.push_back(static_cast<unsigned char>(field.size())); // a field holds at most 255 bytes
+    constexpr std::size_t kMaxColumns = 32;
+    std::array<QByteArrayView, kMaxColumns> fields;
+    const std::size_t columns = std::min(columns_.size(), kMaxColumns);
+    qsizetype total = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        fields[c] = trimmedField(raw, columns_[c]);
+        total += fields[c].size();
     }
+    // A row never straddles two blocks (a record's text is far below a block).
+    if (blocks_.empty() || blockUsed_ + total > BlockSize) {
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(BlockSize)));
+        blockUsed_ = 0;
+    }
+    rowStart_.push_back((qsizetype(blocks_.size() - 1) << BlockBits) | blockUsed_);
+    char* out = blocks_.back().get() + blockUsed_;
+    for (std::size_t c = 0; c < columns; ++c) {
+        std::memcpy(out, fields[c].data(), std::size_t(fields[c].size()));
+        out += fields[c].size();
+        length_.push_back(static_cast<unsigned char>(fields[c].size())); // a field holds at most 255 bytes
+    }
+    blockUsed_ += total;
 }
 
 ArchiveError ExportTable::load(const QString& fileName, int recordLength)
@@ -58,7 +76,8 @@ ArchiveError ExportTable::load(const QString& fileName, int recordLength)
     if (!error)
         error = archive.count(count);
     if (!error && count > 0) {
-        text_ = QByteArray();
+        blocks_.clear();
+        blockUsed_ = BlockSize;
         rowStart_.clear();
         length_.clear();
         rowStart_.reserve(std::size_t(count));
@@ -68,7 +87,6 @@ ArchiveError ExportTable::load(const QString& fileName, int recordLength)
             return true;
         });
         records_ = qsizetype(rowStart_.size());
-        text_.squeeze();
     }
     archive.close();
     if (error || records_ == 0)
@@ -89,10 +107,28 @@ spreadsheet::Sheet ExportTable::sheet(const QString& name) const
 QByteArrayView ExportTable::cell(qsizetype row, int column) const
 {
     const std::size_t first = std::size_t(row) * columns_.size();
-    qsizetype start = rowStart_[std::size_t(row)];
+    const char* text = rowText(row);
     for (int c = 0; c < column; ++c)
-        start += length_[first + std::size_t(c)];
-    return QByteArrayView(text_.constData() + start, length_[first + std::size_t(column)]);
+        text += length_[first + std::size_t(c)];
+    return QByteArrayView(text, length_[first + std::size_t(column)]);
+}
+
+void ExportTable::cells(qsizetype row, int columns, QByteArrayView* out) const
+{
+    const unsigned char* length = length_.data() + std::size_t(row) * columns_.size();
+    const char* text = rowText(row);
+    for (int c = 0; c < columns; ++c) {
+        out[c] = QByteArrayView(text, length[c]);
+        text += length[c];
+    }
+}
+
+const char* ExportTable::rowText(qsizetype row) const
+{
+    const qsizetype start = rowStart_[std::size_t(row)];
+    if (blocks_.empty())
+        return nullptr; // the empty rows
+    return blocks_[std::size_t(start >> BlockBits)].get() + (start & (BlockSize - 1));
 }
 
 QString ExportTable::text(qsizetype row, int column) const

@@ -4,8 +4,8 @@
 #include "storage/ArchiveError.h"
 
 #include <QAbstractTableModel>
-#include <QByteArray>
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -21,9 +21,10 @@ struct ExportColumn {
 };
 
 // The rows of an export preview: a record per row, in file order, as the
-// trimmed Windows-1252 bytes of the exported fields, packed into one buffer
-// (a byte of length per cell), so that a hundred thousand records take little
-// more than their text. Before an archive is loaded, and for an empty archive,
+// trimmed Windows-1252 bytes of the exported fields, packed row after row
+// into blocks of a megabyte (a byte of length per cell), so that a hundred
+// thousand records take little more than their text and are never copied as
+// the table grows. Before an archive is loaded, and for an empty archive,
 // it holds ten empty rows. As a model it adds the number column "N." (1 for
 // the first record) in front of the exported columns; cells are read-only.
 class ExportTable final : public QAbstractTableModel, private spreadsheet::Rows {
@@ -60,13 +61,19 @@ private:
     // spreadsheet::Rows
     qsizetype size() const override { return qsizetype(rowStart_.size()); }
     QByteArrayView cell(qsizetype row, int column) const override;
+    void cells(qsizetype row, int columns, QByteArrayView* out) const override;
 
     void clearRows(); // back to the ten empty rows
     void appendRecord(const char* raw);
 
     std::span<const ExportColumn> columns_;
-    QByteArray text_;                  // every cell's bytes, row after row
-    std::vector<qsizetype> rowStart_;  // where each row starts in text_
+    static constexpr int BlockBits = 20;
+    static constexpr qsizetype BlockSize = qsizetype(1) << BlockBits;
+    const char* rowText(qsizetype row) const;
+
+    std::vector<std::unique_ptr<char[]>> blocks_; // every cell's bytes, row after row
+    qsizetype blockUsed_ = BlockSize;             // bytes used in the last block
+    std::vector<qsizetype> rowStart_;             // block index << BlockBits | offset in the block
     std::vector<unsigned char> length_; // bytes of each cell, row after row
     qsizetype records_ = 0;
     bool loaded_ = false;

@@ -101,9 +101,6 @@ QWidget* ExportWindow::buildToolbar()
     bar->setObjectName(QStringLiteral("panComandi"));
     bar->setAttribute(Qt::WA_StyledBackground);
 
-    auto* picture = new PictureButton(QStringLiteral("imgTitolo"), QStringLiteral(":/export_banner.svg"), bar);
-    picture->setClickable(false);
-    picture->setFixedSize(34, 34);
     auto* title = new QLabel(QString::fromUtf8(spec_.caption).trimmed(), bar);
     title->setObjectName(QStringLiteral("lblTitolo"));
     title->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
@@ -116,8 +113,7 @@ QWidget* ExportWindow::buildToolbar()
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(8);
     row->addWidget(cmdEsporta, 0, Qt::AlignVCenter);
-    row->addSpacing(18);
-    row->addWidget(picture, 0, Qt::AlignVCenter);
+    row->addSpacing(14);
     row->addWidget(title, 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(lblSchede, 0, Qt::AlignVCenter);

@@ -7,6 +7,10 @@
 #include <QIODevice>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace spreadsheet {
 namespace {
 
@@ -54,46 +58,110 @@ QByteArray encoded(const QString& text)
     return codepage::toCp1252(fieldtext::trimmed(text));
 }
 
+// The document grows in a buffer written through a pointer: a large archive
+// makes millions of cells, so each costs a few copies and no more.
+class Output {
+public:
+    explicit Output(qsizetype capacity) { buffer_.resize(capacity); }
+
+    qsizetype size() const { return used_; }
+    QByteArrayView bytes() const { return QByteArrayView(buffer_.constData(), used_); }
+    void clear() { used_ = 0; }
+
+    // Makes room for `n` more bytes.
+    void reserve(qsizetype n)
+    {
+        if (used_ + n > buffer_.size())
+            buffer_.resize(std::max(used_ + n, 2 * buffer_.size()));
+    }
+    template <qsizetype N>
+    void put(const char (&literal)[N])
+    {
+        reserve(N - 1);
+        putUnchecked(literal, N - 1);
+    }
+    void put(QByteArrayView text)
+    {
+        reserve(text.size());
+        putUnchecked(text.data(), text.size());
+    }
+    void putUnchecked(const char* data, qsizetype n)
+    {
+        std::memcpy(buffer_.data() + used_, data, std::size_t(n));
+        used_ += n;
+    }
+    // `text` with & < > " written as entities; room for the longest form must be reserved.
+    void putEscapedUnchecked(QByteArrayView text)
+    {
+        char* out = buffer_.data() + used_;
+        for (const char ch : text) {
+            switch (ch) {
+            case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
+            case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
+            case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
+            case '"': std::memcpy(out, "&quot;", 6); out += 6; break;
+            default: *out++ = ch; break;
+            }
+        }
+        used_ = out - buffer_.constData();
+    }
+    void putEscaped(QByteArrayView text)
+    {
+        reserve(6 * text.size());
+        putEscapedUnchecked(text);
+    }
+
+private:
+    QByteArray buffer_;
+    qsizetype used_ = 0;
+};
+
 // The document in pieces: `flush` receives each piece of about kPiece bytes
 // and the last one; it returns false to stop.
 template <typename Flush>
 bool build(const Sheet& sheet, const Rows& rows, Flush flush)
 {
-    QByteArray out;
-    out.reserve(kPiece + 64 * 1024);
+    Output out(kPiece + 64 * 1024);
 
-    out.append(kHeadBeforeName);
-    appendEscaped(out, encoded(sheet.name));
-    out.append(kHeadAfterName);
+    out.put(kHeadBeforeName);
+    out.putEscaped(encoded(sheet.name));
+    out.put(kHeadAfterName);
 
-    out.append("<tr>");
+    out.put("<tr>");
     for (const Column& c : sheet.columns) {
-        out.append(kHeaderCell);
-        out.append(QByteArray::number(c.width));
-        out.append('>');
-        appendEscaped(out, encoded(c.header));
-        out.append("</td>");
+        out.put(kHeaderCell);
+        out.put(QByteArray::number(c.width));
+        out.put(">");
+        out.putEscaped(encoded(c.header));
+        out.put("</td>");
     }
-    out.append("</tr>");
+    out.put("</tr>");
 
+    constexpr qsizetype cellLength = sizeof(kDataCell) - 1 + 5; // opening fragment and "</td>"
     const int columns = int(sheet.columns.size());
+    std::vector<QByteArrayView> cells(static_cast<std::size_t>(columns));
     const qsizetype count = rows.size();
     for (qsizetype r = 0; r < count; ++r) {
-        out.append("<tr>");
-        for (int c = 0; c < columns; ++c) {
-            out.append(kDataCell);
-            appendEscaped(out, rows.cell(r, c));
-            out.append("</td>");
+        rows.cells(r, columns, cells.data());
+        qsizetype longest = 9 + columns * cellLength; // "<tr>" and "</tr>"
+        for (const QByteArrayView& text : cells)
+            longest += 6 * text.size();
+        out.reserve(longest);
+        out.putUnchecked("<tr>", 4);
+        for (const QByteArrayView& text : cells) {
+            out.putUnchecked(kDataCell, sizeof(kDataCell) - 1);
+            out.putEscapedUnchecked(text);
+            out.putUnchecked("</td>", 5);
         }
-        out.append("</tr>");
+        out.putUnchecked("</tr>", 5);
         if (out.size() >= kPiece) {
-            if (!flush(out))
+            if (!flush(out.bytes()))
                 return false;
-            out.clear(); // keeps the capacity
+            out.clear();
         }
     }
-    out.append(kTail);
-    return flush(out);
+    out.put(kTail);
+    return flush(out.bytes());
 }
 
 } // namespace
@@ -116,34 +184,22 @@ QByteArrayView TextRows::cell(qsizetype row, int column) const
     return column < cells.size() ? QByteArrayView(cells[column]) : QByteArrayView();
 }
 
-void appendEscaped(QByteArray& out, QByteArrayView text)
+void Rows::cells(qsizetype row, int columns, QByteArrayView* out) const
 {
-    qsizetype plain = 0; // start of the run not yet copied
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char* entity = nullptr;
-        switch (text[i]) {
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        case '"': entity = "&quot;"; break;
-        default: continue;
-        }
-        out.append(text.data() + plain, i - plain);
-        out.append(entity);
-        plain = i + 1;
-    }
-    out.append(text.data() + plain, text.size() - plain);
+    for (int c = 0; c < columns; ++c)
+        out[c] = cell(row, c);
 }
 
 bool write(QIODevice& out, const Sheet& sheet, const Rows& rows)
 {
-    return build(sheet, rows, [&out](const QByteArray& piece) { return out.write(piece) == piece.size(); });
+    return build(sheet, rows,
+                 [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); });
 }
 
 QByteArray document(const Sheet& sheet, const Rows& rows)
 {
     QByteArray all;
-    build(sheet, rows, [&all](const QByteArray& piece) {
+    build(sheet, rows, [&all](QByteArrayView piece) {
         all.append(piece);
         return true;
     });

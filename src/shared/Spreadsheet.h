@@ -39,6 +39,8 @@ public:
     virtual ~Rows() = default;
     virtual qsizetype size() const = 0; // rows
     virtual QByteArrayView cell(qsizetype row, int column) const = 0;
+    // The cells of `row` into out[0 .. columns): by default cell by cell.
+    virtual void cells(qsizetype row, int columns, QByteArrayView* out) const;
 };
 
 // Rows held as texts (tests, small tables): each text trimmed and encoded
@@ -52,9 +54,6 @@ public:
 private:
     std::vector<QList<QByteArray>> rows_;
 };
-
-// Appends `text` to `out` with & < > " written as &amp; &lt; &gt; &quot;.
-void appendEscaped(QByteArray& out, QByteArrayView text);
 
 // Writes the whole document to `out`, in pieces of about a megabyte, so that
 // a large archive never sits in memory twice. False when a write fails.

@@ -279,6 +279,20 @@ private Q_SLOTS:
         QCOMPARE(rows, emptyRow(cells).repeated(10) + kTail);
     }
 
+    void cardsWithNothingExportedAreStillRows()
+    {
+        V blank;
+        blank[V::Polizza] = QStringLiteral("NON ESPORTARE");
+        writeArchive(kArchivioVeicoli, {blank.encode(), blank.encode(), fullVehicle()});
+        TfrmExpAutoparco w;
+        w.show();
+        QCOMPARE(w.grdRecords->model()->rowCount(), 3);
+        QCOMPARE(rowTexts(w.grdRecords, 1).join(QLatin1Char('|')), QStringLiteral("2") + QString(25, QLatin1Char('|')));
+        QCOMPARE(rowTexts(w.grdRecords, 2)[4], QStringLiteral("Panda 4x4"));
+        const QByteArray doc = exportFile(w);
+        QVERIFY(doc.contains("</tr>" + emptyRow(25) + emptyRow(25) + "<tr>" D("Autovettura")));
+    }
+
     void tripsExportInFileOrderWithTheStoredFlag()
     {
         writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No"), trip("02/01/2023", "Bari & Lecce", "Sì"),
