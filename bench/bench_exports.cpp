@@ -127,7 +127,11 @@ int child(const QStringList& args)
     const QString which = args.value(2);
     Measure m;
     if (what == QLatin1String("idle")) {
+        // The window shown over an empty archive: what the program takes before any text.
+        QTemporaryDir empty;
+        EnvironmentOverride emptyFolder(empty.path());
         auto w = makeWindow(which);
+        w->show();
         QCoreApplication::processEvents();
     } else if (what == QLatin1String("read")) {
         m = readOnly(makeWindow(which)->spec());
