@@ -176,7 +176,7 @@ void TfrmAvvio::imgCopyrightClick()
 
 void TfrmAvvio::icoSitoClick()
 {
-    TMisc::Open(maker::webAddress());
+    TMisc::Open(maker::webAddress(), this);
 }
 
 void TfrmAvvio::imgEsciClick()

@@ -54,7 +54,9 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#TfrmCambiaPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                 "stop:0 #ffffff, stop:1 #dbe6f3); } QLabel { font-weight: bold; }"));
+                                 "stop:0 #ffffff, stop:1 #dbe6f3); }"
+                                 // the field captions only, not the labels of its message boxes
+                                 " #TfrmCambiaPassword > QLabel { font-weight: bold; }"));
 
     txtPasswordOld = passwordField(QStringLiteral("txtPasswordOld"));
     txtPasswordNew = passwordField(QStringLiteral("txtPasswordNew"));

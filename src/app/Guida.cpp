@@ -85,7 +85,7 @@ QString TfrmGuida::manualCommand()
 void TfrmGuida::lnkWebClick()
 {
     lnkWeb->setHeld(false);
-    TMisc::Open(manualCommand());
+    TMisc::Open(manualCommand(), this);
 }
 
 void TfrmGuida::btnChiudiClick()

@@ -114,7 +114,7 @@ QString TfrmInfo::mailCommand()
 void TfrmInfo::lnkWebClick()
 {
     lnkWeb->setHeld(false);
-    TMisc::Open(mailCommand());
+    TMisc::Open(mailCommand(), this);
 }
 
 void TfrmInfo::btnChiudiClick()

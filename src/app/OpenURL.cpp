@@ -2,6 +2,7 @@
 
 #include "shared/UiPort.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -33,16 +34,40 @@ QUrl TMisc::urlFor(const QString& command)
     return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
-void TMisc::Open(const QString& command)
+QString TMisc::failureText(const QUrl& url)
 {
-    const QUrl url = urlFor(command);
-    if (url.isValid())
-        UiPort::current().openUrl(url);
+    if (url.isLocalFile())
+        return QStringLiteral("Attenzione: non è stato possibile aprire il file \"%1\".\r\n\r\n"
+                              "Verificare che sul computer sia installato un programma in grado di aprire "
+                              "questo tipo di file.")
+            .arg(QDir::toNativeSeparators(url.toLocalFile()));
+    return QStringLiteral("Attenzione: non è stato possibile aprire \"%1\".\r\n\r\n"
+                          "Verificare che sul computer sia impostato un programma predefinito per "
+                          "questo tipo di collegamento.")
+        .arg(url.toString());
 }
 
-void TMisc::OpenFile(const QString& path)
+namespace {
+
+bool openOrWarn(const QUrl& url, QWidget* parent)
+{
+    if (UiPort::current().openUrl(url))
+        return true;
+    ui::warning(parent, TMisc::failureText(url));
+    return false;
+}
+
+} // namespace
+
+bool TMisc::Open(const QString& command, QWidget* parent)
+{
+    const QUrl url = urlFor(command);
+    return url.isValid() && openOrWarn(url, parent);
+}
+
+bool TMisc::OpenFile(const QString& path, QWidget* parent)
 {
     if (path.isEmpty())
-        return;
-    UiPort::current().openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+        return false;
+    return openOrWarn(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), parent);
 }

@@ -65,7 +65,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent)
 void TfrmSplash::lnkWebClick()
 {
     lnkWeb->setHeld(false);
-    TMisc::Open(maker::webAddress());
+    TMisc::Open(maker::webAddress(), this);
 }
 
 void TfrmSplash::btnChiudiClick()

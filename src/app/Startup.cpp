@@ -1,5 +1,7 @@
 #include "app/Startup.h"
 
+#include "shared/ButtonKeys.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QLibraryInfo>
@@ -31,6 +33,7 @@ void configureApplication(QApplication& application)
     // The main window is hidden after the password: the program ends only
     // through its own exit commands.
     QApplication::setQuitOnLastWindowClosed(false);
+    installEnterPressesButtons(application);
 
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -15,6 +15,11 @@ DeadlineCheck checkDeadline(QStringView fieldText, const QDate& today)
     return deadline <= today.addDays(7) ? DeadlineCheck::List : DeadlineCheck::Skip;
 }
 
+bool deadlineListed(QStringView fieldText, const QDate& today)
+{
+    return checkDeadline(fieldText, today) != DeadlineCheck::Skip;
+}
+
 const DeadlineInfo& deadlineInfo(DeadlineKind kind)
 {
     static const std::array<DeadlineInfo, 4> table{{

@@ -12,15 +12,20 @@
 enum class DeadlineCheck {
     Skip,       // no date, or a date more than seven days ahead
     List,       // past, today or within the next seven days
-    Unreadable, // the text is not a date: the card is left out and the scan goes on
+    Unreadable, // the text is not a date: listed too, so that someone looks at it
 };
 
 // The selection rule of the deadline lists: a card is listed when its deadline
-// D (the field text, trimmed, read as "dd/mm/yyyy") satisfies D <= today + 7
-// days, whole days compared. A blank field is skipped; a text that is not a date
-// is reported as unreadable, and the lists skip that card instead of ending the
-// scan there, so one mistyped card does not hide the cards after it.
+// D (the field text, trimmed, read as the short date form reads it, see
+// parseDate) satisfies D <= today + 7 days, whole days compared. A blank field
+// is skipped. A text that is not a date is reported as unreadable; such a card
+// may well be overdue, so it is listed as well (its line shows the stored text)
+// and the scan goes on.
 DeadlineCheck checkDeadline(QStringView fieldText, const QDate& today);
+
+// Whether a card with this deadline text belongs in its deadline list (List
+// or Unreadable): the one answer every view of the deadlines uses.
+bool deadlineListed(QStringView fieldText, const QDate& today);
 
 enum class DeadlineKind { Revisione, Tagliando, Assicurazione, Bollo };
 

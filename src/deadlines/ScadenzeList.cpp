@@ -20,8 +20,8 @@ QStringList scanDeadlines(DeadlineKind kind, const QDate& today)
         return lines;
     // A failure part way ends the scan; the lines already gathered stay.
     (void)archive.scan([&](int, const char* raw) {
-        // A date that does not read leaves out its card only.
-        if (checkDeadline(TSchedaVeicolo::read(raw, field), today) == DeadlineCheck::List)
+        // A date that does not read is listed too, showing the stored text.
+        if (deadlineListed(TSchedaVeicolo::read(raw, field), today))
             lines.append(deadlineLine(raw, field));
         return true;
     });

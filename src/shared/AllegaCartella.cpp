@@ -25,8 +25,9 @@
 namespace {
 
 const QString kPickerTitle = QStringLiteral("Selezionare il file da allegare:");
-// One entry that reads "Tutti i file (*.*)" and lists every file, with or without an extension.
-const QString kPickerFilter = QStringLiteral("Tutti i file (*.*) (*)");
+// One entry that reads "Tutti i file (*.*)" and lists every file, with or
+// without an extension (the picker shows every file for this pattern).
+const QString kPickerFilter = QStringLiteral("Tutti i file (*.*)");
 const QString kOverwrite = QStringLiteral(
     "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
     "Si vuole sovrascrivere il file esistente?");
@@ -35,6 +36,9 @@ const QString kBadName = QStringLiteral(
 const QString kOutside = QStringLiteral(
     "Attenzione: il file allegato rimanda a una posizione esterna alla cartella dei documenti allegati."
     "\r\n\r\nIl file non può essere aperto.");
+const QString kCopyFailed = QStringLiteral(
+    "Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
+    "Il file non è stato allegato.");
 const QString kBadPick = QStringLiteral(
     "Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
     "Rinominare il file e ripetere l'operazione.");
@@ -100,9 +104,10 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget* parent) : QDialog(parent)
         "#TfrmAllegaCartella { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
         "QFrame#slot { background: white; border: 1px solid #b0c4de; border-radius: 6px; }"
         "QFrame#slot QLabel { border: none; background: transparent; }"
-        "QLineEdit { border: 1px solid #87ceeb; border-radius: 3px; padding: 3px; min-height: 20px; }"
-        "QLineEdit:read-only { background: #f0f0f0; color: #6b6b6b; font-weight: bold; }"
-        "QLineEdit:focus { background: #ffff00; }"));
+        // The boxes of the three slots only, not those of the file picker.
+        "QFrame#slot QLineEdit { border: 1px solid #87ceeb; border-radius: 3px; padding: 3px; min-height: 20px; }"
+        "QFrame#slot QLineEdit:read-only { background: #f0f0f0; color: #6b6b6b; font-weight: bold; }"
+        "QFrame#slot QLineEdit:focus { background: #ffff00; }"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);
@@ -211,23 +216,32 @@ void TfrmAllegaCartella::btnSfogliaClick(int n)
     const QString picked = UiPort::current().openFileName(this, kPickerTitle, kPickerFilter);
     if (picked.isEmpty())
         return;
-    const QString name = QFileInfo(picked).fileName();
+    const QString pickedName = QFileInfo(picked).fileName();
     // A name the open button would refuse is not attached at all.
-    if (!attachment::isSafeName(name)) {
+    if (!attachment::isSafeName(pickedName)) {
         ui::warning(this, kBadPick);
         return;
     }
-    slot(n).file->setText(name);
+    // The copy takes a name the record can hold, so that it is found again
+    // once the card is saved.
+    const QString name = attachment::storableName(pickedName);
 
-    // Failures from here on are not reported: the name stays in the slot.
+    // The slot shows the name only once the copy is in the folder; until then,
+    // and whenever the copy does not happen, it stays as it was.
     const QString dir = folder();
-    if (!QDir().mkpath(dir))
+    if (!QDir().mkpath(dir)) {
+        ui::warning(this, kCopyFailed);
         return;
+    }
     const QString destination = dir + QLatin1Char('/') + name;
     const QFileInfo existing(destination);
     if ((existing.exists() || existing.isSymLink()) && !ui::confirm(this, kOverwrite))
         return;
-    copyOver(picked, destination);
+    if (!copyOver(picked, destination)) {
+        ui::warning(this, kCopyFailed);
+        return;
+    }
+    slot(n).file->setText(name);
 }
 
 void TfrmAllegaCartella::btnApriClick(int n)
@@ -252,7 +266,7 @@ void TfrmAllegaCartella::btnApriClick(int n)
             return;
         }
     }
-    TMisc::OpenFile(path);
+    TMisc::OpenFile(path, this);
 }
 
 void TfrmAllegaCartella::btnApplicaClick()

@@ -195,14 +195,23 @@ QString normalizeAmount(QStringView text, int places)
     return out;
 }
 
+QString normalizeTypedAmount(const QString& text, int places)
+{
+    bool ok = false;
+    if (!fieldtext::trimmed(text).isEmpty() && (parseNumber(text, ok), !ok))
+        return text;
+    return normalizeAmount(text, places);
+}
+
 QString blankRule(const QString& text)
 {
     return fieldtext::trimmed(text).isEmpty() ? QStringLiteral("0") : text;
 }
 
-KeyVerdict amountKey(int qtKey, QStringView typedText)
+KeyVerdict amountKey(int qtKey, QStringView typedText, QStringView keptText)
 {
-    return filterKey(qtKey, typedText, true);
+    // One decimal comma: a second one would make the amount unreadable.
+    return filterKey(qtKey, typedText, !keptText.contains(u','));
 }
 
 KeyVerdict wholeNumberKey(int qtKey, QStringView typedText)

@@ -34,6 +34,11 @@ QString formatGeneral(double value);
 // the mirror image of 12,345.
 QString normalizeAmount(QStringView text, int places);
 
+// The amount normalisation of a box the user leaves: as normalizeAmount, but a
+// text that does not read as a number (it can only be pasted in) is kept as it
+// is, so that nothing typed is lost and the save can point at it.
+QString normalizeTypedAmount(const QString& text, int places);
+
 // "0" for a text that is blank once trimmed; any other text is kept exactly as typed.
 QString blankRule(const QString& text);
 
@@ -45,10 +50,12 @@ enum class KeyVerdict {
 };
 
 // Amount fields: Enter (either key) moves on; Backspace, Delete, Left and Right
-// pass; a typed comma or digit passes; every other key is swallowed (letters,
-// point, minus, space, Tab, Home, End, shortcuts...).
-// `qtKey` is a Qt::Key value, `typedText` the text the key press would type.
-KeyVerdict amountKey(int qtKey, QStringView typedText);
+// pass; a typed digit passes, and a typed comma unless the field keeps one
+// already; every other key is swallowed (letters, point, minus, space, Tab,
+// Home, End, shortcuts...).
+// `qtKey` is a Qt::Key value, `typedText` the text the key press would type,
+// `keptText` the field's text less its selection (which the press replaces).
+KeyVerdict amountKey(int qtKey, QStringView typedText, QStringView keptText = {});
 
 // Whole-number fields (litres, kilometres, travellers, year): as amountKey,
 // but a comma is swallowed too.

@@ -1,5 +1,10 @@
 #include "shared/AttachmentName.h"
 
+#include "storage/CodePage.h"
+#include "storage/FieldText.h"
+#include "storage/TSchedaVeicolo.h"
+#include "storage/TSchedaViaggio.h"
+
 namespace attachment {
 
 namespace {
@@ -32,9 +37,38 @@ NameProblem checkName(const QString& stored)
         return NameProblem::Empty;
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return NameProblem::DotName;
-    if (name.startsWith(QLatin1Char('-')))
-        return NameProblem::LeadingDash;
+    // A name starting with "-" is harmless: the file is opened by its file URL.
     return NameProblem::None;
+}
+
+QString storableName(const QString& name)
+{
+    constexpr int kCapacity = TSchedaVeicolo::capacity(TSchedaVeicolo::File01);
+    static_assert(kCapacity == TSchedaViaggio::capacity(TSchedaViaggio::File01));
+
+    QString out;
+    const QString clean = fieldtext::trimmed(name);
+    out.reserve(clean.size());
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QChar c = clean.at(i);
+        if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate()) {
+            out += QLatin1Char('_'); // one character outside the basic plane, one "_"
+            ++i;
+            continue;
+        }
+        const QChar single[1] = {c};
+        const bool held = codepage::fromCp1252(codepage::toCp1252(QStringView(single, 1))) == QString(c);
+        out += held ? c : QLatin1Char('_');
+    }
+    if (out.size() > kCapacity) {
+        const qsizetype dot = out.lastIndexOf(QLatin1Char('.'));
+        const qsizetype extension = dot > 0 ? out.size() - dot : 0;
+        if (extension > 0 && extension < kCapacity / 2)
+            out = out.left(kCapacity - extension) + out.mid(dot);
+        else
+            out = out.left(kCapacity);
+    }
+    return fieldtext::trimmed(out);
 }
 
 bool isInsideFolder(const QString& canonicalPath, const QString& canonicalFolder)

@@ -14,7 +14,6 @@ enum class NameProblem {
     Separator,     // holds "/" or "\": a path, not a name
     DotName,       // "." or "..": the folder itself or its parent
     Control,       // a control character or a line/paragraph separator
-    LeadingDash,   // starts with "-": could be taken for an option
 };
 
 // What is wrong with `name`, the text of an attachment name as stored. Spaces
@@ -23,6 +22,14 @@ enum class NameProblem {
 NameProblem checkName(const QString& name);
 
 inline bool isSafeName(const QString& name) { return checkName(name) == NameProblem::None; }
+
+// The name under which a picked file named `name` is copied and stored: the
+// record keeps a name of at most 250 Windows-1252 characters with no blanks
+// around it, so blanks around are dropped, each character the code page
+// cannot hold becomes "_" ("Łódź.pdf" is copied as "_ód_.pdf"), and a longer
+// name loses the end of its stem, keeping its extension. A name the record
+// already holds is returned as it is.
+QString storableName(const QString& name);
 
 // Whether `canonicalPath` lies inside `canonicalFolder` (both already resolved
 // with QFileInfo::canonicalFilePath; an empty path is never inside).

@@ -40,9 +40,13 @@ QDate parseDate(QStringView text, bool& ok)
     if (month < 0 || i >= t.size() || t[i] != u'/')
         return QDate();
     ++i;
-    const int year = readNumber(t, i, 4, 4);
-    if (year < 0 || i != t.size())
+    const qsizetype yearStart = i;
+    int year = readNumber(t, i, 2, 4);
+    const qsizetype yearDigits = i - yearStart;
+    if (year < 0 || i != t.size() || yearDigits == 3)
         return QDate();
+    if (yearDigits == 2)
+        year += year < 50 ? 2000 : 1900;
     const QDate date(year, month, day);
     if (!date.isValid())
         return QDate();

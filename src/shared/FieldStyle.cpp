@@ -1,5 +1,6 @@
 #include "shared/FieldStyle.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 QColor fieldBackground(FieldTint tint)
@@ -35,4 +36,62 @@ QFont cardFieldFont()
     font.setPointSize(12);
     font.setBold(true);
     return font;
+}
+
+QString textKeptByTyping(const QLineEdit* box)
+{
+    QString text = box->text();
+    if (box->hasSelectedText())
+        text.remove(box->selectionStart(), box->selectedText().size());
+    return text;
+}
+
+namespace {
+
+// Selects the box's text when the box gains the focus. A click that gives the
+// focus would place the caret and drop the selection on its press, so after
+// such a click the selection is made when the button is released.
+class SelectOnEntry final : public QObject {
+public:
+    explicit SelectOnEntry(QLineEdit* box) : QObject(box), box_(box) { box->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != box_)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+                break; // coming back from another window is not entering the box
+            clicked_ = reason == Qt::MouseFocusReason;
+            box_->selectAll();
+            break;
+        }
+        case QEvent::MouseButtonRelease:
+            if (clicked_) {
+                clicked_ = false;
+                if (!box_->hasSelectedText()) // a drag chose its own selection
+                    box_->selectAll();
+            }
+            break;
+        case QEvent::FocusOut:
+            clicked_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+    bool clicked_ = false;
+};
+
+} // namespace
+
+void selectTextOnEntry(QLineEdit* box)
+{
+    new SelectOnEntry(box);
 }

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QLineEdit;
 
@@ -31,3 +32,10 @@ void styleField(QLineEdit* box, FieldTint tint);
 
 // Bold 12-point Verdana: the font of the card boxes.
 QFont cardFieldFont();
+
+// The text of `box` that a typed key keeps: all of it less the selection.
+QString textKeptByTyping(const QLineEdit* box);
+
+// Entering `box`, by keyboard or mouse, selects its whole text, so that typing
+// replaces a pre-filled "0,00" instead of adding to it.
+void selectTextOnEntry(QLineEdit* box);

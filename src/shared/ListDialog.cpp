@@ -3,7 +3,6 @@
 #include "reports/ListReport.h"
 #include "shared/ListLines.h"
 #include "shared/PictureButton.h"
-#include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 
 #include <QGuiApplication>
@@ -90,12 +89,13 @@ void ListDialog::resetFind()
     findBox_->clear();
 }
 
-void ListDialog::pickSelectedLine(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
-                                  const std::function<void(const char* raw, int position)>& apply)
+void ListDialog::pickSelectedEntry(const QString& fileName, int recordLength,
+                                   const std::function<void(const char* raw, int position)>& apply)
 {
-    // Any failure closes the window; what was applied before it stays applied.
-    if (list_->selectedRow() >= 0)
-        (void)applyToEqualLines(fileName, recordLength, lineOf, list_->selectedText(), apply);
+    // Any failure closes the window without a word.
+    const int position = list_->selectedPosition();
+    if (position > 0)
+        (void)applyRecordAt(fileName, recordLength, position, apply);
     close();
 }
 
@@ -204,6 +204,15 @@ void ListDialog::done(int result)
     QDialog::done(result);
 }
 
+void ListDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept(); // not the dialog's default: closing would drop a typed cost
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool ListDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == findBox_ && event->type() == QEvent::KeyPress) {
@@ -232,20 +241,16 @@ void ListDialog::btnStampaClick()
     listreport::print(this, printTitle(), printedLines());
 }
 
-ArchiveError applyToEqualLines(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
-                               const QString& pickedLine,
-                               const std::function<void(const char* raw, int position)>& apply)
+ArchiveError applyRecordAt(const QString& fileName, int recordLength, int position,
+                           const std::function<void(const char* raw, int position)>& apply)
 {
-    const QString picked = fieldtext::trimmed(pickedLine);
     RecordArchive archive(fileName, recordLength);
+    QByteArray record;
     ArchiveError error = archive.open();
-    if (!error) {
-        error = archive.scan([&](int position, const char* raw) {
-            if (fieldtext::trimmed(lineOf(raw)) == picked)
-                apply(raw, position);
-            return true;
-        });
-    }
+    if (!error)
+        error = archive.read(position, record);
     archive.close();
+    if (!error)
+        apply(record.constData(), position);
     return error;
 }

@@ -58,11 +58,11 @@ protected:
     void setUpFind(QLineEdit* findBox, QPushButton* findButton);
     // Forgets the last find text and empties the find box (FormShow).
     void resetFind();
-    // Picking from the list (lstRecordsDblClick): with a line selected, applies
-    // every record of the archive whose line is that one (applyToEqualLines);
-    // then, whatever happened, closes the window.
-    void pickSelectedLine(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
-                          const std::function<void(const char* raw, int position)>& apply);
+    // Picking from the list (lstRecordsDblClick): with an entry selected,
+    // applies the record at the entry's position (applyRecordAt); then,
+    // whatever happened, closes the window.
+    void pickSelectedEntry(const QString& fileName, int recordLength,
+                           const std::function<void(const char* raw, int position)>& apply);
     // Two pages in the same place filling the window, `first` showing.
     QStackedLayout* stackPages(QWidget* first, QWidget* second);
 
@@ -88,6 +88,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    // Esc does nothing: these windows close through their own buttons only.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,10 +100,10 @@ private:
     ListFinder finder_;
 };
 
-// Picking from a list: calls `apply` for every record of the archive `fileName`
-// whose line, trimmed, equals `pickedLine`, trimmed, in file order, so that of
-// identical lines the last one applied is the one that stays. A failure ends
-// the scan and is returned; what was applied before it stays applied.
-ArchiveError applyToEqualLines(const QString& fileName, int recordLength, QString (*lineOf)(const char* raw),
-                               const QString& pickedLine,
-                               const std::function<void(const char* raw, int position)>& apply);
+// Picking from a list: reads the record at `position` of the archive
+// `fileName` and hands it to `apply`. The entry was built from that record, so
+// that record is the one the user picked, even when another copy of the
+// program has changed it since the list was made. A failure (the archive
+// cannot be read, the position is gone) is returned and nothing is applied.
+ArchiveError applyRecordAt(const QString& fileName, int recordLength, int position,
+                           const std::function<void(const char* raw, int position)>& apply);

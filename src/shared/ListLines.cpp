@@ -245,7 +245,12 @@ QString costLine(const char* raw)
     return buildCostLine(RawFields<C>{raw});
 }
 
-void sortListLines(QStringList& lines)
+namespace {
+
+// The list order of `count` lines, `lineAt(i)` giving line i: the indexes of
+// the lines in that order, equal lines keeping their relative order.
+template <class LineAt>
+std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
 {
     // Each line's first characters, folded and stored big-endian, so that a
     // byte comparison orders them like compareListText; only lines whose
@@ -255,11 +260,11 @@ void sortListLines(QStringList& lines)
         unsigned char prefix[2 * kPrefix];
         qsizetype index;
     };
-    std::vector<Entry> entries(static_cast<std::size_t>(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    std::vector<Entry> entries(static_cast<std::size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
         Entry& e = entries[static_cast<std::size_t>(i)];
         e.index = i;
-        const QString& line = lines.at(i);
+        const QString& line = lineAt(i);
         const qsizetype n = std::min<qsizetype>(line.size(), kPrefix);
         for (qsizetype k = 0; k < kPrefix; ++k) {
             const char16_t c = k < n ? foldAZUpper(line.at(k)).unicode() : 0;
@@ -268,20 +273,46 @@ void sortListLines(QStringList& lines)
         }
     }
     // Equal lines keep their order: the index decides last.
-    std::sort(entries.begin(), entries.end(), [&lines](const Entry& a, const Entry& b) {
+    std::sort(entries.begin(), entries.end(), [&lineAt](const Entry& a, const Entry& b) {
         const int byPrefix = std::memcmp(a.prefix, b.prefix, sizeof a.prefix);
         if (byPrefix != 0)
             return byPrefix < 0;
         // The prefixes are equal: compare what follows them.
-        const int byText = compareListText(QStringView(lines.at(a.index)).mid(kPrefix),
-                                           QStringView(lines.at(b.index)).mid(kPrefix));
+        const int byText = compareListText(QStringView(lineAt(a.index)).mid(kPrefix),
+                                           QStringView(lineAt(b.index)).mid(kPrefix));
         return byText != 0 ? byText < 0 : a.index < b.index;
+    });
+    std::vector<qsizetype> order;
+    order.reserve(entries.size());
+    for (const Entry& e : entries)
+        order.push_back(e.index);
+    return order;
+}
+
+} // namespace
+
+void sortListLines(QStringList& lines)
+{
+    const std::vector<qsizetype> order = listOrder(lines.size(), [&lines](qsizetype i) -> const QString& {
+        return lines.at(i);
     });
     QStringList sorted;
     sorted.reserve(lines.size());
-    for (const Entry& e : entries)
-        sorted.append(lines.at(e.index));
+    for (const qsizetype i : order)
+        sorted.append(lines.at(i));
     lines = std::move(sorted);
+}
+
+void sortListEntries(QList<ListEntry>& entries)
+{
+    const std::vector<qsizetype> order = listOrder(entries.size(), [&entries](qsizetype i) -> const QString& {
+        return entries.at(i).line;
+    });
+    QList<ListEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const qsizetype i : order)
+        sorted.append(entries.at(i));
+    entries = std::move(sorted);
 }
 
 QString counterText(qsizetype count, bool withFullStop)

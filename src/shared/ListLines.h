@@ -5,6 +5,7 @@
 #include "storage/TVoceCosto.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <QStringView>
 
@@ -41,9 +42,19 @@ QString summaryLine(const char* raw);
 QString costLine(const TVoceCosto& record);
 QString costLine(const char* raw);
 
+// One entry of a list window: its line and the position (1-based) of the
+// record it was built from, so that picking the entry reaches that record and
+// no other, whatever lines look alike. 0 when the entry stands for no record.
+struct ListEntry {
+    QString line;
+    int position = 0;
+};
+
 // Sorts list lines into the list order (compareListText); equal lines keep
 // their relative order. O(n log n), the folded keys computed once per line.
 void sortListLines(QStringList& lines);
+// The same order for entries, each keeping its position.
+void sortListEntries(QList<ListEntry>& entries);
 
 // The result counter of the search windows: "Il presente riepilogo contiene N
 // schede", with a full stop after "schede" when `withFullStop` (trip search).

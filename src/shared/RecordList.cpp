@@ -4,10 +4,10 @@
 #include "shared/ListLines.h"
 #include "shared/UiPort.h"
 
+#include <QAbstractListModel>
 #include <QApplication>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -58,7 +58,43 @@ private:
 
 } // namespace
 
-RecordList::RecordList(QWidget* parent) : QListView(parent), model_(new QStringListModel(this))
+// The entries of a RecordList: the line as the display role, the record's
+// position as RecordList::PositionRole.
+class RecordListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(entries_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= entries_.size())
+            return {};
+        const ListEntry& entry = entries_.at(index.row());
+        switch (role) {
+        case Qt::DisplayRole: return entry.line;
+        case RecordList::PositionRole: return entry.position;
+        default: return {};
+        }
+    }
+
+    void setEntries(QList<ListEntry> entries)
+    {
+        beginResetModel();
+        entries_ = std::move(entries);
+        endResetModel();
+    }
+
+    const QList<ListEntry>& entries() const { return entries_; }
+
+private:
+    QList<ListEntry> entries_;
+};
+
+RecordList::RecordList(QWidget* parent) : QListView(parent), model_(new RecordListModel(this))
 {
     setObjectName(QStringLiteral("lstRecords"));
     setModel(model_);
@@ -76,18 +112,27 @@ RecordList::RecordList(QWidget* parent) : QListView(parent), model_(new QStringL
     });
 }
 
-void RecordList::setLines(QStringList lines, bool sort)
+void RecordList::setEntries(QList<ListEntry> entries, bool sort)
 {
     if (sort)
-        sortListLines(lines);
-    model_->setStringList(lines);
+        sortListEntries(entries);
+    model_->setEntries(std::move(entries));
     scrollToTop();
     horizontalScrollBar()->setValue(0);
 }
 
+void RecordList::setLines(const QStringList& lines, bool sort)
+{
+    QList<ListEntry> entries;
+    entries.reserve(lines.size());
+    for (const QString& line : lines)
+        entries.append(ListEntry{line, 0});
+    setEntries(std::move(entries), sort);
+}
+
 void RecordList::clearLines()
 {
-    model_->setStringList({});
+    model_->setEntries({});
 }
 
 int RecordList::count() const
@@ -102,7 +147,16 @@ QString RecordList::line(int row) const
 
 QStringList RecordList::lines() const
 {
-    return model_->stringList();
+    QStringList out;
+    out.reserve(model_->entries().size());
+    for (const ListEntry& entry : model_->entries())
+        out.append(entry.line);
+    return out;
+}
+
+int RecordList::position(int row) const
+{
+    return model_->index(row).data(PositionRole).toInt();
 }
 
 int RecordList::selectedRow() const
@@ -128,6 +182,12 @@ QString RecordList::selectedText() const
 {
     const int row = selectedRow();
     return row < 0 ? QString() : line(row);
+}
+
+int RecordList::selectedPosition() const
+{
+    const int row = selectedRow();
+    return row < 0 ? 0 : position(row);
 }
 
 void ListFinder::findNext(QWidget* parent, RecordList* list, const QString& findText)

@@ -1,36 +1,47 @@
 #pragma once
 
+#include "shared/ListLines.h"
+
 #include <QListView>
 #include <QString>
 #include <QStringList>
 
-class QStringListModel;
+class RecordListModel;
 
 // `lstRecords` of the list windows: one line of text per record, drawn in
 // Courier New 12 black, 1600 wide so long lines scroll horizontally. Lines are
-// built first, sorted once and then shown.
+// built first, sorted once and then shown. Each entry keeps, beside its text
+// (the display role), the position of the record it was built from
+// (PositionRole): picking an entry means that record, never one whose line
+// merely reads the same.
 class RecordList : public QListView {
     Q_OBJECT
 public:
+    static constexpr int PositionRole = Qt::UserRole + 1;
+
     explicit RecordList(QWidget* parent = nullptr);
 
-    // Shows `lines`, in list order (character codes, a-z folded to A-Z) unless
-    // `sort` is false (the cost ledger keeps file order). Nothing is selected.
-    void setLines(QStringList lines, bool sort = true);
+    // Shows `entries`, in list order (character codes, a-z folded to A-Z)
+    // unless `sort` is false (the cost ledger keeps file order). Nothing is selected.
+    void setEntries(QList<ListEntry> entries, bool sort = true);
+    // Lines that stand for no record (position 0).
+    void setLines(const QStringList& lines, bool sort = true);
     void clearLines();
 
     int count() const;
     QString line(int row) const;
     QStringList lines() const;
+    int position(int row) const; // 0 for a row out of range
     int selectedRow() const; // -1 when nothing is selected
     void selectRow(int row); // also scrolls to it
     QString selectedText() const; // empty when nothing is selected
+    int selectedPosition() const; // 0 when nothing is selected
 
 Q_SIGNALS:
     void lineDoubleClicked(int row);
 
 private:
-    QStringListModel* model_;
+    RecordListModel* model_;
 };
 
 // The in-list find of one window: "Trova" moves the selection to the next line

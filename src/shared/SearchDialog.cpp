@@ -167,7 +167,7 @@ void SearchDialog::btnCercaClick()
     const SearchFilter filter(boxTexts);
     lblConta->setText(QString::number(filter.neededMatches()));
 
-    QStringList lines;
+    QList<ListEntry> entries;
     RecordArchive archive(QString::fromLatin1(setup_.archive), setup_.recordLength);
     ArchiveError error = archive.open();
     lstRecords->clearLines();
@@ -175,9 +175,9 @@ void SearchDialog::btnCercaClick()
         const auto& boxes = setup_.boxes;
         const auto fieldText = setup_.fieldText;
         const auto lineOf = setup_.lineOf;
-        error = archive.scan([&](int, const char* raw) {
+        error = archive.scan([&](int position, const char* raw) {
             if (filter.accepts([&](int box) { return fieldText(raw, boxes[static_cast<std::size_t>(box)].field); }))
-                lines.append(lineOf(raw));
+                entries.append(ListEntry{lineOf(raw), position});
             return true;
         });
     }
@@ -188,8 +188,8 @@ void SearchDialog::btnCercaClick()
         return;
     }
 
-    const qsizetype found = lines.size();
-    lstRecords->setLines(std::move(lines));
+    const qsizetype found = entries.size();
+    lstRecords->setEntries(std::move(entries));
     lblTrovate->setText(counterText(found, setup_.counterFullStop));
     pages_->setCurrentWidget(panContainer);
     txtTrova->clear();
@@ -203,6 +203,6 @@ void SearchDialog::btnAnnullaClick()
 
 void SearchDialog::lstRecordsDblClick()
 {
-    pickSelectedLine(QString::fromLatin1(setup_.archive), setup_.recordLength, setup_.lineOf,
-                     [this](const char* raw, int position) { applyPicked(raw, position); });
+    pickSelectedEntry(QString::fromLatin1(setup_.archive), setup_.recordLength,
+                      [this](const char* raw, int position) { applyPicked(raw, position); });
 }

@@ -45,8 +45,8 @@ struct SearchSetup {
 
 // A search window: a filter page of ten partial keys, then, after a
 // successful search, a result page listing the records that match them all
-// until the window closes. A double click applies every record whose line is
-// the picked one (applyPicked); the caller tag in lblMemory tells what for.
+// until the window closes. A double click applies the record the picked entry
+// was built from (applyPicked); the caller tag in lblMemory tells what for.
 class SearchDialog : public ListDialog {
     Q_OBJECT
 public:
@@ -93,7 +93,7 @@ protected:
         ((members = boxes_[i++]), ...);
     }
 
-    // The effect of picking for one record whose line is the picked one.
+    // The effect of picking the record at `position`.
     virtual void applyPicked(const char* raw, int position) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;

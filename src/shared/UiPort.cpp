@@ -18,7 +18,7 @@ public:
     {
         QMessageBox box(parent);
         box.setText(text);
-        box.setWindowTitle(QStringLiteral("Rotamondo"));
+        box.setWindowTitle(messageTitle(kind));
         switch (kind) {
         case MessageKind::Warning:
             box.setIcon(QMessageBox::Warning);
@@ -51,7 +51,20 @@ public:
 
     QString openFileName(QWidget* parent, const QString& title, const QString& filter) override
     {
-        return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+        QFileDialog dialog(parent, title, QString());
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        const QString everyFile = filterListingEveryFile(filter);
+        if (everyFile.isEmpty()) {
+            dialog.setNameFilter(filter);
+        } else {
+            // Shown as written, "Tutti i file (*.*)", listing names with and without a dot.
+            dialog.setNameFilter(everyFile);
+            dialog.setOption(QFileDialog::HideNameFilterDetails);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     }
 
     QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
@@ -61,7 +74,7 @@ public:
         return QFileDialog::getSaveFileName(parent, title, proposedName, filter);
     }
 
-    void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 
     int runModal(QDialog& dialog) override { return dialog.exec(); }
 
@@ -105,6 +118,25 @@ QtUiPort& qtPort()
 UiPort* g_port = nullptr;
 
 } // namespace
+
+QString filterListingEveryFile(const QString& filter)
+{
+    if (!filter.endsWith(QLatin1String("(*.*)")) || filter.contains(QLatin1String(";;")))
+        return QString();
+    return filter + QStringLiteral(" (*)");
+}
+
+QString messageTitle(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return QStringLiteral("Attenzione");
+    case MessageKind::Information: return QStringLiteral("Informazione");
+    case MessageKind::Error: return QStringLiteral("Errore");
+    case MessageKind::Confirmation: return QStringLiteral("Conferma");
+    case MessageKind::Notice: break;
+    }
+    return QStringLiteral("Rotamondo");
+}
 
 UiPort& UiPort::current()
 {

@@ -25,6 +25,17 @@ enum class MessageKind {
 
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
+// The title bar of a message box of `kind`: "Attenzione", "Informazione",
+// "Errore", "Conferma", and the program's name for a plain notice.
+QString messageTitle(MessageKind kind);
+
+// An open-file filter of one entry whose pattern is "*.*" ("Tutti i file
+// (*.*)") means every file, as on the desktop where it comes from; the Qt file
+// dialog would list only names holding a dot. The filter that lists them all
+// while its details stay hidden, so the entry still reads as written; empty
+// for any other filter.
+QString filterListingEveryFile(const QString& filter);
+
 // What became of a print: sent to the printer, cancelled in the print dialog,
 // or refused by the printer (nothing could be printed).
 enum class PrintOutcome { Printed, Cancelled, Failed };
@@ -48,8 +59,9 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& proposedName) = 0;
-    // Hands a local file URL, a web address or a mailto link to the desktop.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Hands a local file URL, a web address or a mailto link to the desktop;
+    // false when the desktop could not open it (no program for it).
+    virtual bool openUrl(const QUrl& url) = 0;
     // Shows `dialog` modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;
     // Asks for a printer and prints.

@@ -34,17 +34,17 @@ void TfrmInCorso::FormShow()
     lstRecords->clearLines();
 
     // A failure ends the list silently; the trips found so far stay listed.
-    QStringList lines;
+    QList<ListEntry> entries;
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     if (!archive.open()) {
-        (void)archive.scan([&lines](int, const char* raw) {
+        (void)archive.scan([&entries](int position, const char* raw) {
             if (inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)))
-                lines.append(tripLine(raw));
+                entries.append(ListEntry{tripLine(raw), position});
             return true;
         });
     }
     archive.close();
-    lstRecords->setLines(std::move(lines));
+    lstRecords->setEntries(std::move(entries));
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
 
@@ -55,7 +55,6 @@ void TfrmInCorso::FormClose()
 
 void TfrmInCorso::lstRecordsDblClick()
 {
-    // Compared with the lines of every trip, in progress or not.
-    pickSelectedLine(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length,
-                     [](const char* raw) { return tripLine(raw); }, &loadPickedTrip);
+    // The trip the entry was built from, even if it is no longer in progress.
+    pickSelectedEntry(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length, &loadPickedTrip);
 }

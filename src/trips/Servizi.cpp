@@ -7,6 +7,7 @@
 #include "shared/Calendario.h"
 #include "shared/Dates.h"
 #include "shared/Environment.h"
+#include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
 #include "shared/TextFold.h"
 #include "shared/UiPort.h"
@@ -183,7 +184,8 @@ bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
         return false;
 
     const KeyVerdict verdict =
-        kind == BoxKind::Amount ? amountKey(key->key(), key->text()) : wholeNumberKey(key->key(), key->text());
+        kind == BoxKind::Amount ? amountKey(key->key(), key->text(), textKeptByTyping(field))
+                                : wholeNumberKey(key->key(), key->text());
     switch (verdict) {
     case KeyVerdict::Pass:
         return false;
@@ -205,7 +207,7 @@ void TfrmServizi::boxLeft(F f)
 {
     QLineEdit* field = box(f);
     if (boxKind(f) == BoxKind::Amount)
-        field->setText(normalizeAmount(field->text(), 4));
+        field->setText(normalizeTypedAmount(field->text(), 4));
     else if (boxKind(f) == BoxKind::Whole)
         field->setText(blankRule(field->text()));
 }
@@ -305,8 +307,9 @@ void TfrmServizi::cmdDuplicaClick()
 void TfrmServizi::cmdSalvaClick()
 {
     btnFocus->setFocus(Qt::OtherFocusReason);
-    btnCalcolaRifClick();
-    btnCalcolaKmClick();
+    // A number that cannot be read, or a total the record cannot hold, stops the save.
+    if (!calculateRefuellingTotals() || !calculateDistanceDriven())
+        return;
     for (const auto& required : kRequired) {
         if (trimmedText(box(required.field)).isEmpty()) {
             ui::warning(this, QString::fromUtf8(required.warning));
@@ -429,6 +432,16 @@ void TfrmServizi::cmdIndietroClick()
 
 void TfrmServizi::btnCalcolaRifClick()
 {
+    calculateRefuellingTotals();
+}
+
+void TfrmServizi::btnCalcolaKmClick()
+{
+    calculateDistanceDriven();
+}
+
+bool TfrmServizi::calculateRefuellingTotals()
+{
     RefuellingTexts fields;
     for (int r = 0; r < kRefuellingRows; ++r) {
         fields.litri[static_cast<std::size_t>(r)] = box(refuellingField(r, 3))->text();
@@ -443,14 +456,35 @@ void TfrmServizi::btnCalcolaRifClick()
     }
     txtLitriTot->setText(result.litriTot);
     txtImportoTot->setText(result.importoTot);
+    return !reportProblem(result.problem);
 }
 
-void TfrmServizi::btnCalcolaKmClick()
+bool TfrmServizi::calculateDistanceDriven()
 {
-    const DistanceTexts result = calculateDistance(txtKmPartenza->text(), txtKmRientro->text());
+    const DistanceTexts result =
+        calculateDistance(txtKmPartenza->text(), txtKmRientro->text(), txtKmPercorsi->text());
     txtKmPartenza->setText(result.kmPartenza);
     txtKmRientro->setText(result.kmRientro);
     txtKmPercorsi->setText(result.kmPercorsi);
+    return !reportProblem(result.problem);
+}
+
+bool TfrmServizi::reportProblem(const TripProblem& problem)
+{
+    if (!problem)
+        return false;
+    ui::warning(this, tripProblemText(problem));
+    // A total is read-only: the user corrects the boxes it is made of.
+    F field = problem.field;
+    if (field == F::LitriTot)
+        field = F::Litri01;
+    else if (field == F::ImportoTot)
+        field = F::Importo01;
+    else if (field == F::KmPercorsi)
+        field = F::KmRientro;
+    box(field)->setFocus(Qt::OtherFocusReason);
+    box(field)->selectAll();
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/WorkingWindow.h"
 #include "storage/TSchedaViaggio.h"
+#include "trips/TripCalc.h"
 
 #include <array>
 
@@ -154,6 +155,12 @@ private:
 
     bool boxKeyPress(QLineEdit* box, TSchedaViaggio::Field field, const QKeyEvent* key);
     void boxLeft(TSchedaViaggio::Field field);
+
+    // The two calculations; false after warning about a number that cannot be
+    // read or a total the record cannot hold (the focus is then in the box).
+    bool calculateRefuellingTotals();
+    bool calculateDistanceDriven();
+    bool reportProblem(const TripProblem& problem);
     void txtTargaChange();
 
     // Opens the archive, reads record `position` and loads it; reports a failure.

@@ -245,7 +245,10 @@ QLineEdit* TfrmServizi::makeBox(F field, QWidget* parent)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QStringLiteral("txt") + QLatin1String(TSchedaViaggio::fieldName(field)));
-    box->setMaxLength(TSchedaViaggio::capacity(field));
+    // A total is written by the program, never cut by the box: the save
+    // checks that it fits the record.
+    if (boxKind(field) != BoxKind::Total)
+        box->setMaxLength(TSchedaViaggio::capacity(field));
     box->setAlignment(alignment(field));
     box->setFont(cardFieldFont());
     box->setFixedHeight(28);
@@ -258,6 +261,8 @@ QLineEdit* TfrmServizi::makeBox(F field, QWidget* parent)
     } else {
         styleField(box, FieldTint::AliceBlue);
     }
+    if (kind == BoxKind::Amount)
+        selectTextOnEntry(box);
     if (kind == BoxKind::Date) {
         box->setReadOnly(true);
         box->setContextMenuPolicy(Qt::NoContextMenu);

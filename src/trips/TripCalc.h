@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/TSchedaViaggio.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -7,21 +9,43 @@
 
 // The two calculations of the trip card, on the texts of its fields.
 
+// What stops a calculation (and so a save) of the trip card, and the box the
+// user has to look at.
+struct TripProblem {
+    enum Kind {
+        None,
+        Unreadable,           // the box's text is not a number (it was pasted)
+        TotalTooLong,         // the total does not fit its record field
+        ReturnBelowDeparture, // the return reading is lower than the departure reading
+    };
+    Kind kind = None;
+    TSchedaViaggio::Field field = TSchedaViaggio::DataPartenza;
+
+    explicit operator bool() const { return kind != None; }
+};
+
+// The warning shown for `problem`, naming its box; empty for no problem.
+QString tripProblemText(const TripProblem& problem);
+
 // The twelve refuelling number fields of the trip card.
 struct RefuellingTexts {
     std::array<QString, 5> litri;   // txtLitri01 .. txtLitri05
     std::array<QString, 5> importi; // txtImporto01 .. txtImporto05
     QString litriTot;               // txtLitriTot
     QString importoTot;             // txtImportoTot
+    TripProblem problem;            // set by calculateRefuelling
 };
 
 // The refuelling totals ("CALCOLA  >>" and every save). Blank amounts, the
 // amount total included, become "0,00" and blank litre fields "0"; other texts
 // are kept as they are. The litres total is the sum of the five litre fields in
 // the shortest general form, the amount total the sum of the five amounts,
-// normalised with 4 places. When any of the ten texts does not read as a
-// number, every amount and both totals become "0,00" and every litre field "0"
-// (a text can only get there by pasting); nothing is reported.
+// normalised with 4 places.
+// A text that does not read as a number is never thrown away: every typed
+// text stays, the totals keep what they held, and `problem` names the first
+// such box in card order (row by row, litres before amount). A total written
+// in full that is longer than its record field can keep is shown as it is,
+// with `problem` TotalTooLong on that total.
 RefuellingTexts calculateRefuelling(const RefuellingTexts& fields);
 
 // The three kilometre fields of the trip card.
@@ -29,13 +53,16 @@ struct DistanceTexts {
     QString kmPartenza; // txtKmPartenza
     QString kmRientro;  // txtKmRientro
     QString kmPercorsi; // txtKmPercorsi
+    TripProblem problem;
 };
 
 // The distance ("CALCOLA" and every save): blank readings become "0"; the
-// distance is return minus departure in the shortest general form, negative
-// when the return reading is lower. When a reading does not read as a number
-// all three fields become "0".
-DistanceTexts calculateDistance(const QString& kmPartenza, const QString& kmRientro);
+// distance is return minus departure in the shortest general form. A trip not
+// back yet (return reading 0) has driven 0 km. A reading that does not read
+// as a number, or a return reading below the departure reading, leaves the
+// readings as typed and the distance as it was, with `problem` on the box
+// concerned (txtKmRientro for a return below the departure).
+DistanceTexts calculateDistance(const QString& kmPartenza, const QString& kmRientro, const QString& kmPercorsi = {});
 
 // Whether a trip's InCorso text marks it as in progress: "Sì" exactly, once trimmed.
 bool inProgress(QStringView inCorso);

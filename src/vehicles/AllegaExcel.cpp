@@ -180,6 +180,7 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
     txtImporto = makeBox(QStringLiteral("txtImporto"), 200);
     txtImporto->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     txtImporto->setText(QStringLiteral("0,00"));
+    selectTextOnEntry(txtImporto);
     for (QLineEdit* box : {txtData, txtCausale, txtPagatore, txtBeneficiario, txtImporto})
         box->installEventFilter(this);
 
@@ -267,7 +268,7 @@ bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == txtImporto) {
-            switch (amountKey(key->key(), key->text())) {
+            switch (amountKey(key->key(), key->text(), textKeptByTyping(txtImporto))) {
             case KeyVerdict::Pass: return false;
             case KeyVerdict::Swallow: return true;
             case KeyVerdict::NextField: txtData->setFocus(Qt::TabFocusReason); return true;
@@ -303,34 +304,33 @@ void TfrmAllegaExcel::FormShow()
     lblFile->setText(env::programPath(costFileName(position)));
 
     // File order, not sorted. A cost without an amount is not listed; an
-    // amount that does not read as a number, like any failure of the file,
-    // ends the loading: the list and the total keep what was loaded, and the
-    // total keeps its plain running form.
-    QStringList lines;
+    // amount that does not read as a number is listed and counts 0, and one
+    // warning afterwards says how many there are. A failure of the file ends
+    // the loading silently: the list and the total keep what was loaded, and
+    // the total keeps its plain running form.
+    QList<ListEntry> entries;
     CostTotal total;
     bool complete = false;
     RecordArchive archive(lblFile->text(), C::Length);
     if (archive.open().ok()) {
-        bool readable = true;
-        const ArchiveError error = archive.scan([&](int, const char* raw) {
+        const ArchiveError error = archive.scan([&](int position, const char* raw) {
             const QString importo = C::read(raw, C::Importo);
             if (fieldtext::trimmed(importo).isEmpty())
                 return true;
-            lines.append(costLine(raw));
-            if (!total.add(importo)) {
-                readable = false;
-                return false;
-            }
+            entries.append(ListEntry{costLine(raw), position});
+            total.add(importo);
             lblTotale->setText(total.runningText());
             return true;
         });
-        complete = error.ok() && readable;
+        complete = error.ok();
     }
     archive.close();
-    lstRecords->setLines(std::move(lines), false);
+    lstRecords->setEntries(std::move(entries), false);
     if (complete)
         lblTotale->setText(total.finalText());
     txtTrova->setFocus(Qt::OtherFocusReason);
+    if (total.unreadable() > 0)
+        ui::warning(this, unreadableAmountsText(total.unreadable()));
 }
 
 void TfrmAllegaExcel::FormClose()
@@ -366,10 +366,9 @@ void TfrmAllegaExcel::btnModificaClick()
                     QStringLiteral("Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica."));
         return;
     }
-    // Of identical lines the last one wins.
-    const ArchiveError error = applyToEqualLines(
-        lblFile->text(), C::Length, [](const char* raw) { return costLine(raw); }, lstRecords->selectedText(),
-        [this](const char* raw, int position) {
+    // The cost the entry was built from, whatever other costs read the same.
+    const ArchiveError error = applyRecordAt(
+        lblFile->text(), C::Length, lstRecords->selectedPosition(), [this](const char* raw, int position) {
             const TVoceCosto record = TVoceCosto::decode(raw);
             txtData->setText(fieldtext::trimmed(record[C::Data]));
             txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
@@ -403,6 +402,15 @@ void TfrmAllegaExcel::btnSalvaClick()
         || isBlank(txtBeneficiario, need + QStringLiteral("il nome del beneficiario."))
         || isBlank(txtImporto, need + QStringLiteral("l'importo pagato.")))
         return;
+    // A pasted amount that is not a number would be stored and never add up.
+    bool readable = false;
+    parseNumber(txtImporto->text(), readable);
+    if (!readable) {
+        ui::warning(this, QStringLiteral("Attenzione: l'importo indicato non è un numero valido.\r\n\r\n"
+                                         "Correggere il valore e premere nuovamente Salva."));
+        txtImporto->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 
     TVoceCosto record;
     record[C::Data] = txtData->text();
@@ -452,7 +460,7 @@ void TfrmAllegaExcel::impDataClick()
 
 void TfrmAllegaExcel::txtImportoExit()
 {
-    txtImporto->setText(normalizeAmount(txtImporto->text(), 2));
+    txtImporto->setText(normalizeTypedAmount(txtImporto->text(), 2));
 }
 
 void openCostLedger(QWidget* owner)

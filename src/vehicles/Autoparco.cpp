@@ -17,7 +17,6 @@
 #include "vehicles/Slideshow_Automezzi.h"
 #include "vehicles/StampaAutomezzo.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "vehicles/Zoom.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -74,8 +73,7 @@ const BoxDef kBoxes[] = {
     {&TfrmAutoparco::txtTarga, F::Targa, "Targa:", 12, Vehicle, 1, 8, 4},
     {&TfrmAutoparco::txtAnno, F::Anno, "Immatricolazione:", 20, Vehicle, 2, 0, 4},
     {&TfrmAutoparco::txtColore, F::Colore, "Colore:", 50, Vehicle, 2, 4, 4},
-    // The chassis box takes 50 characters; the record keeps the first 10.
-    {&TfrmAutoparco::txtTelaio, F::Telaio, "Telaio:", 50, Vehicle, 2, 8, 4},
+    {&TfrmAutoparco::txtTelaio, F::Telaio, "Telaio:", 10, Vehicle, 2, 8, 4},
     {&TfrmAutoparco::txtPneumatici, F::Pneumatici, "Pneumatici:", 120, Vehicle, 3, 0, 8},
     {&TfrmAutoparco::txtStato, F::Stato, "Stato veicolo:", 50, Vehicle, 3, 8, 4},
     {&TfrmAutoparco::txtChilometri, F::Chilometri, "Chilometri percorsi:", 50, Vehicle, 4, 0, 4},
@@ -478,11 +476,6 @@ void TfrmAutoparco::newCard()
     txtTipo->setFocus();
 }
 
-void TfrmAutoparco::showDefaultPicture()
-{
-    imgFoto->setPicture(imgBianco->picture());
-}
-
 void TfrmAutoparco::showEvent(QShowEvent* event)
 {
     WorkingWindow::showEvent(event);
@@ -559,7 +552,9 @@ void TfrmAutoparco::cmdSalvaClick()
     }
     lblPosizione->setText(QString::number(position));
     archive.close();
-    storePhoto();
+    // A photo that could not be stored is reported instead of the success.
+    if (!storePhoto())
+        return;
     ui::information(this, stored.isEmpty()
                               ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
                               : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
@@ -677,61 +672,6 @@ void TfrmAutoparco::btnCostiClick()
 void TfrmAutoparco::openCostLedger()
 {
     ::openCostLedger(this);
-}
-
-// ---------------------------------------------------------------------------
-// Photo
-
-void TfrmAutoparco::loadPhoto()
-{
-    const QImage picture = photo::load(lblPosizione->text());
-    if (picture.isNull())
-        showDefaultPicture();
-    else
-        imgFoto->setPicture(picture);
-}
-
-void TfrmAutoparco::storePhoto()
-{
-    if (!photo::store(imgFoto->picture(), lblPosizione->text()))
-        showDefaultPicture();
-}
-
-void TfrmAutoparco::btnCaricaFotoClick()
-{
-    const QString file = UiPort::current().openFileName(
-        this, QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."),
-        QStringLiteral("Immagine JPEG (*.jpg *.jpeg);;Immagine Bitmap (*.bmp)"));
-    if (file.isEmpty())
-        return;
-    const QImage picture = photo::readPicture(file);
-    if (picture.isNull())
-        showDefaultPicture();
-    else
-        imgFoto->setPicture(picture);
-}
-
-void TfrmAutoparco::btnCancFotoClick()
-{
-    showDefaultPicture();
-}
-
-void TfrmAutoparco::btnSalvaFotoClick()
-{
-    const QString file = UiPort::current().saveFileName(
-        this, QStringLiteral("Selezionare la cartella in cui si desidera salvare il file Jpeg."),
-        QStringLiteral("File Jpeg (*.jpg)"), QStringLiteral("Foto.jpg"));
-    if (file.isEmpty())
-        return;
-    if (!photo::writeJpeg(imgFoto->picture(), file))
-        showDefaultPicture();
-}
-
-void TfrmAutoparco::btnZoomFotoClick()
-{
-    TfrmZoom zoom(this);
-    zoom.imgFoto->setPicture(imgFoto->picture());
-    ui::runModal(zoom);
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "app/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
+#include "vehicles/PhotoRules.h"
 
 #include <array>
 
@@ -142,10 +143,18 @@ private:
     void watchForQuietHover(QWidget* widget);
 
     void newCard();
-    void showDefaultPicture();
     void navigate(Move move);
+
+    // The photo area (AutoparcoPhoto.cpp).
+    // The default picture as the card's own (new card, duplicate, removed photo).
+    void showDefaultPicture();
+    // The photo of the card's position; the default picture stands in when it
+    // cannot be read, with a warning when a file is there but unreadable.
     void loadPhoto();
-    void storePhoto();
+    // Writes the card's photo after a save, unless a stand-in would replace a
+    // stored photo; false after reporting a failure.
+    bool storePhoto();
+    PhotoOrigin photoOrigin_ = PhotoOrigin::Card;
     bool requireText(QLineEdit* field, const QString& warning);
     int boxIndex(const QObject* object) const; // -1 for anything but one of the 32 boxes
 

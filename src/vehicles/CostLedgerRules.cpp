@@ -26,8 +26,10 @@ bool CostTotal::add(QStringView importo)
 {
     bool ok = false;
     const double value = parseNumber(importo, ok);
-    if (!ok)
+    if (!ok) {
+        ++unreadable_;
         return false;
+    }
     sum_ += value;
     return true;
 }
@@ -40,4 +42,13 @@ QString CostTotal::runningText() const
 QString CostTotal::finalText() const
 {
     return QStringLiteral("\u20AC ") + normalizeAmount(runningText(), 2);
+}
+
+QString unreadableAmountsText(int count)
+{
+    const QString which = count == 1
+        ? QStringLiteral("l'importo di 1 costo in elenco non è un numero valido e nel totale vale 0.")
+        : QStringLiteral("gli importi di %1 costi in elenco non sono numeri validi e nel totale valgono 0.").arg(count);
+    return QStringLiteral("Attenzione: ") + which
+        + QStringLiteral("\r\n\r\nPer correggerli selezionare ciascuna voce e premere il pulsante Modifica costo.");
 }

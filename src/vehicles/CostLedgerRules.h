@@ -20,9 +20,11 @@ QStringList ledgerClosingLines(QStringView totalLabel);
 // and not added).
 class CostTotal {
 public:
-    // Adds one Importo; false (and nothing added) when it does not read as a
-    // number: the loading stops there.
+    // Adds one Importo; false (and nothing added, the amount counting 0) when it
+    // does not read as a number. The loading goes on: every cost is listed.
     bool add(QStringView importo);
+    // How many amounts did not read.
+    int unreadable() const { return unreadable_; }
 
     // The running total in the shortest general form, as the label shows it while loading.
     QString runningText() const;
@@ -31,4 +33,9 @@ public:
 
 private:
     double sum_ = 0;
+    int unreadable_ = 0;
 };
+
+// The warning after loading a ledger with `count` (> 0) amounts that did not
+// read as numbers and count 0 in the total.
+QString unreadableAmountsText(int count);

@@ -16,27 +16,33 @@ void DeadlineRuleTest::checkDeadline_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<DeadlineCheck>("check");
+    QTest::addColumn<bool>("listed");
 
-    // Today is 10/03/2025.
-    QTest::newRow("seven days ahead") << "17/03/2025" << DeadlineCheck::List;
-    QTest::newRow("today") << "10/03/2025" << DeadlineCheck::List;
-    QTest::newRow("long past") << "01/01/2020" << DeadlineCheck::List;
-    QTest::newRow("yesterday") << "09/03/2025" << DeadlineCheck::List;
-    QTest::newRow("eight days ahead") << "18/03/2025" << DeadlineCheck::Skip;
-    QTest::newRow("next year") << "10/03/2026" << DeadlineCheck::Skip;
-    QTest::newRow("blanks around") << "  17/03/2025 " << DeadlineCheck::List;
-    QTest::newRow("empty") << "" << DeadlineCheck::Skip;
-    QTest::newRow("blank") << "    " << DeadlineCheck::Skip;
-    QTest::newRow("not a date") << "presto" << DeadlineCheck::Unreadable;
-    QTest::newRow("impossible date") << "30/02/2025" << DeadlineCheck::Unreadable;
-    QTest::newRow("wrong separator") << "17.03.2025" << DeadlineCheck::Unreadable;
+    // Today is 10/03/2025. A text that is not a date is listed: the card may
+    // be overdue, and someone must look at it.
+    QTest::newRow("seven days ahead") << "17/03/2025" << DeadlineCheck::List << true;
+    QTest::newRow("today") << "10/03/2025" << DeadlineCheck::List << true;
+    QTest::newRow("long past") << "01/01/2020" << DeadlineCheck::List << true;
+    QTest::newRow("yesterday") << "09/03/2025" << DeadlineCheck::List << true;
+    QTest::newRow("eight days ahead") << "18/03/2025" << DeadlineCheck::Skip << false;
+    QTest::newRow("next year") << "10/03/2026" << DeadlineCheck::Skip << false;
+    QTest::newRow("blanks around") << "  17/03/2025 " << DeadlineCheck::List << true;
+    QTest::newRow("empty") << "" << DeadlineCheck::Skip << false;
+    QTest::newRow("blank") << "    " << DeadlineCheck::Skip << false;
+    QTest::newRow("not a date") << "presto" << DeadlineCheck::Unreadable << true;
+    QTest::newRow("impossible date") << "30/02/2025" << DeadlineCheck::Unreadable << true;
+    QTest::newRow("short form, two-digit year") << "9/3/25" << DeadlineCheck::List << true;
+    QTest::newRow("short form, far ahead") << "1/1/49" << DeadlineCheck::Skip << false;
+    QTest::newRow("wrong separator") << "17.03.2025" << DeadlineCheck::Unreadable << true;
 }
 
 void DeadlineRuleTest::checkDeadline()
 {
     QFETCH(QString, field);
     QFETCH(DeadlineCheck, check);
+    QFETCH(bool, listed);
     QCOMPARE(::checkDeadline(field, QDate(2025, 3, 10)), check);
+    QCOMPARE(::deadlineListed(field, QDate(2025, 3, 10)), listed);
 }
 
 void DeadlineRuleTest::kinds_data()

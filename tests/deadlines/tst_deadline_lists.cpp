@@ -208,16 +208,23 @@ private Q_SLOTS:
             QCOMPARE(lines[0], deadlineLine(inspection(QStringLiteral("AA111AA"), deadline).record(), V::ScadRevisione));
     }
 
-    // A mistyped date hides neither the cards before it nor those after it.
-    void unreadableDateSkipsOnlyThatCard()
+    // A card whose date cannot be read may be overdue: it is listed, showing
+    // the stored text, and hides neither the cards before it nor those after it.
+    // The short form with a two-digit year reads as a date.
+    void unreadableDateIsListedWithItsText()
     {
         writeArchive({
             inspection(QStringLiteral("AA111AA"), QStringLiteral("12/03/2025")),
             inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")),
             inspection(QStringLiteral("CC333CC"), QStringLiteral("presto")),
-            inspection(QStringLiteral("DD444DD"), QStringLiteral("01/02/2025")),
+            inspection(QStringLiteral("DD444DD"), QStringLiteral("1/2/25")),
+            inspection(QStringLiteral("EE555EE"), QStringLiteral("1/2/26")),
         });
-        QCOMPARE(platesOf(listed(DeadlineKind::Revisione)), (QStringList{"AA111AA", "DD444DD"}));
+        const QStringList lines = listed(DeadlineKind::Revisione);
+        QCOMPARE(platesOf(lines), (QStringList{"AA111AA", "BB222BB", "CC333CC", "DD444DD"}));
+        QCOMPARE(lines[1], deadlineLine(inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")).record(),
+                                        V::ScadRevisione));
+        QVERIFY(lines[2].contains(QStringLiteral("Scad. presto")));
     }
 
     // Each list watches its own date: a card near several deadlines is in each of those lists, once.

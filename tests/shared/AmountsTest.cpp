@@ -74,6 +74,14 @@ void AmountsTest::normalizeAmount()
     QFETCH(QString, fourPlaces);
     QCOMPARE(::normalizeAmount(typed, 2), twoPlaces);
     QCOMPARE(::normalizeAmount(typed, 4), fourPlaces);
+
+    // Leaving a box: the same, except that a pasted text that is not a number
+    // is kept as typed instead of becoming "0,00".
+    bool readable = false;
+    ::parseNumber(typed, readable);
+    const bool kept = !typed.trimmed().isEmpty() && !readable;
+    QCOMPARE(::normalizeTypedAmount(typed, 2), kept ? typed : twoPlaces);
+    QCOMPARE(::normalizeTypedAmount(typed, 4), kept ? typed : fourPlaces);
 }
 
 void AmountsTest::parseNumber_data()
@@ -146,27 +154,32 @@ void AmountsTest::keyFilters_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<KeyVerdict>("amount");
     QTest::addColumn<KeyVerdict>("wholeNumber");
+    QTest::addColumn<QString>("kept"); // the field's text less its selection
 
     using K = KeyVerdict;
-    QTest::newRow("Return") << int(Qt::Key_Return) << "\r" << K::NextField << K::NextField;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << K::NextField << K::NextField;
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "\b" << K::Pass << K::Pass;
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << "" << K::Pass << K::Pass;
-    QTest::newRow("Left") << int(Qt::Key_Left) << "" << K::Pass << K::Pass;
-    QTest::newRow("Right") << int(Qt::Key_Right) << "" << K::Pass << K::Pass;
-    QTest::newRow("digit 0") << int(Qt::Key_0) << "0" << K::Pass << K::Pass;
-    QTest::newRow("digit 9") << int(Qt::Key_9) << "9" << K::Pass << K::Pass;
-    QTest::newRow("comma") << int(Qt::Key_Comma) << "," << K::Pass << K::Swallow;
-    QTest::newRow("point") << int(Qt::Key_Period) << "." << K::Swallow << K::Swallow;
-    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << K::Swallow << K::Swallow;
-    QTest::newRow("space") << int(Qt::Key_Space) << " " << K::Swallow << K::Swallow;
-    QTest::newRow("letter") << int(Qt::Key_A) << "a" << K::Swallow << K::Swallow;
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << K::Swallow << K::Swallow;
-    QTest::newRow("Home") << int(Qt::Key_Home) << "" << K::Swallow << K::Swallow;
-    QTest::newRow("End") << int(Qt::Key_End) << "" << K::Swallow << K::Swallow;
-    QTest::newRow("Up") << int(Qt::Key_Up) << "" << K::Swallow << K::Swallow;
-    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << "\x16" << K::Swallow << K::Swallow;
-    QTest::newRow("superscript two") << int(Qt::Key_twosuperior) << "\u00B2" << K::Swallow << K::Swallow;
+    QTest::newRow("Return") << int(Qt::Key_Return) << "\r" << K::NextField << K::NextField << "";
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << "\r" << K::NextField << K::NextField << "";
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << "\b" << K::Pass << K::Pass << "";
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << "" << K::Pass << K::Pass << "";
+    QTest::newRow("Left") << int(Qt::Key_Left) << "" << K::Pass << K::Pass << "";
+    QTest::newRow("Right") << int(Qt::Key_Right) << "" << K::Pass << K::Pass << "";
+    QTest::newRow("digit 0") << int(Qt::Key_0) << "0" << K::Pass << K::Pass << "";
+    QTest::newRow("digit 9") << int(Qt::Key_9) << "9" << K::Pass << K::Pass << "";
+    QTest::newRow("comma") << int(Qt::Key_Comma) << "," << K::Pass << K::Swallow << "";
+    // One decimal comma: a second one would make the amount unreadable.
+    QTest::newRow("second comma") << int(Qt::Key_Comma) << "," << K::Swallow << K::Swallow << "195,21";
+    QTest::newRow("comma over a selected comma") << int(Qt::Key_Comma) << "," << K::Pass << K::Swallow << "19521";
+    QTest::newRow("digit after a comma") << int(Qt::Key_8) << "8" << K::Pass << K::Pass << "195,21";
+    QTest::newRow("point") << int(Qt::Key_Period) << "." << K::Swallow << K::Swallow << "";
+    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << K::Swallow << K::Swallow << "";
+    QTest::newRow("space") << int(Qt::Key_Space) << " " << K::Swallow << K::Swallow << "";
+    QTest::newRow("letter") << int(Qt::Key_A) << "a" << K::Swallow << K::Swallow << "";
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << "\t" << K::Swallow << K::Swallow << "";
+    QTest::newRow("Home") << int(Qt::Key_Home) << "" << K::Swallow << K::Swallow << "";
+    QTest::newRow("End") << int(Qt::Key_End) << "" << K::Swallow << K::Swallow << "";
+    QTest::newRow("Up") << int(Qt::Key_Up) << "" << K::Swallow << K::Swallow << "";
+    QTest::newRow("Ctrl+V") << int(Qt::Key_V) << "\x16" << K::Swallow << K::Swallow << "";
+    QTest::newRow("superscript two") << int(Qt::Key_twosuperior) << "\u00B2" << K::Swallow << K::Swallow << "";
 }
 
 void AmountsTest::keyFilters()
@@ -175,7 +188,8 @@ void AmountsTest::keyFilters()
     QFETCH(QString, typed);
     QFETCH(KeyVerdict, amount);
     QFETCH(KeyVerdict, wholeNumber);
-    QCOMPARE(amountKey(key, typed), amount);
+    QFETCH(QString, kept);
+    QCOMPARE(amountKey(key, typed, kept), amount);
     QCOMPARE(wholeNumberKey(key, typed), wholeNumber);
 }
 

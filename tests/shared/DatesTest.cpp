@@ -32,7 +32,13 @@ void DatesTest::parseDate_data()
     QTest::newRow("31 April") << "31/04/2025" << QDate();
     QTest::newRow("month 13") << "01/13/2025" << QDate();
     QTest::newRow("day 0") << "00/03/2025" << QDate();
-    QTest::newRow("two-digit year") << "05/03/25" << QDate();
+    QTest::newRow("two-digit year, 2000s") << "05/03/25" << QDate(2025, 3, 5);
+    QTest::newRow("two-digit year 49") << "1/1/49" << QDate(2049, 1, 1);
+    QTest::newRow("two-digit year 50") << "31/12/50" << QDate(1950, 12, 31);
+    QTest::newRow("two-digit year 99") << "01/06/99" << QDate(1999, 6, 1);
+    QTest::newRow("one-digit year") << "05/03/5" << QDate();
+    QTest::newRow("three-digit year") << "05/03/025" << QDate();
+    QTest::newRow("five-digit year") << "05/03/20255" << QDate();
     QTest::newRow("dashes") << "05-03-2025" << QDate();
     QTest::newRow("trailing text") << "05/03/2025x" << QDate();
     QTest::newRow("letters") << "aa/bb/cccc" << QDate();

@@ -351,6 +351,7 @@ void ListLinesTest::listOrder_data()
     QTest::newRow("folded letters before underscore") << QStringList{"_x", "ax"} << QStringList{"ax", "_x"};
     QTest::newRow("equal lines keep their order") << QStringList{"fiat", "FIAT", "Fiat"}
                                                   << QStringList{"fiat", "FIAT", "Fiat"};
+    QTest::newRow("identical lines") << QStringList{"b", "a", "b", "a"} << QStringList{"a", "a", "b", "b"};
     QTest::newRow("empty list") << QStringList{} << QStringList{};
 
     T later = trip();
@@ -377,6 +378,21 @@ void ListLinesTest::listOrder()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, sorted);
+
+    // Entries sort alike, each keeping the position of the record it came
+    // from; equal lines keep their file order.
+    QList<ListEntry> entries;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        entries.append(ListEntry{lines[i], int(i) + 1});
+    sortListEntries(entries);
+    QCOMPARE(entries.size(), sorted.size());
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QCOMPARE(entries[i].line, sorted[i]);
+        QCOMPARE(lines[entries[i].position - 1], entries[i].line);
+        if (i > 0 && entries[i - 1].line == entries[i].line)
+            QVERIFY(entries[i - 1].position < entries[i].position);
+    }
+
     sortListLines(lines);
     QCOMPARE(lines, sorted);
 }

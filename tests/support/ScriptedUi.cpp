@@ -36,14 +36,18 @@ bool ScriptedUi::finish()
         failures_ << QStringLiteral("%1 modal dialog(s) expected but never opened").arg(modalActions_.size());
     if (!printAnswers_.empty())
         failures_ << QStringLiteral("%1 print answer(s) unused").arg(printAnswers_.size());
+    if (!openFailures_.empty())
+        failures_ << QStringLiteral("%1 desktop open failure(s) unused").arg(openFailures_.size());
     const bool ok = failures_.isEmpty();
     expectedMessages_.clear();
     openAnswers_.clear();
     saveAnswers_.clear();
     modalActions_.clear();
     printAnswers_.clear();
+    openFailures_.clear();
     messages_.clear();
     openedUrls_.clear();
+    openFilters_.clear();
     printed_.clear();
     if (ok)
         failures_.clear();
@@ -66,8 +70,9 @@ MessageAnswer ScriptedUi::message(QWidget*, MessageKind kind, const QString& tex
     return expected.answer;
 }
 
-QString ScriptedUi::openFileName(QWidget*, const QString& title, const QString&)
+QString ScriptedUi::openFileName(QWidget*, const QString& title, const QString& filter)
 {
+    openFilters_.append(filter);
     if (openAnswers_.empty()) {
         failures_ << QStringLiteral("unexpected open-file picker: %1").arg(title);
         return {};
@@ -88,9 +93,13 @@ QString ScriptedUi::saveFileName(QWidget*, const QString& title, const QString&,
     return answer;
 }
 
-void ScriptedUi::openUrl(const QUrl& url)
+bool ScriptedUi::openUrl(const QUrl& url)
 {
     openedUrls_.append(url);
+    if (openFailures_.empty())
+        return true;
+    openFailures_.pop_front();
+    return false;
 }
 
 int ScriptedUi::runModal(QDialog& dialog)

@@ -29,6 +29,9 @@ public:
     // The next modal dialog is shown (so its show handler runs) and handed to `act`;
     // a dialog still open afterwards is closed as by its title-bar button.
     void onModal(std::function<void(QDialog&)> act);
+    // The next hand-over to the desktop fails, as when no program is registered
+    // for the file (the URL is recorded all the same).
+    void failNextOpen() { openFailures_.push_back(true); }
     // The next print dialog is accepted (pages captured) or cancelled.
     void answerPrint(bool accept) { answerPrint(accept ? PrintOutcome::Printed : PrintOutcome::Cancelled); }
     // The next print ends as `outcome` (pages captured only when printed).
@@ -36,6 +39,8 @@ public:
 
     const QList<Message>& messages() const { return messages_; }
     const QList<QUrl>& openedUrls() const { return openedUrls_; }
+    // The filter of every open-file picker shown, in order.
+    const QStringList& openFilters() const { return openFilters_; }
     const QList<PrintJob>& printed() const { return printed_; }
 
     // True when every queued answer was used and nothing unexpected happened;
@@ -48,7 +53,7 @@ public:
     QString openFileName(QWidget* parent, const QString& title, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
                          const QString& proposedName) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
     int runModal(QDialog& dialog) override;
     PrintOutcome print(QWidget* parent, const PrintJob& job) override;
 
@@ -65,9 +70,11 @@ private:
     std::deque<QString> saveAnswers_;
     std::deque<std::function<void(QDialog&)>> modalActions_;
     std::deque<PrintOutcome> printAnswers_;
+    std::deque<bool> openFailures_;
 
     QList<Message> messages_;
     QList<QUrl> openedUrls_;
+    QStringList openFilters_;
     QList<PrintJob> printed_;
     QStringList failures_;
 };

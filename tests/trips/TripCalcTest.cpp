@@ -26,7 +26,12 @@ QStringList amountsOf(const RefuellingTexts& f)
     return QStringList(f.importi.begin(), f.importi.end());
 }
 
+using F = TSchedaViaggio::Field;
+
 } // namespace
+
+Q_DECLARE_METATYPE(TripProblem::Kind)
+Q_DECLARE_METATYPE(TSchedaViaggio::Field)
 
 class TripCalcTest : public QObject {
     Q_OBJECT
@@ -37,6 +42,8 @@ private Q_SLOTS:
     void typedAmountsLeftThenTotalled();
     void distance_data();
     void distance();
+    void problemTexts_data();
+    void problemTexts();
     void inProgress_data();
     void inProgress();
 };
@@ -49,34 +56,49 @@ void TripCalcTest::refuelling_data()
     QTest::addColumn<QStringList>("amountsAfter");
     QTest::addColumn<QString>("litresTotal");
     QTest::addColumn<QString>("amountTotal");
+    QTest::addColumn<TripProblem::Kind>("problem");
+    QTest::addColumn<F>("problemBox");
 
+    const auto none = TripProblem::None;
+    const auto unreadable = TripProblem::Unreadable;
+    const F noBox = F::DataPartenza;
     const QStringList zeros{"0", "0", "0", "0", "0"};
     const QStringList zeroAmounts{"0,00", "0,00", "0,00", "0,00", "0,00"};
 
-    QTest::newRow("new card") << zeros << zeroAmounts << zeros << zeroAmounts << "0" << "0,00";
-    QTest::newRow("all blank") << QStringList{} << QStringList{} << zeros << zeroAmounts << "0" << "0,00";
+    QTest::newRow("new card") << zeros << zeroAmounts << zeros << zeroAmounts << "0" << "0,00" << none << noBox;
+    QTest::newRow("all blank") << QStringList{} << QStringList{} << zeros << zeroAmounts << "0" << "0,00" << none
+                               << noBox;
     QTest::newRow("binary noise does not show")
         << zeros << QStringList{"0,1", "0,2"} << zeros
-        << QStringList{"0,1", "0,2", "0,00", "0,00", "0,00"} << "0" << "0,30";
+        << QStringList{"0,1", "0,2", "0,00", "0,00", "0,00"} << "0" << "0,30" << none << noBox;
     QTest::newRow("blank litre row becomes 0")
         << QStringList{"40", "", "15"} << zeroAmounts << QStringList{"40", "0", "15", "0", "0"}
-        << zeroAmounts << "55" << "0,00";
+        << zeroAmounts << "55" << "0,00" << none << noBox;
     QTest::newRow("four places kept")
         << zeros << QStringList{"12,3456", "1,00"} << zeros
-        << QStringList{"12,3456", "1,00", "0,00", "0,00", "0,00"} << "0" << "13,3456";
+        << QStringList{"12,3456", "1,00", "0,00", "0,00", "0,00"} << "0" << "13,3456" << none << noBox;
     QTest::newRow("texts kept as they are")
         << QStringList{" 12 ", "3"} << QStringList{" 5,5 "} << QStringList{" 12 ", "3", "0", "0", "0"}
-        << QStringList{" 5,5 ", "0,00", "0,00", "0,00", "0,00"} << "15" << "5,50";
-    QTest::newRow("total longer than the field")
-        << QStringList{"99999", "99999", "99999", "99999", "99999"} << zeroAmounts
-        << QStringList{"99999", "99999", "99999", "99999", "99999"} << zeroAmounts << "499995" << "0,00";
+        << QStringList{" 5,5 ", "0,00", "0,00", "0,00", "0,00"} << "15" << "5,50" << none << noBox;
     QTest::newRow("pasted comma in litres") << QStringList{"10,5", "2"} << zeroAmounts
                                             << QStringList{"10,5", "2", "0", "0", "0"} << zeroAmounts
-                                            << "12,5" << "0,00";
-    QTest::newRow("pasted text in litres resets the group")
-        << QStringList{"40", "abc"} << QStringList{"10,50", "20,00"} << zeros << zeroAmounts << "0" << "0,00";
-    QTest::newRow("pasted point in an amount resets the group")
-        << QStringList{"40", "15"} << QStringList{"10.50", "20,00"} << zeros << zeroAmounts << "0" << "0,00";
+                                            << "12,5" << "0,00" << none << noBox;
+    // The true sum is shown; it cannot be stored in five characters.
+    QTest::newRow("litres total longer than its field")
+        << QStringList{"99999", "99999", "99999", "99999", "99999"} << zeroAmounts
+        << QStringList{"99999", "99999", "99999", "99999", "99999"} << zeroAmounts << "499995" << "0,00"
+        << TripProblem::TotalTooLong << F::LitriTot;
+    // Unreadable pasted texts: nothing typed is lost, the totals keep what
+    // they held, and the first such box in card order is named.
+    QTest::newRow("pasted point in litres")
+        << QStringList{"12.5"} << QStringList{"30,00"} << QStringList{"12.5", "0", "0", "0", "0"}
+        << QStringList{"30,00", "0,00", "0,00", "0,00", "0,00"} << "123" << "9,99" << unreadable << F::Litri01;
+    QTest::newRow("pasted text in litres")
+        << QStringList{"40", "abc"} << QStringList{"10,50", "20,00"} << QStringList{"40", "abc", "0", "0", "0"}
+        << QStringList{"10,50", "20,00", "0,00", "0,00", "0,00"} << "123" << "9,99" << unreadable << F::Litri02;
+    QTest::newRow("pasted point in an amount")
+        << QStringList{"40", "x"} << QStringList{"10.50", "20,00"} << QStringList{"40", "x", "0", "0", "0"}
+        << QStringList{"10.50", "20,00", "0,00", "0,00", "0,00"} << "123" << "9,99" << unreadable << F::Importo01;
 }
 
 void TripCalcTest::refuelling()
@@ -87,6 +109,8 @@ void TripCalcTest::refuelling()
     QFETCH(QStringList, amountsAfter);
     QFETCH(QString, litresTotal);
     QFETCH(QString, amountTotal);
+    QFETCH(TripProblem::Kind, problem);
+    QFETCH(F, problemBox);
 
     RefuellingTexts fields = rows(litres, amounts);
     fields.litriTot = QStringLiteral("123");     // whatever the totals held before
@@ -96,6 +120,9 @@ void TripCalcTest::refuelling()
     QCOMPARE(amountsOf(out), amountsAfter);
     QCOMPARE(out.litriTot, litresTotal);
     QCOMPARE(out.importoTot, amountTotal);
+    QCOMPARE(out.problem.kind, problem);
+    if (problem != TripProblem::None)
+        QCOMPARE(out.problem.field, problemBox);
 }
 
 void TripCalcTest::typedAmountsLeftThenTotalled()
@@ -118,14 +145,26 @@ void TripCalcTest::distance_data()
     QTest::addColumn<QString>("departureAfter");
     QTest::addColumn<QString>("arrivalAfter");
     QTest::addColumn<QString>("distance");
+    QTest::addColumn<TripProblem::Kind>("problem");
+    QTest::addColumn<F>("problemBox");
 
-    QTest::newRow("forward") << "12000" << "12500" << "12000" << "12500" << "500";
-    QTest::newRow("reverse") << "12500" << "12000" << "12500" << "12000" << "-500";
-    QTest::newRow("blank") << "" << "  " << "0" << "0" << "0";
-    QTest::newRow("departure blank") << "" << "150" << "0" << "150" << "150";
-    QTest::newRow("not trimmed") << " 100 " << "250" << " 100 " << "250" << "150";
-    QTest::newRow("pasted point resets") << "12.000" << "12500" << "0" << "0" << "0";
-    QTest::newRow("pasted letters reset") << "100" << "km 200" << "0" << "0" << "0";
+    const auto none = TripProblem::None;
+    const F noBox = F::DataPartenza;
+    QTest::newRow("forward") << "12000" << "12500" << "12000" << "12500" << "500" << none << noBox;
+    QTest::newRow("equal readings") << "12000" << "12000" << "12000" << "12000" << "0" << none << noBox;
+    QTest::newRow("blank") << "" << "  " << "0" << "0" << "0" << none << noBox;
+    QTest::newRow("departure blank") << "" << "150" << "0" << "150" << "150" << none << noBox;
+    QTest::newRow("not trimmed") << " 100 " << "250" << " 100 " << "250" << "150" << none << noBox;
+    // A trip not back yet has driven nothing, not minus the departure reading.
+    QTest::newRow("not back yet") << "42100" << "0" << "42100" << "0" << "0" << none << noBox;
+    QTest::newRow("not back yet, blank") << "42100" << "" << "42100" << "0" << "0" << none << noBox;
+    // Stopped: the readings stay as typed, the distance as it was.
+    QTest::newRow("return below departure")
+        << "12500" << "12000" << "12500" << "12000" << "7" << TripProblem::ReturnBelowDeparture << F::KmRientro;
+    QTest::newRow("pasted point in departure")
+        << "12.000" << "12500" << "12.000" << "12500" << "7" << TripProblem::Unreadable << F::KmPartenza;
+    QTest::newRow("pasted letters in return")
+        << "100" << "km 200" << "100" << "km 200" << "7" << TripProblem::Unreadable << F::KmRientro;
 }
 
 void TripCalcTest::distance()
@@ -135,10 +174,44 @@ void TripCalcTest::distance()
     QFETCH(QString, departureAfter);
     QFETCH(QString, arrivalAfter);
     QFETCH(QString, distance);
-    const DistanceTexts out = calculateDistance(departure, arrival);
+    QFETCH(TripProblem::Kind, problem);
+    QFETCH(F, problemBox);
+    const DistanceTexts out = calculateDistance(departure, arrival, QStringLiteral("7"));
     QCOMPARE(out.kmPartenza, departureAfter);
     QCOMPARE(out.kmRientro, arrivalAfter);
     QCOMPARE(out.kmPercorsi, distance);
+    QCOMPARE(out.problem.kind, problem);
+    if (problem != TripProblem::None)
+        QCOMPARE(out.problem.field, problemBox);
+}
+
+void TripCalcTest::problemTexts_data()
+{
+    QTest::addColumn<TripProblem::Kind>("kind");
+    QTest::addColumn<F>("box");
+    QTest::addColumn<QString>("names");
+
+    QTest::newRow("litres") << TripProblem::Unreadable << F::Litri03 << QStringLiteral("i litri del 3° rifornimento");
+    QTest::newRow("amount") << TripProblem::Unreadable << F::Importo05
+                            << QStringLiteral("l'importo del 5° rifornimento");
+    QTest::newRow("departure") << TripProblem::Unreadable << F::KmPartenza
+                               << QStringLiteral("chilometri alla partenza");
+    QTest::newRow("return") << TripProblem::Unreadable << F::KmRientro << QStringLiteral("chilometri al rientro");
+    QTest::newRow("litres total") << TripProblem::TotalTooLong << F::LitriTot
+                                  << QStringLiteral("totale dei litri supera le 5 cifre");
+    QTest::newRow("return below departure") << TripProblem::ReturnBelowDeparture << F::KmRientro
+                                            << QStringLiteral("al rientro non possono essere inferiori");
+}
+
+void TripCalcTest::problemTexts()
+{
+    QFETCH(TripProblem::Kind, kind);
+    QFETCH(F, box);
+    QFETCH(QString, names);
+    const QString text = tripProblemText(TripProblem{kind, box});
+    QVERIFY2(text.startsWith(QStringLiteral("Attenzione: ")), qPrintable(text));
+    QVERIFY2(text.contains(names), qPrintable(text));
+    QCOMPARE(tripProblemText(TripProblem{}), QString());
 }
 
 void TripCalcTest::inProgress_data()

@@ -4,14 +4,15 @@
 QObject* makeTripCardTest();
 QObject* makeTripListsTest();
 QObject* makeTripSheetTest();
+QObject* makeTripNumbersTest();
 
-// The trip register's windows: the card, its two lists, its printed sheet.
+// The trip register's windows: the card, its two lists, its printed sheet, its numbers.
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     int failures = 0;
-    for (QObject* test : {makeTripCardTest(), makeTripListsTest(), makeTripSheetTest()}) {
+    for (QObject* test : {makeTripCardTest(), makeTripListsTest(), makeTripSheetTest(), makeTripNumbersTest()}) {
         failures += QTest::qExec(test, argc, argv);
         delete test;
     }

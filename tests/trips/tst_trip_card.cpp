@@ -110,11 +110,13 @@ private Q_SLOTS:
         QTest::newRow("station") << "txtStazione05" << "" << 50 << left;
         QTest::newRow("litres") << "txtLitri03" << "0" << 5 << centre;
         QTest::newRow("amount") << "txtImporto05" << "0,00" << 15 << right;
-        QTest::newRow("litres total") << "txtLitriTot" << "0" << 5 << centre;
-        QTest::newRow("amount total") << "txtImportoTot" << "0,00" << 15 << right;
+        // The totals are written by the program and never cut by their box.
+        const int uncut = QLineEdit().maxLength();
+        QTest::newRow("litres total") << "txtLitriTot" << "0" << uncut << centre;
+        QTest::newRow("amount total") << "txtImportoTot" << "0,00" << uncut << right;
         QTest::newRow("km departure") << "txtKmPartenza" << "0" << 15 << centre;
         QTest::newRow("km return") << "txtKmRientro" << "0" << 15 << centre;
-        QTest::newRow("km driven") << "txtKmPercorsi" << "0" << 15 << centre;
+        QTest::newRow("km driven") << "txtKmPercorsi" << "0" << uncut << centre;
     }
     void newCardTexts()
     {
@@ -334,8 +336,8 @@ private Q_SLOTS:
         card()->txtImporto02->setText(QStringLiteral("20"));
         card()->txtImporto03->clear();
         card()->txtLitriTot->setText(QStringLiteral("999"));
-        card()->txtKmPartenza->setText(QStringLiteral("12500"));
-        card()->txtKmRientro->setText(QStringLiteral("12000"));
+        card()->txtKmPartenza->setText(QStringLiteral("12000"));
+        card()->txtKmRientro->setText(QStringLiteral("12500"));
         fx->env.ui.expectMessage(MessageKind::Information, kInserted);
         press(card()->cmdSalva);
 
@@ -344,8 +346,8 @@ private Q_SLOTS:
         QCOMPARE(stored[F::LitriTot], QStringLiteral("55"));
         QCOMPARE(stored[F::Importo03], QStringLiteral("0,00"));
         QCOMPARE(stored[F::ImportoTot], QStringLiteral("30,50"));
-        QCOMPARE(stored[F::KmPercorsi], QStringLiteral("-500"));
-        QCOMPARE(card()->txtKmPercorsi->text(), QStringLiteral("-500"));
+        QCOMPARE(stored[F::KmPercorsi], QStringLiteral("500"));
+        QCOMPARE(card()->txtKmPercorsi->text(), QStringLiteral("500"));
     }
 
     void saveLeavesTheFocusedFieldFirst()
@@ -388,6 +390,12 @@ private Q_SLOTS:
         trip[F::DataPartenza] = QStringLiteral("01/02/2025");
         trip[F::OraPartenza] = QStringLiteral("06:00");
         trip[F::InCorso] = QStringLiteral("Sì");
+        for (F litres : {F::Litri01, F::Litri02, F::Litri03, F::Litri04, F::Litri05})
+            trip[litres] = QStringLiteral("10");
+        for (F amount : {F::Importo01, F::Importo02, F::Importo03, F::Importo04, F::Importo05})
+            trip[amount] = QStringLiteral("5,00");
+        trip[F::KmPartenza] = QStringLiteral("100");
+        trip[F::KmRientro] = QStringLiteral("150");
         fx->writeArchive({trip});
         press(card()->cmdPrimo);
         fx->env.setNow(QDateTime(QDate(2025, 3, 12), QTime(18, 45, 10)));
@@ -493,7 +501,8 @@ private Q_SLOTS:
         QTest::newRow("one decimal") << "txtImporto04" << "45,5" << "45,50";
         QTest::newRow("four places") << "txtImporto05" << "12,34567" << "12,3457";
         QTest::newRow("three decimals kept") << "txtImporto05" << "12,999" << "12,999";
-        QTest::newRow("unreadable amount") << "txtImporto01" << "1,2,3" << "0,00";
+        // A pasted text that is not a number is kept for the save to point at.
+        QTest::newRow("unreadable amount kept") << "txtImporto01" << "1,2,3" << "1,2,3";
         QTest::newRow("blank litres") << "txtLitri04" << "" << "0";
         QTest::newRow("litres kept as typed") << "txtLitri04" << "007" << "007";
         QTest::newRow("blank km") << "txtKmPartenza" << "  " << "0";

@@ -174,21 +174,32 @@ private Q_SLOTS:
         QVERIFY(fx->card->chkInCorso->isChecked());
     }
 
-    void identicalLinesLoadTheLaterTrip_data()
+    // Lines collide easily (a duplicated trip, names cut at 25 characters):
+    // each entry loads the trip it was built from, never a look-alike. The
+    // list of trips in progress lists only the first one; the finished later
+    // trip with the same line must not stand in for it.
+    void identicalLinesLoadEachItsOwnTrip_data()
     {
         QTest::addColumn<QString>("window");
-        QTest::newRow("trip search") << "search";
-        QTest::newRow("trips in progress") << "inprogress";
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("itinerario");
+        QTest::addColumn<QString>("position");
+        QTest::newRow("trip search, first entry") << "search" << 0 << "prima" << "1";
+        QTest::newRow("trip search, second entry") << "search" << 1 << "seconda" << "3";
+        QTest::newRow("trips in progress") << "inprogress" << 0 << "prima" << "1";
     }
-    void identicalLinesLoadTheLaterTrip()
+    void identicalLinesLoadEachItsOwnTrip()
     {
         QFETCH(QString, window);
+        QFETCH(int, row);
+        QFETCH(QString, itinerario);
+        QFETCH(QString, position);
         TSchedaViaggio first = trip(QStringLiteral("01/03/2024"), QStringLiteral("Roma"), QStringLiteral("AB123CD"),
                                     QStringLiteral("Rossi"), QStringLiteral("Sì"));
         first[F::Itinerario] = QStringLiteral("prima");
         TSchedaViaggio later = first;
         later[F::Itinerario] = QStringLiteral("seconda");
-        later[F::InCorso] = QStringLiteral("No"); // the list compares with every trip, in progress or not
+        later[F::InCorso] = QStringLiteral("No");
         fx->writeArchive({first, TripFixture::sample(9), later});
         QCOMPARE(tripLine(first), tripLine(later));
 
@@ -210,11 +221,33 @@ private Q_SLOTS:
             list = inProgress->lstRecords;
             QCOMPARE(list->count(), 1);
         }
-        list->selectRow(0);
-        Q_EMIT list->lineDoubleClicked(0);
-        QCOMPARE(fx->card->txtItinerario->text(), QStringLiteral("seconda"));
-        QCOMPARE(fx->card->lblPosizione->text(), QStringLiteral("3"));
+        QCOMPARE(list->line(row), tripLine(first)); // the lines look as before
+        list->selectRow(row);
+        Q_EMIT list->lineDoubleClicked(row);
+        QCOMPARE(fx->card->txtItinerario->text(), itinerario);
+        QCOMPARE(fx->card->lblPosizione->text(), position);
         QVERIFY(!dialog->isVisible());
+    }
+
+    // Another copy of the program changed the trip after the list was made:
+    // the picked entry still loads that trip, as it now reads.
+    void pickingLoadsTheRecordEvenWhenItChangedMeanwhile()
+    {
+        TSchedaViaggio first = TripFixture::sample(1);
+        first[F::InCorso] = QStringLiteral("Sì");
+        fx->writeArchive({TripFixture::sample(2), first});
+        TfrmInCorso list(fx->card);
+        list.show();
+        QCOMPARE(list.lstRecords->count(), 1);
+
+        first[F::Luogo] = QStringLiteral("Cambiato altrove");
+        first[F::InCorso] = QStringLiteral("No");
+        fx->writeArchive({TripFixture::sample(2), first});
+        list.lstRecords->selectRow(0);
+        list.lstRecordsDblClick();
+        QCOMPARE(fx->card->lblPosizione->text(), QStringLiteral("2"));
+        QCOMPARE(fx->card->txtLuogo->text(), QStringLiteral("Cambiato altrove"));
+        QVERIFY(!fx->card->chkInCorso->isChecked());
     }
 
     void pickingForAnotherWindowLoadsNothing()

@@ -8,7 +8,7 @@ class CostLedgerRulesTest : public QObject {
 private Q_SLOTS:
     void total_data();
     void total();
-    void unreadableAmountStopsTheTotal();
+    void unreadableAmountCountsZero();
     void titleAndPrint();
 };
 
@@ -37,13 +37,22 @@ void CostLedgerRulesTest::total()
     QCOMPARE(total.finalText(), shown);
 }
 
-void CostLedgerRulesTest::unreadableAmountStopsTheTotal()
+// An amount that does not read counts 0; the costs after it still add up,
+// and the unreadable ones are counted for the warning.
+void CostLedgerRulesTest::unreadableAmountCountsZero()
 {
     CostTotal total;
     QVERIFY(total.add(u"10"));
     QVERIFY(total.add(u"2,5"));
     QVERIFY(!total.add(u"1.000"));
-    QCOMPARE(total.runningText(), QStringLiteral("12,5"));
+    QVERIFY(total.add(u"7"));
+    QVERIFY(!total.add(u"abc"));
+    QCOMPARE(total.runningText(), QStringLiteral("19,5"));
+    QCOMPARE(total.finalText(), QStringLiteral("\u20AC 19,50"));
+    QCOMPARE(total.unreadable(), 2);
+
+    QVERIFY(unreadableAmountsText(1).startsWith(QStringLiteral("Attenzione: l'importo di 1 costo in elenco ")));
+    QVERIFY(unreadableAmountsText(2).startsWith(QStringLiteral("Attenzione: gli importi di 2 costi in elenco ")));
 }
 
 void CostLedgerRulesTest::titleAndPrint()

@@ -7,6 +7,7 @@
 #include "storage/TVoceCosto.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/Autoparco.h"
+#include "vehicles/CostLedgerRules.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -133,33 +134,39 @@ private Q_SLOTS:
     }
 
     // File order, blank amounts left out, the running total; an amount that
-    // is not a number ends the loading, and the total then keeps its plain form.
+    // is not a number is listed all the same and counts 0, the costs after it
+    // are listed and added, and one warning tells how many did not read.
     void loadingListAndTotal_data()
     {
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<QStringList>("listedAmounts");
         QTest::addColumn<QString>("total");
+        QTest::addColumn<int>("unreadable");
         QTest::newRow("three costs") << QStringList{"10", "2,5", "0,25"} << QStringList{"10", "2,5", "0,25"}
-                                     << "€ 12,75";
-        QTest::newRow("no costs") << QStringList{} << QStringList{} << "€ 0,00";
+                                     << "€ 12,75" << 0;
+        QTest::newRow("no costs") << QStringList{} << QStringList{} << "€ 0,00" << 0;
         QTest::newRow("blank amount skipped") << QStringList{"10,00", "", "5,50"} << QStringList{"10,00", "5,50"}
-                                              << "€ 15,50";
-        QTest::newRow("a zero amount is listed") << QStringList{"0,00"} << QStringList{"0,00"} << "€ 0,00";
-        QTest::newRow("not a number ends the loading")
-            << QStringList{"10", "2,5", "abc", "7"} << QStringList{"10", "2,5", "abc"} << "12,5";
-        QTest::newRow("not a number first") << QStringList{"1.000", "7"} << QStringList{"1.000"} << "0,00";
+                                              << "€ 15,50" << 0;
+        QTest::newRow("a zero amount is listed") << QStringList{"0,00"} << QStringList{"0,00"} << "€ 0,00" << 0;
+        QTest::newRow("not a number counts 0")
+            << QStringList{"10", "2,5", "abc", "7"} << QStringList{"10", "2,5", "abc", "7"} << "€ 19,50" << 1;
+        QTest::newRow("two not numbers")
+            << QStringList{"1.000", "7", "x"} << QStringList{"1.000", "7", "x"} << "€ 7,00" << 2;
     }
     void loadingListAndTotal()
     {
         QFETCH(QStringList, amounts);
         QFETCH(QStringList, listedAmounts);
         QFETCH(QString, total);
+        QFETCH(int, unreadable);
         QList<C> costs;
         // Dates that would sort differently from the file order.
         for (int i = 0; i < amounts.size(); ++i)
             costs << cost(QStringLiteral("%1/01/2025").arg(28 - i * 9, 2, 10, QLatin1Char('0')),
                           QStringLiteral("Causale %1").arg(i), amounts[i]);
         writeCosts(costs);
+        if (unreadable > 0)
+            app->ui.expectMessage(MessageKind::Warning, unreadableAmountsText(unreadable));
         auto w = openLedger();
         QStringList expected;
         for (const C& c : costs)
@@ -220,17 +227,28 @@ private Q_SLOTS:
         QCOMPARE(w->lstRecords->count(), 2); // the list is not reloaded
     }
 
-    // Of two identical lines the later record opens; saving then rewrites it in place.
-    void editingOpensTheLaterOfIdenticalLines()
+    // Two costs with identical lines: each entry edits its own cost, and
+    // saving rewrites exactly that one in place.
+    void editingOpensTheCostOfTheEntry_data()
     {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("edited");
+        QTest::newRow("first of two identical") << 0 << 0;
+        QTest::newRow("second of two identical") << 2 << 2;
+    }
+    void editingOpensTheCostOfTheEntry()
+    {
+        QFETCH(int, row);
+        QFETCH(int, edited);
         writeCosts({cost("01/02/2025", "Gasolio", "50,00"), cost("05/02/2025", "Bollo", "120,00"),
                     cost("01/02/2025", "Gasolio", "50,00")});
         auto w = openLedger();
-        w->lstRecords->selectRow(2);
+        QCOMPARE(w->lstRecords->line(0), w->lstRecords->line(2));
+        w->lstRecords->selectRow(row);
         w->btnModifica->click();
         QVERIFY(w->panCosti->isVisible());
         QVERIFY(w->txtData->hasFocus());
-        QCOMPARE(w->lblPosizione->text(), QStringLiteral("3"));
+        QCOMPARE(w->lblPosizione->text(), QString::number(edited + 1));
         QCOMPARE(w->txtData->text(), QStringLiteral("01/02/2025"));
         QCOMPARE(w->txtCausale->text(), QStringLiteral("Gasolio"));
         QCOMPARE(w->txtPagatore->text(), QStringLiteral("Ufficio"));
@@ -242,8 +260,34 @@ private Q_SLOTS:
         w->btnSalva->click();
         const QList<C> stored = storedCosts();
         QCOMPARE(stored.size(), 3);
-        QCOMPARE(stored[0][C::Importo], QStringLiteral("50,00"));
-        QCOMPARE(stored[2][C::Importo], QStringLiteral("55,00"));
+        for (int i : {0, 2})
+            QCOMPARE(stored[i][C::Importo], i == edited ? QStringLiteral("55,00") : QStringLiteral("50,00"));
+        QCOMPARE(stored[1][C::Importo], QStringLiteral("120,00"));
+    }
+
+    // The amount box takes one comma and selects its "0,00" on entry, so
+    // that "195,2189,64" cannot be typed and typing replaces the zero. A
+    // pasted amount that is not a number stops the save with a warning.
+    void amountBoxTakesOneCommaAndSelectsOnEntry()
+    {
+        auto w = openLedger();
+        w->btnAggiungi->click();
+        fill(*w, QStringLiteral("03/02/2025"), QStringLiteral("Tagliando"), QStringLiteral("Ufficio"),
+             QStringLiteral("Officina"), QStringLiteral("0,00"));
+        w->txtImporto->setFocus(Qt::TabFocusReason);
+        QCOMPARE(w->txtImporto->selectedText(), QStringLiteral("0,00"));
+        QTest::keyClicks(w->txtImporto, QStringLiteral("195,2189,64"));
+        QCOMPARE(w->txtImporto->text(), QStringLiteral("195,218964"));
+
+        w->txtImporto->setText(QStringLiteral("1.000,00")); // pasted
+        w->txtData->setFocus(); // leaving keeps what cannot be read
+        QCOMPARE(w->txtImporto->text(), QStringLiteral("1.000,00"));
+        app->ui.expectMessage(MessageKind::Warning,
+                              QStringLiteral("Attenzione: l'importo indicato non è un numero valido.\r\n\r\n"
+                                             "Correggere il valore e premere nuovamente Salva."));
+        w->btnSalva->click();
+        QVERIFY(w->txtImporto->hasFocus());
+        QVERIFY(storedCosts().isEmpty());
     }
 
     void editingNeedsASelection()

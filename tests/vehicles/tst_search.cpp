@@ -314,8 +314,7 @@ private Q_SLOTS:
         QCOMPARE(printed.mid(at, lines.size()), lines);
     }
 
-    // Picking a vehicle hands it to the window named by the caller tag. Two
-    // vehicles with the same line: the later one in the file is the one that stays.
+    // Picking a vehicle hands it to the window named by the caller tag.
     void pickingAppliesTheTagEffect_data()
     {
         QTest::addColumn<QString>("tag");
@@ -364,6 +363,34 @@ private Q_SLOTS:
         QCOMPARE(trip->text(), toTrip ? QStringLiteral("FIAT Panda") : QStringLiteral("PRIMA"));
         QCOMPARE(tripPlate->text(), toTrip ? QStringLiteral("AB123CD") : QStringLiteral("PRIMA"));
         QCOMPARE(summaryPlate->text(), toSummary ? QStringLiteral("AB123CD") : QStringLiteral("PRIMA"));
+    }
+
+    // A duplicated card has the same line as its original: each entry opens
+    // the card it was built from, so both stay reachable by search.
+    void identicalLinesOpenEachItsOwnCard_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("position");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("first entry") << 0 << "1" << "rosso";
+        QTest::newRow("second entry") << 1 << "3" << "blu";
+    }
+    void identicalLinesOpenEachItsOwnCard()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, position);
+        QFETCH(QString, colour);
+        writeArchive({vehicle("Autovettura", "FIAT", "Panda", "AB123CD", {{V::Colore, "rosso"}}),
+                      vehicle("Furgone", "IVECO", "Daily", "IV200IV"),
+                      vehicle("Autovettura", "FIAT", "Panda", "AB123CD", {{V::Colore, "blu"}})});
+        auto w = openSearch(QStringLiteral("autoparco"));
+        box(*w, "txtMarca")->setText(QStringLiteral("fiat"));
+        const QStringList lines = search(*w);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], lines[1]);
+        pick(*w, row);
+        QCOMPARE(app::frmAutoparco->lblPosizione->text(), position);
+        QCOMPARE(app::frmAutoparco->txtColore->text(), colour);
     }
 
     // Whatever fails while picking, the window just closes.

@@ -63,7 +63,8 @@ private Q_SLOTS:
             QLineEdit* box = boxNamed(card, name);
             QVERIFY2(box, qPrintable(name));
             QCOMPARE(card->box(field), box);
-            QCOMPARE(box->maxLength(), field == F::Telaio ? 50 : TSchedaVeicolo::capacity(field));
+            // Every box takes what its record field keeps, no more.
+            QCOMPARE(box->maxLength(), TSchedaVeicolo::capacity(field));
             QVERIFY(box->font().bold());
             QCOMPARE(box->font().pointSize(), 12);
             QCOMPARE(box->font().family(), QStringLiteral("Verdana"));
@@ -273,12 +274,13 @@ private Q_SLOTS:
         QCOMPARE(fx->archiveBytes(), before);
     }
 
-    void aLongChassisNumberIsStoredCutToTen()
+    // The box stops at the record's 10 characters while typing, so what is
+    // saved is what the user sees.
+    void aLongChassisNumberStopsAtTheRecordsTen()
     {
         fillRequired();
         QTest::keyClicks(card->txtTelaio, QStringLiteral("ZFA31200000123456")); // 17 characters
-        QCOMPARE(card->txtTelaio->text().size(), 17);
-        card->txtTelaio->setText(QStringLiteral("ZFA312000001234")); // 15 characters
+        QCOMPARE(card->txtTelaio->text(), QStringLiteral("ZFA3120000"));
         fx->env.ui.expectMessage(MessageKind::Information, kInserted);
         card->cmdSalvaClick();
         card->cmdNuovoClick();

@@ -117,6 +117,10 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(photo::folder()).isDir());
     }
 
+    // A picture file that cannot be read is reported and the card's photo
+    // stays as it was; as a card's stored photo it is stood in for by the
+    // default picture, with a warning when the file is there, and saving the
+    // card never writes that stand-in over it.
     void unreadablePictureFiles_data()
     {
         QTest::addColumn<QString>("name");
@@ -130,23 +134,57 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
-        card->imgFoto->setPicture(QImage(10, 10, QImage::Format_RGB32));
+        QImage mine(10, 10, QImage::Format_RGB32);
+        mine.fill(Qt::yellow);
+        card->imgFoto->setPicture(mine);
         QString path = fx->env.path(QStringLiteral("assente.jpg"));
         if (!name.isEmpty()) {
             fx->env.writeFile(name, bytes);
             path = fx->env.path(name);
         }
+        fx->env.ui.expectMessage(MessageKind::Warning,
+                                 QStringLiteral("Attenzione: non è stato possibile leggere l'immagine \"%1\".\r\n\r\n"
+                                                "La foto della scheda non è stata modificata.")
+                                     .arg(path));
         loadPictureFile(path);
-        QVERIFY(fx->isDefaultPicture());
+        QCOMPARE(card->imgFoto->picture(), mine);
 
         // The same file as a card's photo.
         fx->writeArchive(1);
         QDir().mkpath(photo::folder());
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             QVERIFY(QFile::copy(path, fx->photoFile(1)));
-        card->imgFoto->setPicture(QImage(10, 10, QImage::Format_RGB32));
+            fx->env.ui.expectMessage(
+                MessageKind::Warning,
+                QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\").\r\n\r\n"
+                               "La scheda mostra l'immagine predefinita; salvando la scheda la foto esistente non "
+                               "viene sostituita.")
+                    .arg(fx->photoFile(1)));
+        }
         card->cmdPrimoClick();
         QVERIFY(fx->isDefaultPicture());
+        saveCard(kChanged);
+        if (name.isEmpty()) // no photo at all: the default picture is stored, as for any card without one
+            QCOMPARE(photo::readPicture(fx->photoFile(1)).size(), QSize(308, 173));
+        else
+            QCOMPARE(readAll(fx->photoFile(1)), bytes);
+    }
+
+    // A photo that failed to load once (locked for a moment) is read again the
+    // next time; the save in between left it alone.
+    void aStandInNeverReplacesThePhotoThatComesBack()
+    {
+        fx->writeArchive(1);
+        fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(200, 100), Qt::red);
+        const QByteArray redFile = readAll(fx->photoFile(1));
+        QVERIFY(QFile::rename(fx->photoFile(1), fx->photoFile(1) + QStringLiteral(".away")));
+        card->cmdPrimoClick(); // not there: the default picture, no message
+        QVERIFY(fx->isDefaultPicture());
+        QVERIFY(QFile::rename(fx->photoFile(1) + QStringLiteral(".away"), fx->photoFile(1)));
+        saveCard(kChanged);
+        QCOMPARE(readAll(fx->photoFile(1)), redFile);
+        card->cmdPrimoClick();
+        QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
     }
 
     void cancellingThePickerKeepsThePhoto()
@@ -177,14 +215,28 @@ private Q_SLOTS:
         QCOMPARE(photo::readPicture(fx->photoFile(1)).size(), QSize(308, 173));
     }
 
-    void aFailedPhotoStoreShowsTheDefaultPictureAndTheSaveHolds()
+    // The card is saved; the photo that could not be stored is reported in
+    // place of the success message, and the card keeps it to try again.
+    void aFailedPhotoStoreIsReportedAndKeepsThePicture()
     {
         fx->env.writeFile(QStringLiteral("Autoparco"), "a file where the folder should be");
-        card->imgFoto->setPicture(QImage(10, 10, QImage::Format_RGB32));
-        saveCard(kInserted);
+        QImage mine(10, 10, QImage::Format_RGB32);
+        mine.fill(Qt::yellow);
+        card->imgFoto->setPicture(mine);
+        card->txtTipo->setText(QStringLiteral("Autovettura"));
+        card->txtMarca->setText(QStringLiteral("Fiat"));
+        card->txtModello->setText(QStringLiteral("Panda"));
+        card->txtTarga->setText(QStringLiteral("AB123CD"));
+        fx->env.ui.expectMessage(
+            MessageKind::Warning,
+            QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile salvare la "
+                           "foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della cartella Autoparco e "
+                           "salvare nuovamente la scheda.")
+                .arg(fx->photoFile(1)));
+        card->cmdSalvaClick();
         QCOMPARE(fx->archiveCount(), 1);
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
-        QVERIFY(fx->isDefaultPicture());
+        QCOMPARE(card->imgFoto->picture(), mine);
     }
 
     void aPhotoThatCannotBeWrittenWholeKeepsTheOldFile()
@@ -226,10 +278,16 @@ private Q_SLOTS:
         card->btnSalvaFoto->click();
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
 
-        // A place that cannot be written: the default picture, no message.
-        fx->env.ui.answerSaveFile(fx->env.path(QStringLiteral("manca/Foto.jpg")));
+        // A place that cannot be written: a warning naming the file; the
+        // card's photo stays as it was, and so does the stored one.
+        const QString nowhere = fx->env.path(QStringLiteral("manca/Foto.jpg"));
+        fx->env.ui.answerSaveFile(nowhere);
+        fx->env.ui.expectMessage(MessageKind::Warning,
+                                 QStringLiteral("Attenzione: non è stato possibile salvare la foto nel file \"%1\"."
+                                                "\r\n\r\nVerificare la cartella scelta e i permessi di scrittura.")
+                                     .arg(nowhere));
         card->btnSalvaFoto->click();
-        QVERIFY(fx->isDefaultPicture());
+        QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
     }
 
     void aLargePhotoLoadsShowsZoomsAndStoresAtFullSize()

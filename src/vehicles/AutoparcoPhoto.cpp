@@ -1,0 +1,106 @@
+// The photo area of the vehicle card: load, remove, export, zoom, and the
+// photo store and load around saving and showing a card.
+
+#include "vehicles/Autoparco.h"
+
+#include "shared/UiPort.h"
+#include "vehicles/Photo.h"
+#include "vehicles/Zoom.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+namespace {
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
+
+void TfrmAutoparco::showDefaultPicture()
+{
+    imgFoto->setPicture(imgBianco->picture());
+    photoOrigin_ = PhotoOrigin::Card;
+}
+
+void TfrmAutoparco::loadPhoto()
+{
+    const QImage picture = photo::load(lblPosizione->text());
+    if (!picture.isNull()) {
+        imgFoto->setPicture(picture);
+        photoOrigin_ = PhotoOrigin::Card;
+        return;
+    }
+    imgFoto->setPicture(imgBianco->picture());
+    photoOrigin_ = PhotoOrigin::StandIn;
+    // No photo file: the default picture, without a word. A file that is there
+    // but cannot be read is kept, and the user is told.
+    const QString file = photo::pathFor(lblPosizione->text());
+    if (QFileInfo::exists(file))
+        ui::warning(this, QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
+                                         "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
+                                         "esistente non viene sostituita.")
+                              .arg(shown(file)));
+}
+
+bool TfrmAutoparco::storePhoto()
+{
+    const QString position = lblPosizione->text();
+    if (!mayStorePhoto(photoOrigin_, QFileInfo::exists(photo::pathFor(position))))
+        return true; // the stored photo stays as it is
+    if (photo::store(imgFoto->picture(), position)) {
+        photoOrigin_ = PhotoOrigin::Card;
+        return true;
+    }
+    ui::warning(this, QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
+                                     "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della cartella "
+                                     "Autoparco e salvare nuovamente la scheda.")
+                          .arg(shown(photo::pathFor(position))));
+    return false;
+}
+
+void TfrmAutoparco::btnCaricaFotoClick()
+{
+    const QString file = UiPort::current().openFileName(
+        this, QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap."),
+        QStringLiteral("Immagine JPEG (*.jpg *.jpeg);;Immagine Bitmap (*.bmp)"));
+    if (file.isEmpty())
+        return;
+    const QImage picture = photo::readPicture(file);
+    if (picture.isNull()) {
+        ui::warning(this, QStringLiteral("Attenzione: non è stato possibile leggere l'immagine \"%1\".\r\n\r\n"
+                                         "La foto della scheda non è stata modificata.")
+                              .arg(shown(file)));
+        return;
+    }
+    imgFoto->setPicture(picture);
+    photoOrigin_ = PhotoOrigin::Card;
+}
+
+void TfrmAutoparco::btnCancFotoClick()
+{
+    showDefaultPicture();
+}
+
+void TfrmAutoparco::btnSalvaFotoClick()
+{
+    const QString file = UiPort::current().saveFileName(
+        this, QStringLiteral("Selezionare la cartella in cui si desidera salvare il file Jpeg."),
+        QStringLiteral("File Jpeg (*.jpg)"), QStringLiteral("Foto.jpg"));
+    if (file.isEmpty())
+        return;
+    if (!photo::writeJpeg(imgFoto->picture(), file))
+        ui::warning(this, QStringLiteral("Attenzione: non è stato possibile salvare la foto nel file \"%1\".\r\n\r\n"
+                                         "Verificare la cartella scelta e i permessi di scrittura.")
+                              .arg(shown(file)));
+}
+
+void TfrmAutoparco::btnZoomFotoClick()
+{
+    TfrmZoom zoom(this);
+    zoom.imgFoto->setPicture(imgFoto->picture());
+    ui::runModal(zoom);
+}

@@ -1,0 +1,6 @@
+#include "vehicles/PhotoRules.h"
+
+bool mayStorePhoto(PhotoOrigin origin, bool photoFileExists)
+{
+    return origin == PhotoOrigin::Card || !photoFileExists;
+}
