@@ -235,7 +235,7 @@ void ExportWindow::cmdEsportaClick()
         return;
     }
     if (ui::confirm(this, doneText()))
-        TMisc::Open(QLatin1Char('"') + filePath() + QLatin1Char('"'));
+        TMisc::Open(QLatin1Char('"') + filePath() + QLatin1Char('"'), this);
 }
 
 void ExportWindow::cmdGuidaClick()
