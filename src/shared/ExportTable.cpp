@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxColumns = 32;
+
 // The bytes of a raw short-string field, without the characters up to U+0020
 // at both ends (in Windows-1252 those are the bytes up to 0x20 and no others),
 // its length byte clamped to the capacity: the field's text as it is read.
@@ -27,8 +29,9 @@ QByteArrayView trimmedField(const char* raw, const ExportColumn& c)
 } // namespace
 
 ExportTable::ExportTable(std::span<const ExportColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns)
+    : QAbstractTableModel(parent), columns_(columns.first(std::min(columns.size(), kMaxColumns)))
 {
+    Q_ASSERT(columns.size() <= kMaxColumns);
     clearRows();
 }
 
@@ -43,9 +46,8 @@ void ExportTable::clearRows()
 
 void ExportTable::appendRecord(const char* raw)
 {
-    constexpr std::size_t kMaxColumns = 32;
     std::array<QByteArrayView, kMaxColumns> fields;
-    const std::size_t columns = std::min(columns_.size(), kMaxColumns);
+    const std::size_t columns = columns_.size();
     qsizetype total = 0;
     for (std::size_t c = 0; c < columns; ++c) {
         fields[c] = trimmedField(raw, columns_[c]);
@@ -57,11 +59,14 @@ void ExportTable::appendRecord(const char* raw)
         blockUsed_ = 0;
     }
     rowStart_.push_back((qsizetype(blocks_.size() - 1) << BlockBits) | blockUsed_);
+    const std::size_t firstLength = length_.size();
+    length_.resize(firstLength + columns);
+    unsigned char* length = length_.data() + firstLength;
     char* out = blocks_.back().get() + blockUsed_;
     for (std::size_t c = 0; c < columns; ++c) {
         std::memcpy(out, fields[c].data(), std::size_t(fields[c].size()));
         out += fields[c].size();
-        length_.push_back(static_cast<unsigned char>(fields[c].size())); // a field holds at most 255 bytes
+        length[c] = static_cast<unsigned char>(fields[c].size()); // a field holds at most 255 bytes
     }
     blockUsed_ += total;
 }

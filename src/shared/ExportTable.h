@@ -32,6 +32,7 @@ class ExportTable final : public QAbstractTableModel, private spreadsheet::Rows 
 public:
     static constexpr int EmptyRows = 10;
 
+    // At most 32 columns (any further ones are left out).
     explicit ExportTable(std::span<const ExportColumn> columns, QObject* parent = nullptr);
 
     // Fills the rows from the archive `fileName` (created empty when missing).

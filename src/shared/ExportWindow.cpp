@@ -34,6 +34,8 @@ const PictureCommand<ExportWindow> kCommands[] = {
 
 QString countText(qsizetype records)
 {
+    if (records == 0)
+        return QStringLiteral("Nessuna scheda in archivio");
     if (records == 1)
         return QStringLiteral("1 scheda in archivio");
     return QStringLiteral("%L1 schede in archivio").arg(records);

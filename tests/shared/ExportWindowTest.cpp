@@ -272,6 +272,7 @@ private Q_SLOTS:
         w->show(); // the archive is created empty
         QVERIFY(QFile::exists(env->path(QLatin1String(w->spec().archive))));
         QCOMPARE(w->grdRecords->model()->rowCount(), 10);
+        QCOMPARE(w->lblSchede->text(), QStringLiteral("Nessuna scheda in archivio"));
         for (int r = 0; r < 10; ++r)
             QCOMPARE(rowTexts(w->grdRecords, r).join(QString()), QString());
         const QByteArray doc = exportFile(*w);
