@@ -167,6 +167,7 @@ void TfrmCambiaPassword::cmdOKClick()
         txtPasswordOld->setFocus();
         break;
     case password::ChangeResult::NotConfirmed:
+    case password::ChangeResult::Blank: // the OK button stays off while a box is blank
         retypeNew(kNotConfirmed, false);
         break;
     // A password the store cannot hold is refused with a warning.

@@ -49,7 +49,12 @@ CheckResult check(const QString& storePath, const QString& typed)
     const std::optional<QString> stored = storedPassword(storePath);
     if (!stored)
         return CheckResult::ReadError;
-    return *stored == normalized(typed) ? CheckResult::Granted : CheckResult::Wrong;
+    // A missing store, or one without a value, reads as a blank password:
+    // blank is never a password, whatever the window in front does.
+    const QString attempt = normalized(typed);
+    if (attempt.isEmpty())
+        return CheckResult::Wrong;
+    return *stored == attempt ? CheckResult::Granted : CheckResult::Wrong;
 }
 
 ChangeResult change(const QString& storePath, const QString& oldPassword, const QString& newPassword,
@@ -58,11 +63,14 @@ ChangeResult change(const QString& storePath, const QString& oldPassword, const 
     const std::optional<QString> stored = storedPassword(storePath);
     if (!stored)
         return ChangeResult::Error;
-    if (*stored != normalized(oldPassword))
+    const QString old = normalized(oldPassword);
+    if (old.isEmpty() || *stored != old)
         return ChangeResult::WrongOld;
     if (fieldtext::trimmed(newPassword) != fieldtext::trimmed(confirmation))
         return ChangeResult::NotConfirmed;
     const QString next = normalized(newPassword);
+    if (next.isEmpty())
+        return ChangeResult::Blank;
     if (next.size() > Crypt::MaxLength)
         return ChangeResult::TooLong;
     if (codepage::fromCp1252(codepage::toCp1252(next)) != next)

@@ -11,15 +11,16 @@ inline constexpr const char* StoreFile = "unins000.dll";
 inline constexpr const char* InitialPassword = "primoingressox";
 
 enum class CheckResult {
-    Granted,
+    Granted,   // never for a blank password
     Wrong,     // also when there is no store at all
     ReadError, // the store cannot be read, or its value is not hexadecimal
 };
 
 enum class ChangeResult {
     Done,
-    WrongOld,
+    WrongOld,             // also a blank old password: blank is never granted
     NotConfirmed,
+    Blank,                // a blank new password: nobody could ever enter again
     TooLong,              // the new password has more characters than the store can hold
     UnsupportedCharacter, // a character the store cannot hold (outside Windows-1252)
     Error,   // the store cannot be read or written; the old password stays valid

@@ -143,15 +143,8 @@ QString formatGeneral(double value)
     std::string out;
     if (negative)
         out.push_back('-');
-    if (exponent >= 15 || exponent < -5) {
-        out.push_back(digits[0]);
-        if (digits.size() > 1) {
-            out.push_back(',');
-            out.append(digits, 1, std::string::npos);
-        }
-        out.push_back('E');
-        out += std::to_string(exponent);
-    } else if (exponent >= 0) {
+    // Never an exponent: "1E15" would not read back as an amount.
+    if (exponent >= 0) {
         const std::size_t wholeLength = static_cast<std::size_t>(exponent) + 1;
         if (digits.size() <= wholeLength) {
             out += digits;

@@ -19,8 +19,9 @@ double parseNumber(QStringView text, bool& ok);
 
 // The shortest general form of a number: at most 15 significant digits, the
 // decimal comma, no thousands separator, no trailing zeros, no comma for a whole
-// number ("12", "12,5", "0,25", "-500"). Values of 10^15 or more, or below
-// 0,00001, are written with an exponent ("1E15", "1,5E-6"). Zero is "0".
+// number ("12", "12,5", "0,25", "-500"). Never an exponent, however large or
+// small the value ("1000000000000000", "0,0000015"), so that the text always
+// reads back as the same number. Zero is "0".
 QString formatGeneral(double value);
 
 // The amount normalisation: the text turned into a rounded amount with the

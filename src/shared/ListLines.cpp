@@ -278,9 +278,16 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
         if (byPrefix != 0)
             return byPrefix < 0;
         // The prefixes are equal: compare what follows them.
-        const int byText = compareListText(QStringView(lineAt(a.index)).mid(kPrefix),
-                                           QStringView(lineAt(b.index)).mid(kPrefix));
-        return byText != 0 ? byText < 0 : a.index < b.index;
+        const QString& lineA = lineAt(a.index);
+        const QString& lineB = lineAt(b.index);
+        const int byText = compareListText(QStringView(lineA).mid(kPrefix), QStringView(lineB).mid(kPrefix));
+        if (byText != 0)
+            return byText < 0;
+        // A line shorter than the prefix was padded with zeros: when the other
+        // holds real U+0000 there, the shorter one is a prefix of it and comes first.
+        if (lineA.size() != lineB.size())
+            return lineA.size() < lineB.size();
+        return a.index < b.index;
     });
     std::vector<qsizetype> order;
     order.reserve(entries.size());

@@ -1,17 +1,22 @@
 #include "storage/ArchiveFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
-#include <utility>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 #ifdef _WIN32
 #define NOMINMAX
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifndef F_OFD_SETLK
@@ -23,10 +28,14 @@ namespace platform {
 namespace {
 
 using Native = ArchiveFile::Native;
+using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// The locked byte: far beyond the end of any archive, so it never covers data.
+// The locked bytes: far beyond the end of any archive, so they never cover data.
 constexpr qint64 kLockOffset = qint64(1) << 62;
+// Held by a writer from the moment it starts waiting; readers pass through it.
+constexpr qint64 kPendingOffset = kLockOffset + 1;
+// How often a wait that cannot sleep in the kernel looks again.
 constexpr std::chrono::milliseconds kLockRetry = 3ms;
 std::chrono::milliseconds g_lockTimeout = 5s;
 
@@ -92,9 +101,34 @@ qint64 nativeWrite(Native h, qint64 offset, const char* data, qint64 length)
 
 bool nativeSync(Native h) { return FlushFileBuffers(h) != 0; }
 
-LockResult nativeLock(Native h, bool exclusive)
+bool nativeTruncate(Native h, qint64 bytes)
 {
-    OVERLAPPED ov = at(kLockOffset);
+    LARGE_INTEGER to;
+    to.QuadPart = bytes;
+    return SetFilePointerEx(h, to, nullptr, FILE_BEGIN) && SetEndOfFile(h);
+}
+
+bool nativeSizeOf(const QString& path, qint64& bytes)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(reinterpret_cast<LPCWSTR>(path.utf16()), GetFileExInfoStandard, &data)) {
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+            bytes = -1;
+            return true;
+        }
+        return false;
+    }
+    bytes = (qint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
+}
+
+// NTFS keeps its folder entries in its own journal.
+bool nativeSyncFolder(const QString&) { return true; }
+
+LockResult nativeTryLock(Native h, qint64 offset, bool exclusive)
+{
+    OVERLAPPED ov = at(offset);
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (LockFileEx(h, flags, 0, 1, 0, &ov))
         return LockResult::Taken;
@@ -102,9 +136,19 @@ LockResult nativeLock(Native h, bool exclusive)
     return code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? LockResult::Busy : LockResult::Failed;
 }
 
-void nativeUnlock(Native h)
+LockResult nativeWaitLock(Native h, qint64 offset, bool exclusive, Clock::time_point deadline)
 {
-    OVERLAPPED ov = at(kLockOffset);
+    for (;;) {
+        const LockResult result = nativeTryLock(h, offset, exclusive);
+        if (result != LockResult::Busy || Clock::now() >= deadline)
+            return result;
+        std::this_thread::sleep_for(kLockRetry);
+    }
+}
+
+void nativeUnlock(Native h, qint64 offset)
+{
+    OVERLAPPED ov = at(offset);
     UnlockFileEx(h, 0, 1, 0, &ov);
 }
 
@@ -159,17 +203,57 @@ bool nativeSync(Native fd)
     return r == 0;
 }
 
+bool nativeTruncate(Native fd, qint64 bytes)
+{
+    int r;
+    do
+        r = ::ftruncate(fd, static_cast<off_t>(bytes));
+    while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+bool nativeSizeOf(const QString& path, qint64& bytes)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno != ENOENT)
+            return false;
+        bytes = -1;
+        return true;
+    }
+    bytes = st.st_size;
+    return true;
+}
+
+bool nativeSyncFolder(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int r;
+    do
+        r = ::fsync(fd);
+    while (r != 0 && errno == EINTR);
+    const bool ok = r == 0 || errno == EINVAL; // some file systems cannot sync a folder
+    ::close(fd);
+    return ok;
+}
+
 // Open-file-description locks: owned by this open of the file, so closing any
 // other descriptor of the same file in this process does not drop them (as it
 // would drop classic fcntl locks), and two opens in one process exclude each other.
-int setLock(Native fd, short type)
+// A waiting call returns EINTR to the caller; the others are retried.
+int setLock(Native fd, short type, qint64 offset, bool wait)
 {
     struct flock fl{};
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
-    fl.l_start = static_cast<off_t>(kLockOffset);
+    fl.l_start = static_cast<off_t>(offset);
     fl.l_len = 1;
     fl.l_pid = 0;
+    if (wait)
+        return ::fcntl(fd, F_OFD_SETLKW, &fl);
     int r;
     do
         r = ::fcntl(fd, F_OFD_SETLK, &fl);
@@ -177,18 +261,100 @@ int setLock(Native fd, short type)
     return r;
 }
 
-LockResult nativeLock(Native fd, bool exclusive)
+LockResult lockFailure(int code)
 {
-    if (setLock(fd, exclusive ? F_WRLCK : F_RDLCK) == 0)
-        return LockResult::Taken;
-    if (errno == EAGAIN || errno == EACCES)
+    if (code == EAGAIN || code == EACCES)
         return LockResult::Busy;
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL)
+    if (code == ENOLCK || code == EOPNOTSUPP || code == EINVAL)
         return LockResult::Unsupported;
     return LockResult::Failed;
 }
 
-void nativeUnlock(Native fd) { setLock(fd, F_UNLCK); }
+LockResult nativeTryLock(Native fd, qint64 offset, bool exclusive)
+{
+    if (setLock(fd, exclusive ? F_WRLCK : F_RDLCK, offset, false) == 0)
+        return LockResult::Taken;
+    return lockFailure(errno);
+}
+
+// Wakes a lock call sleeping in the kernel when its time is up: a timer sends
+// this thread a signal at the deadline and again every few milliseconds after
+// it (a signal that arrives just before the call starts to sleep would
+// otherwise be lost), so the call returns EINTR. Before the deadline nothing
+// is sent at all.
+void onWake(int) {}
+
+class DeadlineAlarm {
+public:
+    explicit DeadlineAlarm(Clock::time_point deadline)
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] {
+            struct sigaction action{};
+            action.sa_handler = onWake;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = 0; // no SA_RESTART: the lock call must return
+            ::sigaction(signal(), &action, nullptr);
+        });
+        sigset_t wake;
+        sigemptyset(&wake);
+        sigaddset(&wake, signal());
+        pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
+
+        struct sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = signal();
+        event._sigev_un._tid = ::gettid();
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0)
+            return;
+        armed_ = true;
+        const auto left = std::max<Clock::duration>(deadline - Clock::now(), 1ms);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+        struct itimerspec when{};
+        when.it_value.tv_sec = static_cast<time_t>(seconds.count());
+        when.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(left - seconds).count());
+        when.it_interval.tv_nsec = 10'000'000;
+        ::timer_settime(timer_, 0, &when, nullptr);
+    }
+    ~DeadlineAlarm()
+    {
+        if (armed_)
+            ::timer_delete(timer_);
+    }
+    DeadlineAlarm(const DeadlineAlarm&) = delete;
+    DeadlineAlarm& operator=(const DeadlineAlarm&) = delete;
+
+    bool armed() const { return armed_; }
+
+private:
+    static int signal() { return SIGRTMIN + 5; }
+
+    timer_t timer_{};
+    bool armed_ = false;
+};
+
+LockResult nativeWaitLock(Native fd, qint64 offset, bool exclusive, Clock::time_point deadline)
+{
+    DeadlineAlarm alarm(deadline);
+    for (;;) {
+        if (!alarm.armed()) {
+            // No timer to wake us: look again now and then.
+            const LockResult result = nativeTryLock(fd, offset, exclusive);
+            if (result != LockResult::Busy || Clock::now() >= deadline)
+                return result;
+            std::this_thread::sleep_for(kLockRetry);
+            continue;
+        }
+        if (setLock(fd, exclusive ? F_WRLCK : F_RDLCK, offset, true) == 0)
+            return LockResult::Taken;
+        if (errno != EINTR)
+            return lockFailure(errno);
+        if (Clock::now() >= deadline)
+            return LockResult::Busy;
+    }
+}
+
+void nativeUnlock(Native fd, qint64 offset) { setLock(fd, F_UNLCK, offset, false); }
 
 void nativeClose(Native fd) { ::close(fd); }
 
@@ -219,6 +385,25 @@ bool inject(FaultInjector::Fault fault)
     if (g_fault.repeat == FaultInjector::Once)
         g_fault.active = false;
     return true;
+}
+
+// Takes one lock byte, waiting until `deadline` while another open holds it.
+// `code` receives the system's error when the result is Failed.
+LockResult acquire(Native h, qint64 offset, bool exclusive, Clock::time_point deadline, int& code)
+{
+    // An injected holder cannot be waited for in the kernel: look again until the time is up.
+    while (inject(FaultInjector::LockBusy)) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            return LockResult::Busy;
+        std::this_thread::sleep_for(std::min<Clock::duration>(kLockRetry, deadline - now));
+    }
+    LockResult result = nativeTryLock(h, offset, exclusive);
+    if (result == LockResult::Busy)
+        result = nativeWaitLock(h, offset, exclusive, deadline);
+    if (result == LockResult::Failed)
+        code = lastError();
+    return result;
 }
 
 constexpr qint64 kShortChunk = 7;
@@ -355,39 +540,84 @@ ArchiveError ArchiveFile::sync()
     return {};
 }
 
+ArchiveError ArchiveFile::truncate(qint64 bytes)
+{
+    if (!isOpen())
+        return ArchiveError(ArchiveError::IO, path_, QStringLiteral("truncate: the file is not open"));
+    if (inject(FaultInjector::WriteFails))
+        return failure("truncate", kNoSpaceCode);
+    if (!nativeTruncate(handle_, bytes))
+        return failure("truncate", lastError());
+    return {};
+}
+
+ArchiveError ArchiveFile::sizeOf(const QString& path, qint64& bytes)
+{
+    if (!nativeSizeOf(path, bytes))
+        return ArchiveError(ArchiveError::IO, path,
+                            QStringLiteral("size: %1").arg(qt_error_string(lastError())));
+    return {};
+}
+
+ArchiveError ArchiveFile::syncFolderOf(const QString& path)
+{
+    if (!nativeSyncFolder(path))
+        return ArchiveError(ArchiveError::IO, path,
+                            QStringLiteral("sync folder: %1").arg(qt_error_string(lastError())));
+    return {};
+}
+
 ArchiveError ArchiveFile::lock(LockMode mode)
 {
     if (!isOpen())
         return ArchiveError(ArchiveError::IO, path_, QStringLiteral("lock: the file is not open"));
     if (locked_)
         return ArchiveError(ArchiveError::IO, path_, QStringLiteral("lock: already held"));
-    const auto deadline = std::chrono::steady_clock::now() + g_lockTimeout;
-    for (;;) {
-        const LockResult result = inject(FaultInjector::LockBusy)
-                                      ? LockResult::Busy
-                                      : nativeLock(handle_, mode == LockMode::Exclusive);
-        if (result == LockResult::Taken) {
-            locked_ = true;
-            return {};
-        }
-        if (result == LockResult::Failed)
-            return failure("lock", lastError());
-        if (result == LockResult::Unsupported)
-            return {};
-        if (std::chrono::steady_clock::now() >= deadline)
-            return ArchiveError(ArchiveError::Locked, path_,
-                                QStringLiteral("lock: still held by another open after %1 ms")
-                                    .arg(g_lockTimeout.count()));
-        std::this_thread::sleep_for(kLockRetry);
+    const auto deadline = Clock::now() + g_lockTimeout;
+    const bool exclusive = mode == LockMode::Exclusive;
+    const auto timedOut = [this] {
+        return ArchiveError(ArchiveError::Locked, path_,
+                            QStringLiteral("lock: still held by another open after %1 ms").arg(g_lockTimeout.count()));
+    };
+
+    // Through the pending byte first: a writer keeps it until it unlocks, so
+    // readers arriving after it wait; a reader lets it go once inside.
+    int code = 0;
+    const LockResult pending = acquire(handle_, kPendingOffset, exclusive, deadline, code);
+    if (pending == LockResult::Unsupported)
+        return {}; // a file system without locks: used as a single copy would use it
+    if (pending == LockResult::Failed)
+        return failure("lock", code);
+    if (pending == LockResult::Busy)
+        return timedOut();
+
+    const LockResult main = acquire(handle_, kLockOffset, exclusive, deadline, code);
+    if (main != LockResult::Taken || !exclusive)
+        nativeUnlock(handle_, kPendingOffset);
+    switch (main) {
+    case LockResult::Taken:
+        locked_ = true;
+        pendingHeld_ = exclusive;
+        return {};
+    case LockResult::Unsupported:
+        return {};
+    case LockResult::Failed:
+        return failure("lock", code);
+    case LockResult::Busy:
+        break;
     }
+    return timedOut();
 }
 
 void ArchiveFile::unlock()
 {
     if (!locked_)
         return;
-    nativeUnlock(handle_);
+    nativeUnlock(handle_, kLockOffset);
+    if (pendingHeld_)
+        nativeUnlock(handle_, kPendingOffset);
     locked_ = false;
+    pendingHeld_ = false;
 }
 
 std::chrono::milliseconds ArchiveFile::setLockTimeout(std::chrono::milliseconds timeout)

@@ -32,14 +32,27 @@ public:
     ArchiveError writeAt(qint64 offset, const char* data, qint64 length);
     // Puts the written data on the disk.
     ArchiveError sync();
+    // Cuts the file to `bytes` (or extends it with zeros).
+    ArchiveError truncate(qint64 bytes);
 
     // Takes the archive's lock, waiting up to lockTimeout() while another open
     // of the file holds it in a conflicting mode; then fails with Locked.
     // The lock covers one byte far beyond any record, so readers that do not
     // lock (and mandatory byte-range locks on network shares) never collide
     // with it. It belongs to this open file, not to the process.
+    //
+    // Writers are never starved by readers: a writer first takes a second
+    // byte, the pending byte, and keeps it while it waits for the readers
+    // already inside to leave; a new reader passes through the pending byte
+    // before it takes its shared lock, so it queues behind the waiting writer.
+    // Waits sleep in the kernel until the lock is free or the time is up.
     ArchiveError lock(LockMode mode);
     void unlock();
+
+    // The size of the file at `path` without opening it; -1 when there is none.
+    static ArchiveError sizeOf(const QString& path, qint64& bytes);
+    // Puts the folder entry of a newly created file at `path` on the disk.
+    static ArchiveError syncFolderOf(const QString& path);
 
     const QString& path() const { return path_; }
 
@@ -59,6 +72,7 @@ private:
     QString path_;
     Native handle_;
     bool locked_ = false;
+    bool pendingHeld_ = false;
 };
 
 // Holds the archive's lock for one scope.

@@ -2,6 +2,7 @@
 
 #include "shared/Environment.h"
 #include "storage/ArchiveFile.h"
+#include "storage/Journal.h"
 
 #include <QDir>
 
@@ -17,6 +18,8 @@ namespace {
 
 // A scan reads about this many bytes per system call.
 constexpr qint64 kScanBlockBytes = qint64(1) << 20;
+// Positions are ints: an archive holds at most this many records.
+constexpr qint64 kMaxRecords = INT_MAX;
 
 QString resolve(const QString& fileName)
 {
@@ -35,23 +38,146 @@ ArchiveError wholeRecords(const ArchiveFile& file, int recordLength, qint64& rec
     if (auto error = file.size(bytes))
         return error;
     records = bytes / recordLength;
-    if (records >= INT_MAX)
+    if (records > kMaxRecords)
         return ArchiveError(ArchiveError::Corrupt, file.path(),
                             QStringLiteral("%1 bytes: too many records").arg(bytes));
     return {};
 }
 
+// The rewrite journal of one archive (see storage/Journal.h). Its failures
+// are failures of the archive: the error names the archive, its detail the journal.
+class JournalFile {
+public:
+    explicit JournalFile(const ArchiveFile& archive)
+        : archivePath_(archive.path()), file_(journal::pathFor(archive.path()))
+    {
+    }
+
+    // The bytes in the journal without creating it: 0 when there is none.
+    ArchiveError size(qint64& bytes) const
+    {
+        const ArchiveError error = ArchiveFile::sizeOf(file_.path(), bytes);
+        bytes = std::max<qint64>(bytes, 0);
+        return relabel(error);
+    }
+
+    // The journal's bytes, when they can be an entry for records of `recordLength`.
+    ArchiveError read(int recordLength, QByteArray& bytes)
+    {
+        bytes.clear();
+        qint64 length = 0;
+        if (auto error = relabel(openAndSize(length)))
+            return error;
+        // An entry is one record and a few bytes: anything much larger is not one.
+        if (length > 0 && length <= qint64(recordLength) + 64) {
+            bytes.resize(static_cast<qsizetype>(length));
+            return relabel(file_.readAt(0, bytes.data(), length));
+        }
+        return {};
+    }
+
+    // Puts `entry` into the journal and on the disk.
+    ArchiveError put(const QByteArray& entry)
+    {
+        qint64 before = 0;
+        if (auto error = relabel(ArchiveFile::sizeOf(file_.path(), before)))
+            return error;
+        if (!file_.isOpen())
+            if (auto error = relabel(file_.open()))
+                return error;
+        if (auto error = relabel(file_.writeAt(0, entry.constData(), entry.size())))
+            return error;
+        if (auto error = relabel(file_.sync()))
+            return error;
+        // A journal just created must be found after a crash too.
+        return before < 0 ? relabel(ArchiveFile::syncFolderOf(file_.path())) : ArchiveError();
+    }
+
+    ArchiveError empty()
+    {
+        if (!file_.isOpen())
+            if (auto error = relabel(file_.open()))
+                return error;
+        if (auto error = relabel(file_.truncate(0)))
+            return error;
+        return relabel(file_.sync());
+    }
+
+private:
+    ArchiveError openAndSize(qint64& length)
+    {
+        if (auto error = file_.open())
+            return error;
+        return file_.size(length);
+    }
+    ArchiveError relabel(const ArchiveError& error) const
+    {
+        if (error.ok())
+            return error;
+        return ArchiveError(error.kind(), archivePath_, QStringLiteral("journal ") + error.detail());
+    }
+
+    QString archivePath_;
+    ArchiveFile file_;
+};
+
+// Finishes a rewrite that a writer left half done; call it with the exclusive
+// lock held. A whole entry of the journal is written again in place; a torn
+// or foreign one is dropped (the record in place is then the old one, whole).
+ArchiveError settleJournal(ArchiveFile& file, int recordLength)
+{
+    JournalFile log(file);
+    QByteArray bytes;
+    if (auto error = log.read(recordLength, bytes))
+        return error;
+    if (const auto entry = journal::decodeEntry(bytes, recordLength)) {
+        qint64 records = 0;
+        if (auto error = wholeRecords(file, recordLength, records))
+            return error;
+        if (entry->position <= records) {
+            if (auto error = file.writeAt((entry->position - 1) * recordLength, entry->record.constData(),
+                                          recordLength))
+                return error;
+            if (auto error = file.sync())
+                return error;
+        }
+    }
+    return log.empty();
+}
+
 // The start of every operation: the archive must be open, the lock for the
-// operation is taken (held by `lock` until the caller returns) and the whole
-// records are counted under it.
+// operation is taken (held by `lock` until the caller returns), a rewrite left
+// half done is finished, and the whole records are counted under the lock.
 ArchiveError lockAndCount(ArchiveFile* file, const QString& path, int recordLength, const char* operation, Mode mode,
                           std::optional<ArchiveLock>& lock, qint64& records)
 {
     if (!file)
         return ArchiveError(ArchiveError::IO, path, notOpen(operation));
-    lock.emplace(*file, mode);
-    if (lock->error())
-        return lock->error();
+    for (;;) {
+        lock.emplace(*file, mode);
+        if (lock->error())
+            return lock->error();
+        // While any lock is held no writer is at work: a journal that is not
+        // empty now was left by a writer that stopped half way.
+        qint64 journalBytes = 0;
+        if (auto error = JournalFile(*file).size(journalBytes))
+            return error;
+        if (journalBytes == 0)
+            break;
+        if (mode == Mode::Exclusive) {
+            if (auto error = settleJournal(*file, recordLength))
+                return error;
+            break;
+        }
+        // A reader settles it under the exclusive lock, then comes back as a reader.
+        lock.reset();
+        lock.emplace(*file, Mode::Exclusive);
+        if (lock->error())
+            return lock->error();
+        if (auto error = settleJournal(*file, recordLength))
+            return error;
+        lock.reset();
+    }
     return wholeRecords(*file, recordLength, records);
 }
 
@@ -119,9 +245,19 @@ ArchiveError RecordArchive::write(int p, const QByteArray& record)
     // Only stored records are rewritten: a write never leaves a hole in the file.
     if (p < 1 || p > records)
         return fail(ArchiveError::NotFound, QStringLiteral("write: no record %1 of %2").arg(p).arg(records));
+    // Journal first, so that a crash half way through never leaves a record half old, half new.
+    JournalFile log(*file_);
+    if (auto error = log.put(journal::encodeEntry(p, record))) {
+        log.empty(); // the record was not touched: nothing to finish later
+        return error;
+    }
     if (auto error = file_->writeAt(qint64(p - 1) * recordLength_, record.constData(), recordLength_))
         return error;
-    return file_->sync();
+    if (auto error = file_->sync())
+        return error;
+    // Should emptying fail, the next open applies the same record once more.
+    log.empty();
+    return {};
 }
 
 ArchiveError RecordArchive::append(const QByteArray& record, int& position)
@@ -134,6 +270,8 @@ ArchiveError RecordArchive::append(const QByteArray& record, int& position)
     qint64 records = 0;
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "append", Mode::Exclusive, lock, records))
         return error;
+    if (records >= kMaxRecords)
+        return fail(ArchiveError::IO, QStringLiteral("append: the archive holds %1 records, the most it can").arg(records));
     if (auto error = file_->writeAt(records * recordLength_, record.constData(), recordLength_))
         return error;
     if (auto error = file_->sync())

@@ -96,6 +96,35 @@ private Q_SLOTS:
                  ChangeResult::Error);
     }
 
+    void blankIsNeverAPassword_data()
+    {
+        QTest::addColumn<QByteArray>("storeText"); // empty: no store at all
+        QTest::newRow("no store") << QByteArray();
+        QTest::newRow("no section") << QByteArray("[Altro]\r\nK=1\r\n");
+        QTest::newRow("no value") << QByteArray("[Accesso]\r\n");
+        QTest::newRow("empty value") << QByteArray("[Accesso]\r\nValore=\r\n");
+        QTest::newRow("value of blanks") << ("[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("   ")).toLatin1()
+                                             + "\r\n");
+    }
+    void blankIsNeverAPassword()
+    {
+        QFETCH(QByteArray, storeText);
+        if (!storeText.isEmpty())
+            app->writeFile(QStringLiteral("unins000.dll"), storeText);
+        for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral("\t")}) {
+            QVERIFY(password::check(store(), blank) != CheckResult::Granted);
+            // Nor does a blank old password open the way to a new one.
+            QCOMPARE(password::change(store(), blank, QStringLiteral("mia"), QStringLiteral("mia")),
+                     ChangeResult::WrongOld);
+            QVERIFY(password::check(store(), QStringLiteral("mia")) != CheckResult::Granted);
+        }
+        // And a known password is never changed into a blank one.
+        writeStore(QStringLiteral("VECCHIA"));
+        QCOMPARE(password::change(store(), QStringLiteral("vecchia"), QStringLiteral("  "), QStringLiteral(" ")),
+                 ChangeResult::Blank);
+        QCOMPARE(password::check(store(), QStringLiteral("vecchia")), CheckResult::Granted);
+    }
+
     void changeKeepsOtherSectionsAndIsCaseInsensitiveForNames()
     {
         app->writeFile(QStringLiteral("unins000.dll"),

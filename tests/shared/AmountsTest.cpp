@@ -58,6 +58,13 @@ void AmountsTest::normalizeAmount_data()
     QTest::newRow("plus sign") << "+7" << "7,00" << "7,00";
     QTest::newRow("large") << "123456789012" << "123456789012,00" << "123456789012,00";
     QTest::newRow("tiny rounds to zero") << "0,00001" << "0,00" << "0,00";
+    QTest::newRow("10^15") << "1000000000000000" << "1000000000000000,00" << "1000000000000000,00";
+    QTest::newRow("10^15 as an exponent") << "1e15" << "1000000000000000,00" << "1000000000000000,00";
+    // 15 significant digits: the cents of 10^15 are past them.
+    QTest::newRow("10^15 and cents") << "1000000000000000,25" << "1000000000000000,00" << "1000000000000000,00";
+    QTest::newRow("beyond 15 digits")
+        << "123456789012345678" << "123456789012346000,00" << "123456789012346000,00";
+    QTest::newRow("10^22") << "1e22" << "10000000000000000000000,00" << "10000000000000000000000,00";
 
     // Pasted negative values: rounded half away from zero, the mirror of positives.
     QTest::newRow("negative whole") << "-45" << "-45,00" << "-45,00";
@@ -82,6 +89,9 @@ void AmountsTest::normalizeAmount()
     const bool kept = !typed.trimmed().isEmpty() && !readable;
     QCOMPARE(::normalizeTypedAmount(typed, 2), kept ? typed : twoPlaces);
     QCOMPARE(::normalizeTypedAmount(typed, 4), kept ? typed : fourPlaces);
+    // What is written reads back as the same amount: normalising again changes nothing.
+    QCOMPARE(::normalizeAmount(twoPlaces, 2), twoPlaces);
+    QCOMPARE(::normalizeAmount(fourPlaces, 4), fourPlaces);
 }
 
 void AmountsTest::parseNumber_data()
@@ -133,11 +143,12 @@ void AmountsTest::formatGeneral_data()
     QTest::newRow("binary noise dropped") << 0.1 + 0.2 << "0,3";
     QTest::newRow("negative") << -500.0 << "-500";
     QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
-    QTest::newRow("16 digits") << 1e15 << "1E15";
+    QTest::newRow("16 digits") << 1e15 << "1000000000000000";
+    QTest::newRow("beyond 15 digits") << 123456789012345678.0 << "123456789012346000";
     QTest::newRow("third") << 1.0 / 3.0 << "0,333333333333333";
     QTest::newRow("rounded to 15 digits") << 2.0 / 3.0 << "0,666666666666667";
     QTest::newRow("small fixed") << 0.00001 << "0,00001";
-    QTest::newRow("smaller") << 0.0000015 << "1,5E-6";
+    QTest::newRow("smaller") << 0.0000015 << "0,0000015";
     QTest::newRow("no thousands separator") << 1234567.0 << "1234567";
 }
 

@@ -401,7 +401,9 @@ void ListLinesTest::sortAgreesWithComparison()
 {
     // Many short random lines over an alphabet that mixes cases, accents and
     // prefixes: the sort must give the order of compareListText, stably.
-    const QString alphabet = QStringLiteral("aAbBzZ _0\u00E8\u00C8~");
+    // U+0000 among them: a short line padded for its sort key must still come
+    // before the same line followed by a real U+0000.
+    const QString alphabet = QStringLiteral("aAbBzZ _0\u00E8\u00C8~") + QChar(u'\0');
     QRandomGenerator random(20250310);
     QStringList lines;
     // Half of them start with a long head that is the same once folded, so
@@ -411,7 +413,7 @@ void ListLinesTest::sortAgreesWithComparison()
                                QStringLiteral("autovettura           Fiat Panda")};
     for (int i = 0; i < 3000; ++i) {
         QString line = i % 2 ? heads[random.bounded(int(heads.size()))] : QString();
-        const int length = random.bounded(5);
+        const int length = random.bounded(6);
         for (int k = 0; k < length; ++k)
             line += alphabet[random.bounded(int(alphabet.size()))];
         lines.append(line);

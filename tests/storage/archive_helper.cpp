@@ -5,7 +5,12 @@
 //   archive_helper append  <path> <tag> <count>   appends stressTrip(tag, 1..count)
 //   archive_helper rewrite <path> <position> <count>
 //                                                 rewrites the record at position with
-//                                                 stressTrip("A", 0) and stressTrip("B", 0) in turn
+//                                                 stressTrip("A", 0) and stressTrip("B", 0) in turn,
+//                                                 writing a line to standard output after each
+//   archive_helper scan    <path> <ms per record> <milliseconds>
+//                                                 scans the archive again and again for that
+//                                                 long, each scan slowed down per record, so
+//                                                 that it holds its shared lock a while
 
 #include "StressRecord.h"
 #include "storage/RecordArchive.h"
@@ -13,9 +18,13 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <QElapsedTimer>
+
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -51,7 +60,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: archive_helper append|rewrite <path> <tag|position> <count>\n");
+        std::fprintf(stderr, "usage: archive_helper append|rewrite|scan <path> <tag|position|pause> <count|milliseconds>\n");
         return 2;
     }
     const QString& mode = args[1];
@@ -70,9 +79,28 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("rewrite")) {
         const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
         const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             if (auto error = rewriteOnce(path, args[3].toInt(), i % 2 ? b : a))
                 return failed(error);
+            std::printf("%d\n", i);
+            std::fflush(stdout);
+        }
+        return 0;
+    }
+    if (mode == QLatin1String("scan")) {
+        const auto pause = std::chrono::milliseconds(args[3].toInt());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < count) {
+            RecordArchive archive(path, TSchedaViaggio::Length);
+            if (auto error = archive.open())
+                return failed(error);
+            if (auto error = archive.scan([pause](int, const char*) {
+                    std::this_thread::sleep_for(pause);
+                    return true;
+                }))
+                return failed(error);
+        }
         return 0;
     }
     return 2;

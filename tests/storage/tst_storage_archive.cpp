@@ -5,6 +5,7 @@
 #include "StressRecord.h"
 #include "shared/Environment.h"
 #include "storage/ArchiveFile.h"
+#include "storage/Journal.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TVoceCosto.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +131,13 @@ private Q_SLOTS:
     void lockNeverCoversRecordBytes();
     void twoProcessesAppendWithoutLoss();
     void readerNeverSeesAHalfWrittenRecord();
+    void journalLeftBehindIsSettled_data();
+    void journalLeftBehindIsSettled();
+    void rewriteLeavesAnEmptyJournal();
+    void rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater();
+    void writerIsNotStarvedByScanners();
+    void rewriterKilledAtRandomNeverTearsARecord();
+    void recordCountReachesTheLargestPosition();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -640,6 +649,196 @@ void TestStorageArchive::readerNeverSeesAHalfWrittenRecord()
     QCOMPARE(after.size(), 3 * TSchedaViaggio::Length);
     QCOMPARE(after.left(TSchedaViaggio::Length), a);
     QCOMPARE(after.mid(2 * TSchedaViaggio::Length), a);
+}
+
+void TestStorageArchive::journalLeftBehindIsSettled_data()
+{
+    const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
+    const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
+    const QByteArray whole = journal::encodeEntry(2, b);
+    QByteArray damaged = whole;
+    damaged[1000] = static_cast<char>(damaged[1000] ^ 0x01);
+
+    QTest::addColumn<QByteArray>("inPlace"); // record 2 as the crash left it
+    QTest::addColumn<QByteArray>("journalBytes");
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("whole entry is applied again (reader)") << a << whole << Op::Read << b;
+    QTest::newRow("whole entry is applied again (writer)") << a << whole << Op::Append << b;
+    QTest::newRow("record torn in place is restored from a whole entry")
+        << b.left(2566) + a.mid(2566) << whole << Op::Read << b;
+    QTest::newRow("torn entry is dropped") << a << whole.left(whole.size() - 900) << Op::Read << a;
+    QTest::newRow("entry with its checksum only missing is dropped") << a << whole.chopped(1) << Op::Scan << a;
+    QTest::newRow("damaged entry is dropped") << a << damaged << Op::Count << a;
+    QTest::newRow("entry past the last record is dropped") << a << journal::encodeEntry(4, b) << Op::Read << a;
+    QTest::newRow("entry of another archive is dropped") << a << journal::encodeEntry(2, cost(5)) << Op::Read
+                                                         << a;
+    QTest::newRow("garbage is dropped") << a << QByteArray(5000, 'x') << Op::Read << a;
+}
+
+void TestStorageArchive::journalLeftBehindIsSettled()
+{
+    QFETCH(QByteArray, inPlace);
+    QFETCH(QByteArray, journalBytes);
+    QFETCH(Op, op);
+    QFETCH(QByteArray, expected);
+    const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
+    writeFile(QStringLiteral("t.pro"), a + inPlace + a);
+    writeFile(QStringLiteral("t.pro-journal"), journalBytes);
+
+    RecordArchive archive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
+    QVERIFY(archive.open().ok());
+    if (op == Op::Append) {
+        int position = 0;
+        QVERIFY(archive.append(a, position).ok());
+        QCOMPARE(position, 4);
+    } else {
+        QVERIFY(run(archive, op).ok());
+    }
+    const QByteArray after = readFile(QStringLiteral("t.pro"));
+    QCOMPARE(after.mid(TSchedaViaggio::Length, TSchedaViaggio::Length), expected);
+    QCOMPARE(after.left(TSchedaViaggio::Length), a);
+    QCOMPARE(after.mid(2 * TSchedaViaggio::Length, TSchedaViaggio::Length), a);
+    QCOMPARE(readFile(QStringLiteral("t.pro-journal")), QByteArray());
+}
+
+void TestStorageArchive::rewriteLeavesAnEmptyJournal()
+{
+    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    QVERIFY(archive.write(2, cost(42)).ok());
+    QCOMPARE(readFile(QStringLiteral("c.pro")), cost(1) + cost(42) + cost(3));
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("c.pro-journal"))));
+    QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
+}
+
+void TestStorageArchive::rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater()
+{
+    // The journal's own sync fails: the save is reported failed, so it must not
+    // turn up later when the journal is settled.
+    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    {
+        FaultInjector fault(FaultInjector::SyncFails, FaultInjector::Once);
+        QCOMPARE(archive.write(2, cost(42)).kind(), ArchiveError::IO);
+    }
+    QByteArray record;
+    QVERIFY(archive.read(2, record).ok());
+    QCOMPARE(record, cost(2));
+    QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+}
+
+void TestStorageArchive::writerIsNotStarvedByScanners()
+{
+    // Two copies scan back to back, each scan holding its shared lock ~150 ms,
+    // so at every moment at least one of them holds it. A writer that merely
+    // waited for a free moment would wait forever; announcing itself, it gets
+    // in as soon as the scans already running end.
+    const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
+    const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
+    QByteArray file;
+    for (int i = 0; i < 150; ++i)
+        file += a;
+    writeFile(QStringLiteral("t.pro"), file);
+    const auto previous = ArchiveFile::setLockTimeout(1500ms);
+
+    QProcess scanners[2];
+    for (QProcess& scanner : scanners) {
+        scanner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        scanner.start(QStringLiteral(ARCHIVE_HELPER),
+                      {QStringLiteral("scan"), path(QStringLiteral("t.pro")), QStringLiteral("1"),
+                       QStringLiteral("4000")});
+        QVERIFY(scanner.waitForStarted());
+        scanner.write("go\n");
+        QVERIFY(scanner.waitForBytesWritten());
+        QTest::qWait(70); // staggered: their scans overlap
+    }
+
+    int written = 0;
+    ArchiveError failure;
+    for (int i = 0; i < 8 && failure.ok(); ++i) {
+        RecordArchive archive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
+        QVERIFY(archive.open().ok());
+        failure = archive.write(1 + i, b);
+        if (failure.ok())
+            ++written;
+    }
+    ArchiveFile::setLockTimeout(previous);
+    for (QProcess& scanner : scanners) {
+        QVERIFY(scanner.waitForFinished(30000));
+        QCOMPARE(scanner.exitCode(), 0); // the scanners never failed for the lock either
+    }
+    QVERIFY2(failure.ok(), qPrintable(failure.detail()));
+    QCOMPARE(written, 8);
+}
+
+void TestStorageArchive::rewriterKilledAtRandomNeverTearsARecord()
+{
+#ifdef _WIN32
+    QSKIP("kills a child process with SIGKILL");
+#else
+    // Record 2 spans bytes 3378..6755, across the 4096 page boundary where a
+    // rewrite cut short leaves the first page new and the rest old.
+    const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
+    const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
+    writeFile(QStringLiteral("t.pro"), a + a + a);
+    auto* random = QRandomGenerator::global();
+    int kills = 0;
+    for (int round = 0; round < 30; ++round) {
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        writer.start(QStringLiteral(ARCHIVE_HELPER), {QStringLiteral("rewrite"), path(QStringLiteral("t.pro")),
+                                                      QStringLiteral("2"), QStringLiteral("100000")});
+        QVERIFY(writer.waitForStarted());
+        writer.write("go\n");
+        QVERIFY(writer.waitForBytesWritten());
+        QVERIFY(writer.waitForReadyRead(10000)); // at least one rewrite done
+        QTest::qSleep(static_cast<int>(random->bounded(1, 25)));
+        if (writer.state() == QProcess::Running) {
+            writer.kill();
+            ++kills;
+        }
+        QVERIFY(writer.waitForFinished(10000));
+
+        RecordArchive archive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
+        QVERIFY(archive.open().ok());
+        QByteArray record;
+        QVERIFY(archive.read(2, record).ok());
+        QVERIFY2(record == a || record == b, qPrintable(QStringLiteral("round %1: record 2 torn").arg(round)));
+        QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
+        const QByteArray after = readFile(QStringLiteral("t.pro"));
+        QCOMPARE(after.size(), 3 * TSchedaViaggio::Length);
+        QCOMPARE(after.left(TSchedaViaggio::Length), a);
+        QCOMPARE(after.mid(2 * TSchedaViaggio::Length), a);
+    }
+    QVERIFY(kills > 0);
+#endif
+}
+
+void TestStorageArchive::recordCountReachesTheLargestPosition()
+{
+    // Records of one byte in a sparse file: the count is the byte count.
+    const auto sized = [this](qint64 bytes) {
+        QFile f(path(QStringLiteral("big.pro")));
+        return f.open(QIODevice::ReadWrite) && f.resize(bytes);
+    };
+    RecordArchive archive(QStringLiteral("big.pro"), 1);
+    QVERIFY(archive.open().ok());
+    QVERIFY(sized(qint64(INT_MAX) - 1));
+    int position = 0;
+    QVERIFY(archive.append(QByteArray("x"), position).ok());
+    QCOMPARE(position, INT_MAX);
+    int n = 0;
+    QVERIFY(archive.count(n).ok()); // the archive just appended to can still be used
+    QCOMPARE(n, INT_MAX);
+    QByteArray record;
+    QVERIFY(archive.read(INT_MAX, record).ok());
+    QCOMPARE(record, QByteArray("x"));
+    // One more would have no position: refused, and nothing is written.
+    QCOMPARE(archive.append(QByteArray("y"), position).kind(), ArchiveError::IO);
+    QCOMPARE(QFileInfo(path(QStringLiteral("big.pro"))).size(), qint64(INT_MAX));
 }
 
 QTEST_GUILESS_MAIN(TestStorageArchive)
