@@ -304,7 +304,11 @@ public:
         struct sigevent event{};
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = signal();
-        event._sigev_un._tid = ::gettid();
+#ifdef sigev_notify_thread_id
+        event.sigev_notify_thread_id = ::gettid();
+#else
+        event._sigev_un._tid = ::gettid(); // glibc names no member for it
+#endif
         if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0)
             return;
         armed_ = true;
