@@ -2,7 +2,6 @@
 
 #include "shared/UiPort.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -36,15 +35,7 @@ QUrl TMisc::urlFor(const QString& command)
 
 QString TMisc::failureText(const QUrl& url)
 {
-    if (url.isLocalFile())
-        return QStringLiteral("Attenzione: non è stato possibile aprire il file \"%1\".\r\n\r\n"
-                              "Verificare che sul computer sia installato un programma in grado di aprire "
-                              "questo tipo di file.")
-            .arg(QDir::toNativeSeparators(url.toLocalFile()));
-    return QStringLiteral("Attenzione: non è stato possibile aprire \"%1\".\r\n\r\n"
-                          "Verificare che sul computer sia impostato un programma predefinito per "
-                          "questo tipo di collegamento.")
-        .arg(url.toString());
+    return openFailureText(url);
 }
 
 namespace {

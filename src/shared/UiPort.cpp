@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -74,7 +77,30 @@ public:
         return QFileDialog::getSaveFileName(parent, title, proposedName, filter);
     }
 
-    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+    bool openUrl(const QUrl& url) override
+    {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+        // The desktop's opener is started and left running: whether a program
+        // could be found for the file is known only when it ends, so a
+        // failure is reported then.
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!opener.isEmpty()) {
+            auto* process = new QProcess(QCoreApplication::instance());
+            QObject::connect(process, &QProcess::finished, process, [this, process, url](int code, QProcess::ExitStatus status) {
+                process->deleteLater();
+                if (code != 0 || status != QProcess::NormalExit)
+                    message(QApplication::activeWindow(), MessageKind::Warning, openFailureText(url));
+            });
+            QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
+                if (error == QProcess::FailedToStart)
+                    process->deleteLater();
+            });
+            process->start(opener, {url.toString(QUrl::FullyEncoded)});
+            return process->waitForStarted(3000);
+        }
+#endif
+        return QDesktopServices::openUrl(url);
+    }
 
     int runModal(QDialog& dialog) override { return dialog.exec(); }
 
@@ -118,6 +144,19 @@ QtUiPort& qtPort()
 UiPort* g_port = nullptr;
 
 } // namespace
+
+QString openFailureText(const QUrl& url)
+{
+    if (url.isLocalFile())
+        return QStringLiteral("Attenzione: non è stato possibile aprire il file \"%1\".\r\n\r\n"
+                              "Verificare che sul computer sia installato un programma in grado di aprire "
+                              "questo tipo di file.")
+            .arg(QDir::toNativeSeparators(url.toLocalFile()));
+    return QStringLiteral("Attenzione: non è stato possibile aprire \"%1\".\r\n\r\n"
+                          "Verificare che sul computer sia impostato un programma predefinito per "
+                          "questo tipo di collegamento.")
+        .arg(url.toString());
+}
 
 QString filterListingEveryFile(const QString& filter)
 {

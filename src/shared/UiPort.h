@@ -36,6 +36,10 @@ QString messageTitle(MessageKind kind);
 // for any other filter.
 QString filterListingEveryFile(const QString& filter);
 
+// The warning shown when the desktop could not open `url`, naming the file or
+// the address.
+QString openFailureText(const QUrl& url);
+
 // What became of a print: sent to the printer, cancelled in the print dialog,
 // or refused by the printer (nothing could be printed).
 enum class PrintOutcome { Printed, Cancelled, Failed };
@@ -60,7 +64,8 @@ public:
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
                                  const QString& proposedName) = 0;
     // Hands a local file URL, a web address or a mailto link to the desktop;
-    // false when the desktop could not open it (no program for it).
+    // false when the desktop could not open it (no program for it). Where the
+    // desktop tells only later, the real port reports the failure itself.
     virtual bool openUrl(const QUrl& url) = 0;
     // Shows `dialog` modally and returns its result code.
     virtual int runModal(QDialog& dialog) = 0;

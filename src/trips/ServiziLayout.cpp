@@ -261,7 +261,7 @@ QLineEdit* TfrmServizi::makeBox(F field, QWidget* parent)
     } else {
         styleField(box, FieldTint::AliceBlue);
     }
-    if (kind == BoxKind::Amount)
+    if (kind == BoxKind::Amount || kind == BoxKind::Whole) // typing replaces the "0,00" or "0"
         selectTextOnEntry(box);
     if (kind == BoxKind::Date) {
         box->setReadOnly(true);

@@ -129,6 +129,16 @@ private Q_SLOTS:
         amount->setSelection(3, 2);
         QTest::keyClicks(amount, QStringLiteral(","));
         QCOMPARE(amount->text(), QStringLiteral("195,18964"));
+
+        // The whole-number boxes select their "0" alike.
+        QLineEdit* km = card()->txtKmPartenza;
+        if (reason == Qt::MouseFocusReason)
+            QTest::mouseClick(km, Qt::LeftButton, {}, QPoint(km->width() - 5, km->height() / 2));
+        else
+            km->setFocus(reason);
+        QTRY_VERIFY(km->hasFocus());
+        QTest::keyClicks(km, QStringLiteral("42100"));
+        QCOMPARE(km->text(), QStringLiteral("42100"));
     }
 };
 
