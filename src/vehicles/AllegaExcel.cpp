@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -329,8 +330,9 @@ void TfrmAllegaExcel::FormShow()
     if (complete)
         lblTotale->setText(total.finalText());
     txtTrova->setFocus(Qt::OtherFocusReason);
-    if (total.unreadable() > 0)
-        ui::warning(this, unreadableAmountsText(total.unreadable()));
+    // Said once the list is on screen, so that the user sees what it is about.
+    if (const int unreadable = total.unreadable(); unreadable > 0)
+        QTimer::singleShot(0, this, [this, unreadable] { ui::warning(this, unreadableAmountsText(unreadable)); });
 }
 
 void TfrmAllegaExcel::FormClose()

@@ -49,6 +49,8 @@ QString unreadableAmountsText(int count)
     const QString which = count == 1
         ? QStringLiteral("l'importo di 1 costo in elenco non è un numero valido e nel totale vale 0.")
         : QStringLiteral("gli importi di %1 costi in elenco non sono numeri validi e nel totale valgono 0.").arg(count);
-    return QStringLiteral("Attenzione: ") + which
-        + QStringLiteral("\r\n\r\nPer correggerli selezionare ciascuna voce e premere il pulsante Modifica costo.");
+    const QString mend = count == 1
+        ? QStringLiteral("Per correggerlo selezionare la voce e premere il pulsante Modifica costo.")
+        : QStringLiteral("Per correggerli selezionare ciascuna voce e premere il pulsante Modifica costo.");
+    return QStringLiteral("Attenzione: ") + which + QStringLiteral("\r\n\r\n") + mend;
 }
