@@ -395,7 +395,7 @@ void TfrmMenuRiepCosti::openSummary()
     const ArchiveError error = result.buildSummary();
     if (error) {
         lblAttendere->setVisible(false);
-        ui::notice(this, ArchiveError::message());
+        ui::notice(this, QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
         return;
     }
     ui::runModal(result);

@@ -272,7 +272,7 @@ private Q_SLOTS:
         fx->ask(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Marzo"), QStringLiteral("31"),
                 QStringLiteral("Marzo"));
         platform::FaultInjector fault(platform::FaultInjector::OpenFails);
-        fx->env.ui.expectMessage(MessageKind::Notice, ArchiveError::message());
+        fx->env.ui.expectMessage(MessageKind::Notice, QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
         w->btnVisualizzaMouseDown();
         w->btnVisualizzaClick();
         QVERIFY(!w->lblAttendere->isVisible());
