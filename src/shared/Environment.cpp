@@ -1,10 +1,8 @@
 #include "shared/Environment.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "storage/ProgramFolder.h"
 
 namespace {
-std::optional<QString> g_folder;
 std::optional<QDateTime> g_now;
 int g_generation = 0; // the override in force
 int g_lastGeneration = 0;
@@ -14,9 +12,7 @@ namespace env {
 
 QString programFolder()
 {
-    if (g_folder)
-        return *g_folder;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath());
+    return storage::programFolder();
 }
 
 QString programPath(const QString& name)
@@ -32,12 +28,12 @@ QDateTime now()
 } // namespace env
 
 EnvironmentOverride::EnvironmentOverride(std::optional<QString> folder, std::optional<QDateTime> now)
-    : previousFolder_(g_folder), previousNow_(g_now), generation_(++g_lastGeneration),
+    : previousFolder_(storage::programFolderSet()), previousNow_(g_now), generation_(++g_lastGeneration),
       previousGeneration_(g_generation)
 {
     g_generation = generation_;
     if (folder)
-        g_folder = QDir::cleanPath(*folder);
+        storage::setProgramFolder(*folder);
     if (now)
         g_now = now;
 }
@@ -47,7 +43,7 @@ EnvironmentOverride::~EnvironmentOverride()
     // A newer override may still be in place: leave it alone.
     if (g_generation != generation_)
         return;
-    g_folder = previousFolder_;
+    storage::setProgramFolder(previousFolder_);
     g_now = previousNow_;
     g_generation = previousGeneration_;
 }

@@ -1,8 +1,8 @@
 #include "storage/RecordArchive.h"
 
-#include "shared/Environment.h"
 #include "storage/ArchiveFile.h"
 #include "storage/Journal.h"
+#include "storage/ProgramFolder.h"
 
 #include <QDir>
 
@@ -23,7 +23,7 @@ constexpr qint64 kMaxRecords = INT_MAX;
 
 QString resolve(const QString& fileName)
 {
-    return QDir::isAbsolutePath(fileName) ? fileName : env::programPath(fileName);
+    return QDir::isAbsolutePath(fileName) ? fileName : storage::programFolder() + QLatin1Char('/') + fileName;
 }
 
 QString notOpen(const char* operation)
