@@ -15,8 +15,9 @@
 // the raw bytes of a stored record and decodes only the fields the line shows
 // (what the scans use), the other takes a record in memory and shows each field
 // as it would read back once stored (trimmed, cut to its capacity, through the
-// code page). For a record read from an archive both give the same line, which
-// is how the windows find a record again from its line.
+// code page). For a record read from an archive both give the same line. A
+// line never stands for its record: lines collide (a duplicated card, texts cut
+// to their column), so each list entry keeps its record's position (ListEntry).
 
 // The fit rule: `text` left-aligned in a column of `width` characters, padded
 // with spaces or cut after the width-th character.
