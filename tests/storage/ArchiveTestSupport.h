@@ -1,0 +1,102 @@
+#pragma once
+
+// What the archive tests share: a fresh program folder for each test, small
+// record fixtures, and one archive operation picked from a table.
+
+#include "shared/Environment.h"
+#include "storage/ArchiveFile.h"
+#include "storage/RecordArchive.h"
+#include "storage/TVoceCosto.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <memory>
+
+inline QByteArray cost(int i)
+{
+    TVoceCosto c;
+    c[TVoceCosto::Data] = QStringLiteral("10/03/2025");
+    c[TVoceCosto::Causale] = QStringLiteral("Voce %1").arg(i);
+    c[TVoceCosto::Importo] = QStringLiteral("%1,00").arg(i);
+    return c.encode();
+}
+
+inline QByteArray costs(int first, int last)
+{
+    QByteArray out;
+    for (int i = first; i <= last; ++i)
+        out += cost(i);
+    return out;
+}
+
+// Shortens the wait for a lock while it lives.
+struct ShortLockTimeout {
+    std::chrono::milliseconds previous = platform::ArchiveFile::setLockTimeout(std::chrono::milliseconds(100));
+    ~ShortLockTimeout() { platform::ArchiveFile::setLockTimeout(previous); }
+};
+
+enum class Op { Open, Count, Read, Write, Append, Scan };
+
+// Runs one operation on an open archive holding at least two records.
+inline ArchiveError run(RecordArchive& archive, Op op)
+{
+    int n = 0;
+    QByteArray record;
+    switch (op) {
+    case Op::Open:
+        return archive.open();
+    case Op::Count:
+        return archive.count(n);
+    case Op::Read:
+        return archive.read(2, record);
+    case Op::Write:
+        return archive.write(2, cost(99));
+    case Op::Append:
+        return archive.append(cost(99), n);
+    case Op::Scan:
+        return archive.scan([](int, const char*) { return true; });
+    }
+    return {};
+}
+
+Q_DECLARE_METATYPE(Op)
+Q_DECLARE_METATYPE(platform::FaultInjector::Fault)
+Q_DECLARE_METATYPE(ArchiveError::Kind)
+Q_DECLARE_METATYPE(platform::ArchiveFile::LockMode)
+
+// A fresh temporary program folder for each test: call setUp() in init() and
+// tearDown() in cleanup().
+class ArchiveFolder {
+protected:
+    void setUp()
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        env_ = std::make_unique<EnvironmentOverride>(dir_->path());
+    }
+    void tearDown()
+    {
+        env_.reset();
+        dir_.reset();
+    }
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    void writeFile(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), bytes.size());
+    }
+    QByteArray readFile(const QString& name) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+
+private:
+    std::unique_ptr<EnvironmentOverride> env_;
+};
