@@ -1,11 +1,38 @@
+#include "app/CommandLine.h"
 #include "app/Password.h"
 #include "app/Startup.h"
 #include "app/Windows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// The options of the command line run on a console application: no display is
+// needed and no window is ever made.
+int runCommandLine(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+    return cli::run(QCoreApplication::arguments().mid(1), out, err);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (cli::wantsCommandLine(arguments))
+        return runCommandLine(argc, argv);
+
     QApplication application(argc, argv);
     app::configureApplication(application);
     app::createWindows();

@@ -6,16 +6,22 @@
 #include "app/OpenURL.h"
 #include "app/Splash.h"
 #include "app/Windows.h"
+#include "deadlines/DeadlineReport.h"
 #include "deadlines/MenuScadenze.h"
+#include "shared/Environment.h"
 #include "shared/PictureButton.h"
+#include "shared/PictureCommands.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -101,6 +107,32 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     outer->setColumnStretch(0, 1);
     outer->setColumnStretch(2, 1);
 
+    // The keyboard: the digits 1 to 4 open the areas; Tab walks the tiles and
+    // the icons, Enter or Space open the one with the focus.
+    const struct {
+        PictureButton* picture;
+        void (TfrmAvvio::*open)();
+    } areas[] = {{imgApp01, &TfrmAvvio::imgApp01Click},
+                 {imgApp02, &TfrmAvvio::imgApp02Click},
+                 {imgApp03, &TfrmAvvio::imgApp03Click},
+                 {imgApp04, &TfrmAvvio::imgApp04Click}};
+    for (int i = 0; i < 4; ++i) {
+        auto* keys = new QShortcut(QKeySequence(Qt::Key_1 + i), this);
+        keys->setObjectName(QStringLiteral("keyApp%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+        connect(keys, &QShortcut::activated, this, areas[i].open);
+        areas[i].picture->setToolTip(QStringLiteral("%1 (%2)").arg(areas[i].picture->toolTip()).arg(i + 1));
+    }
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TfrmAvvio::imgGuidaClick);
+    imgGuida->setToolTip(hintWithShortcut(imgGuida->toolTip(), help->key()));
+    QWidget* previous = nullptr;
+    for (PictureButton* p : {imgApp01, imgApp02, imgApp03, imgApp04, imgInfo, imgGuida, imgCopyright, icoSito, imgEsci}) {
+        p->setKeyboardFocusable(true);
+        if (previous)
+            setTabOrder(previous, p);
+        previous = p;
+    }
+
     connect(imgApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(btnApp01, &PictureButton::clicked, this, &TfrmAvvio::imgApp01Click);
     connect(imgApp02, &PictureButton::clicked, this, &TfrmAvvio::imgApp02Click);
@@ -132,6 +164,21 @@ QWidget* TfrmAvvio::tile(PictureButton*& picture_, PictureButton*& caption, int 
     layout->addWidget(picture_);
     layout->addWidget(caption);
     box->setFixedSize(300, 244);
+    static const char* const names[] = {"Parco Automezzi", "Scadenze Imminenti", "Registro Viaggi",
+                                        "Consumi carburante"};
+    picture_->setToolTip(QString::fromLatin1(names[number - 1]));
+    caption->setToolTip(picture_->toolTip());
+    if (number == 2) {
+        lblScadenze = new QLabel(box);
+        lblScadenze->setObjectName(QStringLiteral("lblScadenze"));
+        lblScadenze->setAlignment(Qt::AlignCenter);
+        lblScadenze->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+        lblScadenze->setStyleSheet(QStringLiteral("QLabel#lblScadenze { background: #d62828; color: white;"
+                                                  " border: 2px solid white; border-radius: 19px; padding: 0 8px; }"));
+        lblScadenze->setMinimumSize(38, 38);
+        lblScadenze->setMaximumHeight(38);
+        lblScadenze->hide();
+    }
     return box;
 }
 
@@ -182,6 +229,35 @@ void TfrmAvvio::icoSitoClick()
 void TfrmAvvio::imgEsciClick()
 {
     app::terminate();
+}
+
+void TfrmAvvio::refreshBadge()
+{
+    const DueVehicles due = countDueVehicles(env::today());
+    // An archive that cannot be read shows no badge: the deadline lists tell the rest.
+    if (due.error || due.count == 0) {
+        lblScadenze->hide();
+        lblScadenze->clear();
+        return;
+    }
+    lblScadenze->setText(QString::number(due.count));
+    lblScadenze->setToolTip(due.count == 1 ? QStringLiteral("1 veicolo con scadenze da controllare")
+                                           : QStringLiteral("%1 veicoli con scadenze da controllare").arg(due.count));
+    lblScadenze->adjustSize();
+    QWidget* box = lblScadenze->parentWidget();
+    lblScadenze->move(box->width() - lblScadenze->width() - 4, 4);
+    lblScadenze->raise();
+    lblScadenze->show();
+}
+
+void TfrmAvvio::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    refreshBadge();
+    if (!focusWidget())
+        imgApp01->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmAvvio::closeEvent(QCloseEvent* event)

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class PictureButton;
+class QLabel;
 
 // The launcher: four tiles that open the working areas, and the information,
 // help, credits, web and exit pictures.
@@ -26,6 +27,9 @@ public:
     PictureButton* imgCopyright;
     PictureButton* icoSito;
     PictureButton* imgEsci;
+    // The badge on tile 2: how many vehicles have a deadline listed by the
+    // deadline lists; hidden when none.
+    QLabel* lblScadenze;
 
     void imgApp01Click();
     void imgApp02Click();
@@ -37,8 +41,12 @@ public:
     void icoSitoClick();
     void imgEsciClick();
 
+    // Counts again the vehicles with something due and shows the badge (each time the launcher shows).
+    void refreshBadge();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* tile(PictureButton*& picture, PictureButton*& caption, int number);

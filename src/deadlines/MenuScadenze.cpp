@@ -3,10 +3,12 @@
 #include "app/Guida.h"
 #include "deadlines/ScadenzeList.h"
 #include "shared/PictureButton.h"
+#include "shared/PictureCommands.h"
 #include "shared/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,6 +68,41 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
         column->addSpacing(26);
     }
     column->addStretch(1);
+
+    // The keyboard: 1 to 4 open the lists; Tab walks the buttons and the icons,
+    // Enter or Space open the one with the focus.
+    const struct {
+        PictureButton* button;
+        void (TfrmMenuScadenze::*open)();
+        const char* tip;
+    } lists[] = {{btnRevisione, &TfrmMenuScadenze::btnRevisioneClick, "Revisioni"},
+                 {btnTagliando, &TfrmMenuScadenze::btnTagliandoClick, "Tagliandi"},
+                 {btnAssicurazione, &TfrmMenuScadenze::btnAssicurazioneClick, "Assicurazioni"},
+                 {btnBollo, &TfrmMenuScadenze::btnBolloClick, "Bolli"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* keys = new QShortcut(QKeySequence(Qt::Key_1 + i), this);
+        keys->setObjectName(QStringLiteral("keyLista%1").arg(i + 1));
+        connect(keys, &QShortcut::activated, this, lists[i].open);
+        lists[i].button->setToolTip(QStringLiteral("%1 (%2)").arg(QLatin1String(lists[i].tip)).arg(i + 1));
+    }
+    const struct {
+        PictureButton* icon;
+        void (TfrmMenuScadenze::*run)();
+        const char* keys;
+    } icons[] = {{imgGuida, &TfrmMenuScadenze::imgGuidaClick, "F1"}, {imgEsci, &TfrmMenuScadenze::imgEsciClick, "Ctrl+W"}};
+    for (const auto& i : icons) {
+        auto* keys = new QShortcut(QKeySequence(QString::fromLatin1(i.keys)), this);
+        connect(keys, &QShortcut::activated, this, i.run);
+        i.icon->setToolTip(hintWithShortcut(i.icon->toolTip(), keys->key()));
+    }
+    QWidget* previous = nullptr;
+    for (PictureButton* b : {btnRevisione, btnTagliando, btnAssicurazione, btnBollo, imgGuida, imgEsci}) {
+        b->setKeyboardFocusable(true);
+        if (previous)
+            setTabOrder(previous, b);
+        previous = b;
+    }
+    btnRevisione->setFocus(Qt::OtherFocusReason);
 
     connect(btnRevisione, &PictureButton::clicked, this, &TfrmMenuScadenze::btnRevisioneClick);
     connect(btnTagliando, &PictureButton::clicked, this, &TfrmMenuScadenze::btnTagliandoClick);

@@ -1,10 +1,9 @@
 #include "deadlines/ScadenzeList.h"
 
+#include "deadlines/DeadlineReport.h"
 #include "shared/Environment.h"
 #include "shared/ListLines.h"
 #include "shared/RecordList.h"
-#include "storage/RecordArchive.h"
-#include "storage/TSchedaVeicolo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,19 +12,8 @@
 
 QStringList scanDeadlines(DeadlineKind kind, const QDate& today)
 {
-    const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
-    QStringList lines;
-    RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
-    if (!archive.open().ok())
-        return lines;
-    // A failure part way ends the scan; the lines already gathered stay.
-    (void)archive.scan([&](int, const char* raw) {
-        // A date that does not read is listed too, showing the stored text.
-        if (deadlineListed(TSchedaVeicolo::read(raw, field), today))
-            lines.append(deadlineLine(raw, field));
-        return true;
-    });
-    return lines;
+    // A failure part way ends the scan silently; the lines already gathered stay.
+    return scanDeadlineLines(kind, today).lines;
 }
 
 DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)

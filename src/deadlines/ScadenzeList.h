@@ -9,9 +9,9 @@
 #include <memory>
 
 // The deadline lines of the vehicles whose `kind` deadline falls on or before
-// today + 7 days, in file order (not sorted). A card whose date cannot be read
-// is left out and the scan goes on; an archive that fails part way keeps the
-// lines gathered so far. The archive is created empty when missing.
+// today + 7 days or whose date cannot be read (deadlineListed), in file order
+// (not sorted); an archive that fails part way keeps the lines gathered so far.
+// The archive is created empty when missing.
 QStringList scanDeadlines(DeadlineKind kind, const QDate& today);
 
 // One list window of the deadline monitor. The four lists differ only by the

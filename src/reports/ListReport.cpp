@@ -20,8 +20,9 @@ report::ReportLayout layout()
     l.setOrientation(QPageLayout::Landscape);
     l.setMargins(QMarginsF(10, 10, 10, 10));
 
-    auto& title = l.addBand(QStringLiteral("ReportTitle"), report::Band::Kind::Title, fromUnits(30.24));
-    auto& txtTitolo = title.addText(QStringLiteral("txtTitolo"), fromUnits(7.56, 3.78, 1031.81, 18.90),
+    // The title heads every page, its bar lined up with the block and the footer bar.
+    auto& title = l.addBand(QStringLiteral("ReportTitle"), report::Band::Kind::PageHeader, fromUnits(30.24));
+    auto& txtTitolo = title.addText(QStringLiteral("txtTitolo"), fromUnits(11.34, 3.78, 1028.03, 18.90),
                                     QStringLiteral("Riepilogo"));
     txtTitolo.font = {QStringLiteral("Verdana"), 9, true};
     txtTitolo.color = Qt::white;
@@ -36,14 +37,16 @@ report::ReportLayout layout()
     txtRiepilogo.alignment = Qt::AlignLeft | Qt::AlignTop;
     txtRiepilogo.lineSpacingMm = fromUnits(kLineUnits);
 
-    auto& footer = l.addBand(QStringLiteral("Footer"), report::Band::Kind::Footer, fromUnits(30.24));
+    // The footer closes every page with the date of printing and the page number.
+    auto& footer = l.addBand(QStringLiteral("Footer"), report::Band::Kind::PageFooter, fromUnits(30.24));
     auto& txtPagina = footer.addText(QStringLiteral("txtPagina"), fromUnits(11.34, 7.56, 1028.03, 18.90),
-                                     QStringLiteral("Stampa eseguita in data [DATE]"));
+                                     QStringLiteral("Stampa eseguita in data [DATE] - Pagina [PAGE] di [PAGES]"));
     txtPagina.font = {QStringLiteral("Verdana"), 8, true};
     txtPagina.color = Qt::white;
     txtPagina.fill = kSlateGrey;
     txtPagina.alignment = Qt::AlignCenter;
     txtPagina.expandDate = true;
+    txtPagina.expandPageNumbers = true;
     return l;
 }
 

@@ -7,8 +7,9 @@
 
 class QWidget;
 
-// The list report "Riepilogo dati": A4 landscape, a title band, the lines as
-// one block that splits across pages, and a footer with the date of printing.
+// The list report "Riepilogo dati": A4 landscape, the title at the top of every
+// page, the lines as one block that splits across pages, and at the bottom of
+// every page a footer with the date of printing and "Pagina N di M".
 namespace listreport {
 
 // The layout with its design texts: `txtTitolo` in `ReportTitle`, `txtRiepilogo`

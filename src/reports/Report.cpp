@@ -235,10 +235,18 @@ struct Atom {
 class Preparer {
 public:
     Preparer(const ReportLayout& layout, PreparedReport& out)
-        : out_(out), pageHeight_(layout.printableSize().height()),
-          today_(env::today().toString(QStringLiteral("dd/MM/yyyy")))
+        : out_(out), today_(env::today().toString(QStringLiteral("dd/MM/yyyy")))
     {
+        for (const auto& band : layout.bands()) {
+            if (band->kind() == Band::Kind::PageHeader)
+                headerHeight_ += band->height();
+            else if (band->kind() == Band::Kind::PageFooter)
+                footerHeight_ += band->height();
+        }
+        // The other bands fill what the page headers and footers leave.
+        pageHeight_ = layout.printableSize().height() - footerHeight_;
         out_.pages.append(PreparedPage());
+        y_ = headerHeight_;
     }
 
     void run(const ReportLayout& layout)
@@ -249,13 +257,40 @@ public:
                     placeBand(*band);
             }
         }
+        addPageBands(layout);
     }
 
 private:
     void newPage()
     {
         out_.pages.append(PreparedPage());
-        y_ = 0;
+        y_ = headerHeight_;
+    }
+
+    // Nothing but the page headers on the current page yet.
+    bool pageIsEmpty() const { return y_ <= headerHeight_ + kEps; }
+
+    // The page headers and footers of every page, once the number of pages is known.
+    void addPageBands(const ReportLayout& layout)
+    {
+        pageCount_ = out_.pageCount();
+        for (int i = 0; i < pageCount_; ++i) {
+            pageNumber_ = i + 1;
+            QList<PreparedItem> header;
+            QList<PreparedItem>& items = out_.pages[i].items;
+            double top = 0;
+            double bottom = pageHeight_;
+            for (const auto& band : layout.bands()) {
+                if (band->kind() == Band::Kind::PageHeader) {
+                    emitPortionAt(*band, -kInf, kInf, 0, top, header);
+                    top += band->height();
+                } else if (band->kind() == Band::Kind::PageFooter) {
+                    emitPortionAt(*band, -kInf, kInf, 0, bottom, items);
+                    bottom += band->height();
+                }
+            }
+            items = header + items;
+        }
     }
 
     void placeBand(const Band& band)
@@ -268,7 +303,7 @@ private:
         }
         if (!(band.kind() == Band::Kind::Data && band.canSplit())) {
             // Whole on the next page; a band taller than a page runs off its bottom.
-            if (y_ > kEps)
+            if (!pageIsEmpty())
                 newPage();
             emitPortion(band, -kInf, kInf, 0);
             y_ += h;
@@ -289,9 +324,16 @@ private:
                 y_ += h - from;
                 return;
             }
+            if (reach.empty() || reach.back() <= from + room + kEps) {
+                // Only empty room of the band is left over: it ends with this page
+                // instead of starting a page of its own.
+                emitPortion(band, first ? -kInf : from, from + room, from);
+                y_ = pageHeight_;
+                return;
+            }
             double cut = breakBefore(atoms, reach, from + room);
             if (cut <= from + kEps) {
-                if (y_ > kEps) {
+                if (!pageIsEmpty()) {
                     newPage();
                     continue;
                 }
@@ -343,8 +385,13 @@ private:
     // Places what of `band` starts within [lo, hi), band position `origin` at the current y.
     void emitPortion(const Band& band, double lo, double hi, double origin)
     {
-        const double shift = y_ - origin;
-        auto& items = out_.pages.last().items;
+        emitPortionAt(band, lo, hi, origin, y_, out_.pages.last().items);
+    }
+
+    // The same, band position `origin` at `y`, into `items`.
+    void emitPortionAt(const Band& band, double lo, double hi, double origin, double y, QList<PreparedItem>& items)
+    {
+        const double shift = y - origin;
         const auto inRange = [&](double top) { return top >= lo - kEps && top < hi - kEps; };
 
         for (const auto& object : band.objects()) {
@@ -438,8 +485,13 @@ private:
             item.kind = PreparedItem::Kind::Text;
             item.name = t.name();
             item.rect = box.translated(0, shift);
-            item.text = t.expandDate ? QString(t.lines().at(i)).replace(QLatin1String("[DATE]"), today_)
-                                     : t.lines().at(i);
+            item.text = t.lines().at(i);
+            if (t.expandDate)
+                item.text.replace(QLatin1String("[DATE]"), today_);
+            if (t.expandPageNumbers) {
+                item.text.replace(QLatin1String("[PAGES]"), QString::number(pageCount_));
+                item.text.replace(QLatin1String("[PAGE]"), QString::number(pageNumber_));
+            }
             item.font = t.font;
             item.color = t.color;
             // A line of several keeps the horizontal alignment and is centred in its own box.
@@ -450,9 +502,13 @@ private:
     }
 
     PreparedReport& out_;
-    double pageHeight_;
     QString today_;
+    double headerHeight_ = 0;
+    double footerHeight_ = 0;
+    double pageHeight_ = 0; // where the page footers begin
     double y_ = 0;
+    int pageNumber_ = 0; // while the page bands are placed
+    int pageCount_ = 0;
 };
 
 } // namespace

@@ -106,6 +106,9 @@ public:
     // When set, "[DATE]" in the text becomes today's date (dd/MM/yyyy) at preparation;
     // otherwise, and for every other bracket, the text prints as it is.
     bool expandDate = false;
+    // When set, "[PAGE]" becomes the number of the page the text lands on and
+    // "[PAGES]" the number of pages of the report.
+    bool expandPageNumbers = false;
 
     double effectiveLineSpacing() const;
 
@@ -153,9 +156,13 @@ private:
 // A band that does not fit in what is left of a page moves to the next page; a
 // data band that may split is instead cut between whole lines (or whole
 // objects) and continues at the top of the next pages.
+//
+// Page header and page footer bands are printed on every page instead: the
+// headers at its top, above everything else, the footers at its bottom; the
+// other bands fill the room between them.
 class Band {
 public:
-    enum class Kind { Title, Data, Footer };
+    enum class Kind { Title, Data, Footer, PageHeader, PageFooter };
 
     Band(QString name, Kind kind, double heightMm) : name_(std::move(name)), kind_(kind), height_(heightMm) {}
     Band(const Band&) = delete;

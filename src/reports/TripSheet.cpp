@@ -44,7 +44,6 @@ constexpr double kWidth = 188;
 constexpr double kBarHeight = 5.8;
 constexpr double kFirstRowTop = 7;
 constexpr double kRowPitch = 5;
-constexpr double kRowHeight = 4.6;
 constexpr double kTextInset = 0.5;
 constexpr double kTextHeight = 3.5;
 constexpr double kLabelLeft = 2;
@@ -52,7 +51,6 @@ constexpr double kLabelWidth = 37.8;
 constexpr double kValueLeft = 44;
 constexpr double kValueWidth = 144;
 constexpr double kSeparatorX = 42;
-constexpr double kSeparatorLength = 119.6;
 constexpr double kFooterTop = 128;
 
 const QColor kLightSteelBlue(0xB0, 0xC4, 0xDE);
@@ -91,17 +89,25 @@ report::ReportLayout layout()
     title.font = {QStringLiteral("Arial"), 9, false};
     title.alignment = Qt::AlignCenter;
 
+    // The rows are one table: a frame whose top is the title bar's bottom edge,
+    // and one rule between two rows, so that adjacent rows share their border.
+    const double tableTop = 1 + kBarHeight;
+    const double tableBottom = tableTop + kRowPitch * kRows;
+    page.addBox(QStringLiteral("shpRighe"), {kLeft, tableTop, kWidth, tableBottom - tableTop}, QColor(),
+                report::thinFrame());
     for (int i = 0; i < kRows; ++i) {
         const double top = kFirstRowTop + kRowPitch * i;
-        page.addBox(rowName("shpRiga", i), {kLeft, top, kWidth, kRowHeight}, QColor(), report::thinFrame());
+        if (i > 0) {
+            const double rule = tableTop + kRowPitch * i;
+            page.addLine(rowName("linRiga", i), QLineF(kLeft, rule, kLeft + kWidth, rule), report::thinFrame());
+        }
         auto& label = page.addText(rowName("lblRiga", i), {kLabelLeft, top + kTextInset, kLabelWidth, kTextHeight},
                                    rowLabel(i));
         label.font = arial7;
         auto& value = page.addText(valueObject(i), {kValueLeft, top + kTextInset, kValueWidth, kTextHeight});
         value.font = arial7;
     }
-    page.addLine(QStringLiteral("linSeparatore"),
-                 QLineF(kSeparatorX, kFirstRowTop, kSeparatorX, kFirstRowTop + kSeparatorLength),
+    page.addLine(QStringLiteral("linSeparatore"), QLineF(kSeparatorX, tableTop, kSeparatorX, tableBottom),
                  report::thinFrame());
 
     page.addBox(QStringLiteral("shpCalce"), {kLeft, kFooterTop, kWidth, kBarHeight}, kGold, report::thinFrame());

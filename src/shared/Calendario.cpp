@@ -1,6 +1,7 @@
 #include "shared/Calendario.h"
 
 #include "app/Windows.h"
+#include "shared/Dates.h"
 #include "shared/Environment.h"
 #include "shared/UiPort.h"
 #include "trips/Servizi.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +41,18 @@ QWidget* cardWindow(CalendarCard card)
     switch (card) {
     case CalendarCard::Autoparco: return app::frmAutoparco;
     case CalendarCard::Servizi: return app::frmServizi;
+    }
+    return nullptr;
+}
+
+// The date box that `tag` names, or nullptr.
+QLineEdit* targetBox(const QString& tag)
+{
+    for (const CalendarTarget& target : kTargets) {
+        if (tag != QLatin1String(target.tag))
+            continue;
+        QWidget* card = cardWindow(target.card);
+        return card ? card->findChild<QLineEdit*>(QLatin1String(target.box)) : nullptr;
     }
     return nullptr;
 }
@@ -140,6 +154,13 @@ TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
 void TfrmCalendario::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous()) {
+        // The calendar opens on the date the box already holds; on today when it holds none.
+        bool ok = false;
+        const QLineEdit* box = targetBox(lblMemory->text());
+        const QDate held = box ? parseDate(box->text(), ok) : QDate();
+        calAppuntamenti->setSelectedDate(ok ? held : env::today());
+    }
     if (QWidget* owner = parentWidget()) {
         const QRect area = owner->window()->frameGeometry();
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));

@@ -1,5 +1,6 @@
 #include "shared/PictureButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -51,6 +52,35 @@ void PictureButton::click()
     Q_EMIT clicked();
 }
 
+void PictureButton::setKeyboardFocusable(bool focusable)
+{
+    setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const bool activates = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (activates && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && focusPolicy() != Qt::NoFocus) {
+        event->accept();
+        click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PictureButton::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
 void PictureButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -72,6 +102,13 @@ void PictureButton::paintEvent(QPaintEvent*)
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
         p.drawRoundedRect(target, 4, 4);
+    }
+    if (hasFocus()) {
+        // The focus frame: a blue rounded border just inside the picture's area.
+        p.setOpacity(1);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(0x1f, 0x6f, 0xd1), 3));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     }
 }
 

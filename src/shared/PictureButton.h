@@ -18,8 +18,12 @@ public:
     bool isClickable() const { return clickable_; }
     QSize sizeHint() const override;
 
-    // Simulates a click (keyboard-free windows, tests).
+    // Simulates a click (keyboard shortcuts, tests).
     void click();
+
+    // Lets the picture take the focus with Tab: it then shows a focus frame and
+    // Enter or Space click it (the launcher and the deadline menu).
+    void setKeyboardFocusable(bool focusable);
 
 Q_SIGNALS:
     void clicked();
@@ -33,6 +37,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QSvgRenderer* svg_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -110,6 +111,24 @@ RecordList::RecordList(QWidget* parent) : QListView(parent), model_(new RecordLi
         if (index.isValid())
             Q_EMIT lineDoubleClicked(index.row());
     });
+}
+
+void RecordList::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        int row = selectedRow();
+        if (row < 0 && currentIndex().isValid()) {
+            row = currentIndex().row();
+            selectRow(row);
+        }
+        if (row >= 0) {
+            event->accept();
+            Q_EMIT lineDoubleClicked(row);
+            return;
+        }
+    }
+    QListView::keyPressEvent(event);
 }
 
 void RecordList::setEntries(QList<ListEntry> entries, bool sort)

@@ -38,7 +38,12 @@ public:
     int selectedPosition() const; // 0 when nothing is selected
 
 Q_SIGNALS:
+    // A double click on an entry, or Enter on the selected entry (on the
+    // entry with the focus frame when none is selected).
     void lineDoubleClicked(int row);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     RecordListModel* model_;

@@ -31,36 +31,37 @@ const char* const kInstructionsHint =
 constexpr QSize kTool{40, 40};
 const CommandDef kCommands[] = {
     {&TfrmServizi::cmdNuovo, "cmdNuovo", ":/nuovo.svg", kTool, &TfrmServizi::cmdNuovoClick,
-     "Predisponi la schermata per l'inserimento di una nuova scheda."},
+     "Predisponi la schermata per l'inserimento di una nuova scheda.", "Ctrl+N"},
     {&TfrmServizi::cmdDuplica, "cmdDuplica", ":/duplica.svg", kTool, &TfrmServizi::cmdDuplicaClick,
-     "Prepara la schermata per l'inserimento di una nuova scheda duplicando i dati correnti."},
+     "Prepara la schermata per l'inserimento di una nuova scheda duplicando i dati correnti.", "Ctrl+D"},
     {&TfrmServizi::cmdSalva, "cmdSalva", ":/salva.svg", kTool, &TfrmServizi::cmdSalvaClick,
-     "Salva la scheda corrente in archivio."},
+     "Salva la scheda corrente in archivio.", "Ctrl+S"},
     {&TfrmServizi::cmdTrova, "cmdTrova", ":/trova.svg", kTool, &TfrmServizi::cmdTrovaClick,
-     "Trova una scheda in archivio."},
+     "Trova una scheda in archivio.", "Ctrl+F"},
     {&TfrmServizi::cmdFile, "cmdFile", ":/allega.svg", kTool, &TfrmServizi::cmdFileClick,
-     "Allega file alla scheda corrente."},
+     "Allega file alla scheda corrente.", "Ctrl+T"},
     {&TfrmServizi::cmdStampa, "cmdStampa", ":/stampa.svg", {110, 40}, &TfrmServizi::cmdStampaClick,
-     "Stampa la scheda corrente."},
+     "Stampa la scheda corrente.", "Ctrl+P"},
     {&TfrmServizi::cmdPrimo, "cmdPrimo", ":/primo.svg", kTool, &TfrmServizi::cmdPrimoClick,
-     "Visualizza la prima scheda in archivio."},
+     "Visualizza la prima scheda in archivio.", "Alt+Home"},
     {&TfrmServizi::cmdIndietro, "cmdIndietro", ":/indietro.svg", kTool, &TfrmServizi::cmdIndietroClick,
-     "Visualizza la scheda precedente in archivio."},
+     "Visualizza la scheda precedente in archivio.", "Alt+Left"},
     {&TfrmServizi::cmdAvanti, "cmdAvanti", ":/avanti.svg", kTool, &TfrmServizi::cmdAvantiClick,
-     "Visualizza la scheda successiva in archivio."},
+     "Visualizza la scheda successiva in archivio.", "Alt+Right"},
     {&TfrmServizi::cmdUltimo, "cmdUltimo", ":/ultimo.svg", kTool, &TfrmServizi::cmdUltimoClick,
-     "Visualizza l'ultima scheda in archivio."},
+     "Visualizza l'ultima scheda in archivio.", "Alt+End"},
     {&TfrmServizi::cmdEsporta, "cmdEsporta", ":/esporta.svg", kTool, &TfrmServizi::cmdEsportaClick,
-     "Esporta le schede in archivio in un file di Microsoft Excel."},
+     "Esporta le schede in archivio in un file di Microsoft Excel.", "Ctrl+E"},
     {&TfrmServizi::cmdInCorso, "cmdInCorso", ":/incorso.svg", kTool, &TfrmServizi::cmdInCorsoClick,
-     "Visualizza il riepilogo dei viaggi in corso."},
+     "Visualizza il riepilogo dei viaggi in corso.", "Ctrl+R"},
     {&TfrmServizi::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &TfrmServizi::cmdGuidaClick,
-     "Visualizza la pagina della guida sensibile al contesto."},
+     "Visualizza la pagina della guida sensibile al contesto.", "F1"},
     {&TfrmServizi::cmdEsci, "cmdEsci", ":/esci_small.svg", kTool, &TfrmServizi::cmdEsciClick,
-     "Esci da questa schermata di lavoro."},
+     "Esci da questa schermata di lavoro.", "Ctrl+W"},
     {&TfrmServizi::impVeicolo, "impVeicolo", ":/freccia_rossa.svg", {24, 24}, &TfrmServizi::impVeicoloClick,
-     "Importa i dati dal Parco Automezzi."},
-    {&TfrmServizi::icoInfo, "icoInfo", ":/info_small.svg", {20, 20}, &TfrmServizi::icoInfoClick, kInstructionsHint},
+     "Importa i dati dal Parco Automezzi.", "Ctrl+I"},
+    {&TfrmServizi::icoInfo, "icoInfo", ":/info_small.svg", {20, 20}, &TfrmServizi::icoInfoClick, kInstructionsHint,
+     "Shift+F1"},
 };
 
 const char* const kDateHint =
@@ -344,7 +345,8 @@ QFrame* TfrmServizi::buildRefuellingSection()
     titInfo->setCursor(Qt::PointingHandCursor);
     titInfo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     titInfo->installEventFilter(this);
-    setHint(titInfo, QString::fromUtf8(kInstructionsHint));
+    setHint(titInfo, icoInfo->toolTip()); // the instructions hint with its keys
+    titInfo->setToolTip(icoInfo->toolTip());
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
@@ -377,8 +379,12 @@ QFrame* TfrmServizi::buildRefuellingSection()
     btnCalcolaRif->setObjectName(QStringLiteral("btnCalcolaRif"));
     btnCalcolaRif->setAutoDefault(false);
     btnCalcolaRif->setCursor(Qt::PointingHandCursor);
-    setHint(btnCalcolaRif, QStringLiteral("Calcola il totale dei litri di carburante e l'importo complessivo pagato "
-                                          "per i rifornimenti effettuati."));
+    btnCalcolaRif->setShortcut(QKeySequence(QStringLiteral("Ctrl+L")));
+    btnCalcolaRif->setToolTip(
+        hintWithShortcut(QStringLiteral("Calcola il totale dei litri di carburante e l'importo complessivo pagato "
+                                        "per i rifornimenti effettuati."),
+                         btnCalcolaRif->shortcut()));
+    setHint(btnCalcolaRif, btnCalcolaRif->toolTip());
     txtLitriTot->setParent(panel);
     txtLitriTot->setFixedWidth(kRefuellingWidths[3]);
     txtImportoTot->setParent(panel);
@@ -425,7 +431,10 @@ QFrame* TfrmServizi::buildDistanceSection()
     btnCalcolaKm->setObjectName(QStringLiteral("btnCalcolaKm"));
     btnCalcolaKm->setAutoDefault(false);
     btnCalcolaKm->setCursor(Qt::PointingHandCursor);
-    setHint(btnCalcolaKm, QStringLiteral("Calcola il totale dei chilometri percorsi."));
+    btnCalcolaKm->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    btnCalcolaKm->setToolTip(
+        hintWithShortcut(QStringLiteral("Calcola il totale dei chilometri percorsi."), btnCalcolaKm->shortcut()));
+    setHint(btnCalcolaKm, btnCalcolaKm->toolTip());
     int r = 0;
     for (const auto& row : rows) {
         if (row.field == txtKmPercorsi)

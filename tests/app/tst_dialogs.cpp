@@ -212,7 +212,40 @@ private Q_SLOTS:
         QCOMPARE(box->text(), QStringLiteral("10/03/2025"));
     }
 
-    // Each opening starts on today, whatever the box holds; the week starts on Monday.
+    // The calendar opens on the date its box holds; on today when the box holds none.
+    void calendarOpensOnTheBoxDate_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QDate>("shown");
+        QTest::newRow("vehicle date") << "autoparco" << "txtScadBollo" << "autoparco_scadbollo" << "24/12/2019"
+                                      << QDate(2019, 12, 24);
+        QTest::newRow("trip date") << "servizi" << "txtDataRif03" << "datarif03" << "05/01/2024" << QDate(2024, 1, 5);
+        QTest::newRow("empty box") << "autoparco" << "txtLettura" << "autoparco_lettura" << "" << QDate(2025, 3, 10);
+        QTest::newRow("not a date") << "servizi" << "txtDataRientro" << "datarientro" << "presto"
+                                    << QDate(2025, 3, 10);
+    }
+    void calendarOpensOnTheBoxDate()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, box);
+        QFETCH(QString, tag);
+        QFETCH(QString, held);
+        QFETCH(QDate, shown);
+        control<QLineEdit>(card(window), box)->setText(held);
+        QDate selected;
+        app->ui.onModal([&](QDialog& d) {
+            selected = static_cast<TfrmCalendario&>(d).calAppuntamenti->selectedDate();
+            static_cast<TfrmCalendario&>(d).btnAnnulla->click();
+        });
+        openCalendar(card(window), tag);
+        QCOMPARE(selected, shown);
+        QCOMPARE(control<QLineEdit>(card(window), box)->text(), held);
+    }
+
+    // A calendar not yet told its box starts on today; the week starts on Monday.
     void calendarOpensOnToday()
     {
         control<QLineEdit>(app::frmAutoparco, QStringLiteral("txtLettura"))->setText(QStringLiteral("24/12/2019"));

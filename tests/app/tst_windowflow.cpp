@@ -6,11 +6,13 @@
 #include "app/WorkingWindow.h"
 #include "deadlines/MenuScadenze.h"
 #include "shared/PictureButton.h"
+#include "storage/TSchedaVeicolo.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 #include "TestApp.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -129,6 +131,89 @@ private Q_SLOTS:
         QVERIFY(app::frmAvvio->isVisible());
         QVERIFY(!area->isVisible());
         QCOMPARE(terminated, 0);
+    }
+
+    // The launcher from the keyboard: the digits, or Tab to a tile and Enter or Space.
+    void launcherKeys_data()
+    {
+        QTest::addColumn<int>("tile");
+        QTest::addColumn<QString>("way");
+        for (int t = 1; t <= 4; ++t) {
+            QTest::addRow("tile %d digit", t) << t << "digit";
+            QTest::addRow("tile %d tab enter", t) << t << "enter";
+            QTest::addRow("tile %d tab space", t) << t << "space";
+        }
+    }
+    void launcherKeys()
+    {
+        QFETCH(int, tile);
+        QFETCH(QString, way);
+        login();
+        QVERIFY(QTest::qWaitForWindowActive(app::frmAvvio));
+        PictureButton* pictures[] = {app::frmAvvio->imgApp01, app::frmAvvio->imgApp02, app::frmAvvio->imgApp03,
+                                     app::frmAvvio->imgApp04};
+        QVERIFY(pictures[0]->hasFocus()); // the first tile has the focus frame
+        if (way == QLatin1String("digit")) {
+            QTest::keyClick(app::frmAvvio, Qt::Key(Qt::Key_0 + tile));
+        } else {
+            for (int i = 1; i < tile; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), pictures[tile - 1]);
+            QTest::keyClick(pictures[tile - 1], way == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space);
+        }
+        WorkingWindow* areas[] = {app::frmAutoparco, app::frmMenuScadenze, app::frmServizi, app::frmMenuRiepCosti};
+        QVERIFY(areas[tile - 1]->isVisible());
+        QVERIFY(!app::frmAvvio->isVisible());
+    }
+
+    // Tab reaches the icons after the tiles; Enter on the exit icon ends the program.
+    void tabReachesTheIcons()
+    {
+        login();
+        QVERIFY(QTest::qWaitForWindowActive(app::frmAvvio));
+        QStringList order;
+        for (int i = 0; i < 9; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order, (QStringList{"imgApp01", "imgApp02", "imgApp03", "imgApp04", "imgInfo", "imgGuida",
+                                     "imgCopyright", "icoSito", "imgEsci"}));
+        QCOMPARE(QApplication::focusWidget(), app::frmAvvio->imgApp01); // round again
+        app::frmAvvio->imgEsci->setFocus();
+        QTest::keyClick(app::frmAvvio->imgEsci, Qt::Key_Return);
+        QCOMPARE(terminated, 1);
+    }
+
+    // The badge on tile 2 counts the vehicles with a listed deadline each time the launcher shows.
+    void badgeOnTheDeadlineTile()
+    {
+        const auto archive = [this](const QStringList& revisions) {
+            QByteArray bytes;
+            for (const QString& date : revisions) {
+                TSchedaVeicolo r;
+                r[TSchedaVeicolo::Targa] = QStringLiteral("AB123CD");
+                r[TSchedaVeicolo::ScadRevisione] = date;
+                bytes += r.encode();
+            }
+            app->writeFile(QString::fromLatin1(kArchivioVeicoli), bytes);
+        };
+        QLabel* badge = app::frmAvvio->lblScadenze;
+        archive({QStringLiteral("01/03/2025"), QStringLiteral("30/12/2099"), QStringLiteral("17/03/2025")});
+        login();
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("2"));
+
+        archive({QStringLiteral("30/12/2099")}); // all mended: no badge when the launcher comes back
+        app::frmAvvio->imgApp02Click();
+        app::frmMenuScadenze->close();
+        QVERIFY(app::frmAvvio->isVisible());
+        QVERIFY(!badge->isVisible());
+
+        archive({QStringLiteral("presto"), QStringLiteral("10/03/2025"), QStringLiteral("09/03/2025")});
+        app::frmAvvio->imgApp01Click();
+        app::frmAutoparco->close();
+        QCOMPARE(badge->text(), QStringLiteral("3"));
+        QVERIFY(badge->isVisible());
     }
 
     void exitCommandsOfTheWorkingAreas()

@@ -10,6 +10,7 @@
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -159,6 +160,40 @@ private Q_SLOTS:
 
         menu->imgEsci->click();
         QVERIFY(!menu->isVisible());
+    }
+
+    // The menu from the keyboard: 1 to 4, or Tab to a button and Enter or Space.
+    void menuKeysOpenTheLists_data()
+    {
+        QTest::addColumn<int>("list");
+        QTest::addColumn<QString>("way");
+        for (int n = 1; n <= 4; ++n) {
+            QTest::addRow("list %d digit", n) << n << "digit";
+            QTest::addRow("list %d tab enter", n) << n << "enter";
+            QTest::addRow("list %d tab space", n) << n << "space";
+        }
+    }
+    void menuKeysOpenTheLists()
+    {
+        QFETCH(int, list);
+        QFETCH(QString, way);
+        auto* menu = app::frmMenuScadenze;
+        menu->open();
+        menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        const DeadlineKind kind = kDeadlineKinds[std::size_t(list - 1)];
+        QString opened;
+        app->ui.onModal([&](QDialog& dialog) { opened = dialog.objectName(); });
+        if (way == QLatin1String("digit")) {
+            QTest::keyClick(menu, Qt::Key(Qt::Key_0 + list));
+        } else {
+            QCOMPARE(QApplication::focusWidget(), menuButton(DeadlineKind::Revisione));
+            for (int i = 1; i < list; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), menuButton(kind));
+            QTest::keyClick(menuButton(kind), way == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Space);
+        }
+        QCOMPARE(opened, deadlineInfo(kind).windowClass);
     }
 
     void listWindowOfEachKind_data()

@@ -12,7 +12,11 @@ using namespace report;
 namespace {
 
 const QString kTitle = QStringLiteral("Veicoli con revisione in scadenza o scadute");
-const QString kFooter = QStringLiteral("Stampa eseguita in data 10/03/2025");
+// The footer of page `page` of `pages`.
+QString footer(int page, int pages)
+{
+    return QStringLiteral("Stampa eseguita in data 10/03/2025 - Pagina %1 di %2").arg(page).arg(pages);
+}
 
 // Lines shaped like those of a deadline list.
 QStringList deadlineLikeLines(int count)
@@ -57,7 +61,7 @@ private Q_SLOTS:
     void pageIsA4LandscapeWithTenMillimetreMargins();
     void longListRunsOverSeveralPagesWithEveryLineOnce();
     void emptyListPrintsTitleAndFooterOnly();
-    void footerWithoutRoomGoesToANewPage();
+    void aFullPageKeepsItsFooterAndTheNextLineStartsAPage();
     void textsArePrintedLiterally();
     void pdfHoldsTitleLinesAndDate();
     void printIsSentThroughThePrintDialog();
@@ -84,9 +88,13 @@ void ListReportTest::pageIsA4LandscapeWithTenMillimetreMargins()
     const auto fill = itemsOfKind(r, 0, QStringLiteral("txtTitolo"), PreparedItem::Kind::Box);
     QCOMPARE(fill.size(), 1);
     QCOMPARE(fill.front().fill, QColor(0x70, 0x80, 0x90));
-    QVERIFY(qAbs(toUnits(fill.front().rect.left()) - 7.56) < 1e-6);
     QVERIFY(qAbs(toUnits(fill.front().rect.top()) - 3.78) < 1e-6);
-    QVERIFY(qAbs(toUnits(fill.front().rect.width()) - 1031.81) < 1e-6);
+    // The title bar lines up with the footer bar (and with the block of lines).
+    const auto footerFill = itemsOfKind(r, 0, QStringLiteral("txtPagina"), PreparedItem::Kind::Box);
+    QCOMPARE(footerFill.size(), 1);
+    QVERIFY(qAbs(toUnits(fill.front().rect.left()) - 11.34) < 1e-6);
+    QVERIFY(qAbs(fill.front().rect.left() - footerFill.front().rect.left()) < 1e-9);
+    QVERIFY(qAbs(fill.front().rect.right() - footerFill.front().rect.right()) < 1e-9);
 }
 
 void ListReportTest::longListRunsOverSeveralPagesWithEveryLineOnce()
@@ -94,16 +102,25 @@ void ListReportTest::longListRunsOverSeveralPagesWithEveryLineOnce()
     const QStringList lines = deadlineLikeLines(300);
     const PreparedReport r = listreport::prepare(kTitle, lines);
     const double pageHeight = r.pageLayout.paintRect(QPageLayout::Millimeter).height();
+    const double footerTop = pageHeight - fromUnits(30.24);
 
-    // 53 lines under the title, then 56 a page.
+    // 51 lines a page between the title and the footer.
     QCOMPARE(r.pageCount(), 6);
     int next = 0;
     for (int page = 0; page < r.pageCount(); ++page) {
-        QCOMPARE(r.items(page, QStringLiteral("txtTitolo")).isEmpty(), page != 0);
-        QCOMPARE(r.items(page, QStringLiteral("txtPagina")).isEmpty(), page != r.pageCount() - 1);
+        // Every page is headed by the title and closed by its footer at the bottom.
+        const auto title = itemsOfKind(r, page, QStringLiteral("txtTitolo"), PreparedItem::Kind::Text);
+        QCOMPARE(title.size(), 1);
+        QCOMPARE(title.front().text, kTitle);
+        QVERIFY(qAbs(toUnits(title.front().rect.top()) - 3.78) < 1e-6);
+        const auto foot = itemsOfKind(r, page, QStringLiteral("txtPagina"), PreparedItem::Kind::Text);
+        QCOMPARE(foot.size(), 1);
+        QCOMPARE(foot.front().text, footer(page + 1, 6));
+        QVERIFY(qAbs(foot.front().rect.top() - (footerTop + fromUnits(7.56))) < 1e-6);
+
         const auto body = r.items(page, QStringLiteral("txtRiepilogo"));
         QVERIFY(!body.isEmpty());
-        double bottom = 0;
+        double bottom = fromUnits(30.24);
         for (const auto& item : body) {
             QCOMPARE(item.kind, PreparedItem::Kind::Text);
             QCOMPARE(item.text, lines.at(next));
@@ -111,42 +128,35 @@ void ListReportTest::longListRunsOverSeveralPagesWithEveryLineOnce()
             QVERIFY(qAbs(toUnits(item.rect.height()) - 12.822) < 1e-6);
             QVERIFY(qAbs(toUnits(item.rect.left()) - 11.34) < 1e-6);
             QVERIFY(item.rect.top() >= bottom - 1e-9);
-            QVERIFY2(item.rect.bottom() <= pageHeight + 1e-9, qPrintable(item.text));
+            QVERIFY2(item.rect.bottom() <= footerTop + 1e-9, qPrintable(item.text));
             QCOMPARE(item.font.family, QStringLiteral("Courier New"));
             QCOMPARE(item.font.pointSize, 8.0);
             bottom = item.rect.bottom();
         }
-        if (page == r.pageCount() - 1) {
-            const auto footer = itemsOfKind(r, page, QStringLiteral("txtPagina"), PreparedItem::Kind::Text);
-            QCOMPARE(footer.size(), 1);
-            QCOMPARE(footer.front().text, kFooter);
-            // The footer band starts 10 units below the last line; its text 7.56 units into it.
-            QVERIFY(qAbs(toUnits(footer.front().rect.top() - bottom) - (10 + 7.56)) < 1e-6);
-        }
+        QCOMPARE(body.size(), page < 5 ? 51 : 300 - 5 * 51);
     }
     QCOMPARE(next, lines.size());
-    QCOMPARE(r.items(0, QStringLiteral("txtRiepilogo")).size(), 53);
 }
 
 void ListReportTest::emptyListPrintsTitleAndFooterOnly()
 {
     const PreparedReport r = listreport::prepare(kTitle, {});
     QCOMPARE(r.pageCount(), 1);
-    QCOMPARE(r.texts(0), (QStringList{kTitle, kFooter}));
-    const auto footer = itemsOfKind(r, 0, QStringLiteral("txtPagina"), PreparedItem::Kind::Text);
-    // Title band, an empty block of 10 units, then the footer band.
-    QVERIFY(qAbs(toUnits(footer.front().rect.top()) - (30.24 + 10 + 7.56)) < 1e-6);
+    QCOMPARE(r.texts(0), (QStringList{kTitle, footer(1, 1)}));
 }
 
-void ListReportTest::footerWithoutRoomGoesToANewPage()
+void ListReportTest::aFullPageKeepsItsFooterAndTheNextLineStartsAPage()
 {
-    // 53 lines fill the first page under the title: no room is left for the footer.
-    const PreparedReport r = listreport::prepare(kTitle, deadlineLikeLines(53));
+    const PreparedReport full = listreport::prepare(kTitle, deadlineLikeLines(51));
+    QCOMPARE(full.pageCount(), 1);
+    QCOMPARE(full.texts(0).last(), footer(1, 1));
+
+    const QStringList lines = deadlineLikeLines(52);
+    const PreparedReport r = listreport::prepare(kTitle, lines);
     QCOMPARE(r.pageCount(), 2);
-    QCOMPARE(r.items(0, QStringLiteral("txtRiepilogo")).size(), 53);
-    QVERIFY(r.items(0, QStringLiteral("txtPagina")).isEmpty());
-    QVERIFY(r.items(1, QStringLiteral("txtRiepilogo")).isEmpty());
-    QCOMPARE(r.texts(1), QStringList{kFooter});
+    QCOMPARE(r.items(0, QStringLiteral("txtRiepilogo")).size(), 51);
+    QCOMPARE(r.texts(0).last(), footer(1, 2));
+    QCOMPARE(r.texts(1), (QStringList{kTitle, lines.last(), footer(2, 2)}));
 }
 
 void ListReportTest::textsArePrintedLiterally()
@@ -154,7 +164,7 @@ void ListReportTest::textsArePrintedLiterally()
     const QStringList lines{QStringLiteral("Nota [DATE] e [Targa] <b>&amp;</b>"),
                             QStringLiteral("  Costo: € 1.234,50   Km: 120  "), QString(400, QLatin1Char('X'))};
     const PreparedReport r = listreport::prepare(QStringLiteral("Titolo [DATE]"), lines);
-    QCOMPARE(r.texts(0), (QStringList{QStringLiteral("Titolo [DATE]")} + lines + QStringList{kFooter}));
+    QCOMPARE(r.texts(0), (QStringList{QStringLiteral("Titolo [DATE]")} + lines + QStringList{footer(1, 1)}));
 }
 
 void ListReportTest::pdfHoldsTitleLinesAndDate()
@@ -184,8 +194,13 @@ void ListReportTest::pdfHoldsTitleLinesAndDate()
         QVERIFY2(found > at, qPrintable(QStringLiteral("missing or out of order: ") + line));
         at = found;
     }
-    QVERIFY(read.indexOf(kFooter, at + 1) > at);
     QCOMPARE(text.count(QStringLiteral("\f")), r.pageCount());
+    // Each page carries the title and its own page number.
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    for (int page = 0; page < r.pageCount(); ++page) {
+        QVERIFY2(pages.at(page).contains(kTitle), qPrintable(pages.at(page)));
+        QVERIFY2(pages.at(page).contains(footer(page + 1, r.pageCount())), qPrintable(pages.at(page)));
+    }
 }
 
 void ListReportTest::printIsSentThroughThePrintDialog()

@@ -595,34 +595,122 @@ private Q_SLOTS:
         QCOMPARE(backgroundOf(card()->txtImportoTot), steel);
     }
 
+    // Every command has its keys, shown in its hint and tooltip, and works
+    // with the focus in a text box. Each run starts on trip 3 of 5.
+    void everyCommandHasItsKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("effect"); // "pos:N", "dialog:Name", "info", "saved", "litres", "km", "closed"
+        QTest::newRow("new") << "Ctrl+N" << "cmdNuovo" << "pos:";
+        QTest::newRow("duplicate") << "Ctrl+D" << "cmdDuplica" << "info";
+        QTest::newRow("save") << "Ctrl+S" << "cmdSalva" << "saved";
+        QTest::newRow("search") << "Ctrl+F" << "cmdTrova" << "dialog:TfrmTrovaServizi";
+        QTest::newRow("attachments") << "Ctrl+T" << "cmdFile" << "dialog:TfrmAllegaCartella";
+        QTest::newRow("print") << "Ctrl+P" << "cmdStampa" << "dialog:TfrmStampaIstruttore";
+        QTest::newRow("first") << "Alt+Home" << "cmdPrimo" << "pos:1";
+        QTest::newRow("previous") << "Alt+Left" << "cmdIndietro" << "pos:2";
+        QTest::newRow("next") << "Alt+Right" << "cmdAvanti" << "pos:4";
+        QTest::newRow("last") << "Alt+End" << "cmdUltimo" << "pos:5";
+        QTest::newRow("export") << "Ctrl+E" << "cmdEsporta" << "dialog:TfrmExpServizi";
+        QTest::newRow("in progress") << "Ctrl+R" << "cmdInCorso" << "dialog:TfrmInCorso";
+        QTest::newRow("help") << "F1" << "cmdGuida" << "dialog:TfrmGuida";
+        QTest::newRow("exit") << "Ctrl+W" << "cmdEsci" << "closed";
+        QTest::newRow("vehicle") << "Ctrl+I" << "impVeicolo" << "dialog:TfrmTrovaAutomezzi";
+        QTest::newRow("instructions") << "Shift+F1" << "icoInfo" << "dialog:TfrmIstruzioni";
+        QTest::newRow("refuellings") << "Ctrl+L" << "btnCalcolaRif" << "litres";
+        QTest::newRow("distance") << "Ctrl+K" << "btnCalcolaKm" << "km";
+    }
+    void everyCommandHasItsKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, command);
+        QFETCH(QString, effect);
+        const QKeySequence sequence(keys);
+        auto* control = card()->findChild<QWidget*>(command);
+        QVERIFY(control);
+        const QString shown = QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) + QLatin1Char(')');
+        QVERIFY2(control->toolTip().endsWith(shown), qPrintable(control->toolTip()));
+
+        fx->writeArchive(5);
+        press(card()->cmdUltimo);
+        press(card()->cmdIndietro);
+        press(card()->cmdIndietro);
+        QCOMPARE(card()->lblPosizione->text(), QStringLiteral("3"));
+        for (QLineEdit* litres : {card()->txtLitri01, card()->txtLitri02, card()->txtLitri03, card()->txtLitri04,
+                                  card()->txtLitri05})
+            litres->setText(QStringLiteral("0"));
+        for (QLineEdit* amount : {card()->txtImporto01, card()->txtImporto02, card()->txtImporto03,
+                                  card()->txtImporto04, card()->txtImporto05})
+            amount->setText(QStringLiteral("0,00"));
+        card()->txtLitri01->setText(QStringLiteral("10"));
+        card()->txtLitri02->setText(QStringLiteral("5"));
+        card()->txtKmPartenza->setText(QStringLiteral("100"));
+        card()->txtKmRientro->setText(QStringLiteral("250"));
+        focusBox(card()->txtLuogo);
+
+        QString opened;
+        const bool pending = !control->isEnabled(); // a command whose window is still to come does nothing
+        if (effect.startsWith(QLatin1String("dialog:")) && !pending)
+            fx->env.ui.onModal([&](QDialog& d) { opened = d.objectName(); });
+        else if (effect == QLatin1String("info"))
+            fx->env.ui.expectMessage(MessageKind::Information,
+                                     QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda "
+                                                    "corrente.\n\r\n\rAl termine premere Salva per inserire la "
+                                                    "scheda in archivio."));
+        else if (effect == QLatin1String("saved"))
+            fx->env.ui.expectMessage(MessageKind::Information, kRewritten);
+
+        QTest::keySequence(card()->txtLuogo, sequence);
+
+        if (effect.startsWith(QLatin1String("pos:")))
+            QCOMPARE(card()->lblPosizione->text(), effect.mid(4));
+        else if (effect.startsWith(QLatin1String("dialog:")))
+            QCOMPARE(opened, pending ? QString() : effect.mid(7));
+        else if (effect == QLatin1String("info"))
+            QCOMPARE(card()->lblPosizione->text(), QString());
+        else if (effect == QLatin1String("closed"))
+            QVERIFY(!card()->isVisible());
+        else if (effect == QLatin1String("litres")) // a push button's keys press it visibly, a moment later
+            QTRY_COMPARE(card()->txtLitriTot->text(), QStringLiteral("15"));
+        else if (effect == QLatin1String("km"))
+            QTRY_COMPARE(card()->txtKmPercorsi->text(), QStringLiteral("150"));
+        // The two calculations run only by their own keys (and by saving).
+        const bool calculated = effect == QLatin1String("saved");
+        QVERIFY2((card()->txtLitriTot->text() == QLatin1String("15")) == (calculated || effect == QLatin1String("litres")),
+                 qPrintable(card()->txtLitriTot->text()));
+        QVERIFY2((card()->txtKmPercorsi->text() == QLatin1String("150")) == (calculated || effect == QLatin1String("km")),
+                 qPrintable(card()->txtKmPercorsi->text()));
+    }
+
     void hints_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("cmdNuovo") << "cmdNuovo" << "Predisponi la schermata per l'inserimento di una nuova scheda.";
+        QTest::newRow("cmdNuovo") << "cmdNuovo" << "Predisponi la schermata per l'inserimento di una nuova scheda. (Ctrl+N)";
         QTest::newRow("cmdDuplica") << "cmdDuplica"
-                                    << "Prepara la schermata per l'inserimento di una nuova scheda duplicando i dati correnti.";
-        QTest::newRow("cmdSalva") << "cmdSalva" << "Salva la scheda corrente in archivio.";
-        QTest::newRow("cmdTrova") << "cmdTrova" << "Trova una scheda in archivio.";
-        QTest::newRow("cmdFile") << "cmdFile" << "Allega file alla scheda corrente.";
-        QTest::newRow("cmdStampa") << "cmdStampa" << "Stampa la scheda corrente.";
-        QTest::newRow("cmdPrimo") << "cmdPrimo" << "Visualizza la prima scheda in archivio.";
-        QTest::newRow("cmdIndietro") << "cmdIndietro" << "Visualizza la scheda precedente in archivio.";
-        QTest::newRow("cmdAvanti") << "cmdAvanti" << "Visualizza la scheda successiva in archivio.";
-        QTest::newRow("cmdUltimo") << "cmdUltimo" << "Visualizza l'ultima scheda in archivio.";
-        QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta le schede in archivio in un file di Microsoft Excel.";
-        QTest::newRow("cmdInCorso") << "cmdInCorso" << "Visualizza il riepilogo dei viaggi in corso.";
-        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
-        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questa schermata di lavoro.";
-        QTest::newRow("impVeicolo") << "impVeicolo" << "Importa i dati dal Parco Automezzi.";
+                                    << "Prepara la schermata per l'inserimento di una nuova scheda duplicando i dati correnti. (Ctrl+D)";
+        QTest::newRow("cmdSalva") << "cmdSalva" << "Salva la scheda corrente in archivio. (Ctrl+S)";
+        QTest::newRow("cmdTrova") << "cmdTrova" << "Trova una scheda in archivio. (Ctrl+F)";
+        QTest::newRow("cmdFile") << "cmdFile" << "Allega file alla scheda corrente. (Ctrl+T)";
+        QTest::newRow("cmdStampa") << "cmdStampa" << "Stampa la scheda corrente. (Ctrl+P)";
+        QTest::newRow("cmdPrimo") << "cmdPrimo" << "Visualizza la prima scheda in archivio. (Alt+Home)";
+        QTest::newRow("cmdIndietro") << "cmdIndietro" << "Visualizza la scheda precedente in archivio. (Alt+Left)";
+        QTest::newRow("cmdAvanti") << "cmdAvanti" << "Visualizza la scheda successiva in archivio. (Alt+Right)";
+        QTest::newRow("cmdUltimo") << "cmdUltimo" << "Visualizza l'ultima scheda in archivio. (Alt+End)";
+        QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta le schede in archivio in un file di Microsoft Excel. (Ctrl+E)";
+        QTest::newRow("cmdInCorso") << "cmdInCorso" << "Visualizza il riepilogo dei viaggi in corso. (Ctrl+R)";
+        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto. (F1)";
+        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questa schermata di lavoro. (Ctrl+W)";
+        QTest::newRow("impVeicolo") << "impVeicolo" << "Importa i dati dal Parco Automezzi. (Ctrl+I)";
         const QString instructions =
-            QStringLiteral("Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante.");
+            QStringLiteral("Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante. (Shift+F1)");
         QTest::newRow("icoInfo") << "icoInfo" << instructions;
         QTest::newRow("titInfo") << "titInfo" << instructions;
         QTest::newRow("btnCalcolaRif") << "btnCalcolaRif"
                                        << "Calcola il totale dei litri di carburante e l'importo complessivo pagato per i "
-                                          "rifornimenti effettuati.";
-        QTest::newRow("btnCalcolaKm") << "btnCalcolaKm" << "Calcola il totale dei chilometri percorsi.";
+                                          "rifornimenti effettuati. (Ctrl+L)";
+        QTest::newRow("btnCalcolaKm") << "btnCalcolaKm" << "Calcola il totale dei chilometri percorsi. (Ctrl+K)";
         QTest::newRow("chkInCorso") << "chkInCorso"
                                     << "Spunta questa casella per annotare che il viaggio non è ancora terminato.";
         const QString date = QStringLiteral(

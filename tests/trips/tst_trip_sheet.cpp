@@ -6,6 +6,7 @@
 
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 using F = TSchedaViaggio::Field;
@@ -135,8 +136,6 @@ private Q_SLOTS:
         for (int i = 0; i < tripsheet::kRows; ++i) {
             const QString n = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
             const double top = 7 + 5 * i;
-            QVERIFY(sameRect(item(sheet, QStringLiteral("shpRiga") + n).rect, QRectF(1, top, 188, 4.6)));
-            QVERIFY(item(sheet, QStringLiteral("shpRiga") + n).stroke.visible());
             const report::PreparedItem label = item(sheet, QStringLiteral("lblRiga") + n);
             QVERIFY(sameRect(label.rect, QRectF(2, top + 0.5, 37.8, 3.5)));
             QCOMPARE(label.font.pointSize, 7.0);
@@ -148,11 +147,39 @@ private Q_SLOTS:
         }
         const report::PreparedItem line = item(sheet, QStringLiteral("linSeparatore"));
         QVERIFY(near(line.line.x1(), 42) && near(line.line.x2(), 42));
-        QVERIFY(near(line.line.y1(), 7) && near(line.line.y2(), 7 + 119.6));
+        QVERIFY(near(line.line.y1(), 6.8) && near(line.line.y2(), 6.8 + 5 * tripsheet::kRows));
+        // The rows form one table under the title bar: a frame and one rule between two rows.
+        QVERIFY(sameRect(item(sheet, QStringLiteral("shpRighe")).rect, QRectF(1, 6.8, 188, 5 * tripsheet::kRows)));
+        QVERIFY(item(sheet, QStringLiteral("shpRighe")).stroke.visible());
         QVERIFY(sameRect(item(sheet, QStringLiteral("shpCalce")).rect, QRectF(1, 128, 188, 5.8)));
         QCOMPARE(item(sheet, QStringLiteral("shpCalce")).fill, QColor(0xFF, 0xD7, 0x00));
         QCOMPARE(item(sheet, QStringLiteral("txtCalce")).font.pointSize, 8.0);
         QVERIFY(item(sheet, QStringLiteral("txtCalce")).alignment & Qt::AlignHCenter);
+    }
+
+    // Adjacent boxes share one rule: no two horizontal rules of the sheet lie
+    // closer than a row's text, and each boundary between two rows has its rule.
+    void oneRuleBetweenAdjacentRows()
+    {
+        TfrmStampaIstruttore print(fx->card);
+        const report::PreparedReport sheet = print.prepareDocument();
+        QList<double> rules;
+        for (const report::PreparedItem& it : sheet.pages.at(0).items) {
+            if (it.kind == report::PreparedItem::Kind::Box && it.stroke.visible())
+                rules << it.rect.top() << it.rect.bottom();
+            else if (it.kind == report::PreparedItem::Kind::Line && near(it.line.y1(), it.line.y2()))
+                rules << it.line.y1();
+        }
+        std::sort(rules.begin(), rules.end());
+        for (qsizetype i = 1; i < rules.size(); ++i) {
+            const double gap = rules[i] - rules[i - 1];
+            QVERIFY2(near(gap, 0) || gap > 1, qPrintable(QStringLiteral("rules at %1 and %2").arg(rules[i - 1]).arg(rules[i])));
+        }
+        for (int row = 1; row < tripsheet::kRows; ++row) {
+            const double boundary = 6.8 + 5 * row;
+            QVERIFY2(std::any_of(rules.begin(), rules.end(), [&](double y) { return near(y, boundary); }),
+                     qPrintable(QString::number(row)));
+        }
     }
 
     void printingSendsTheSheetAndCloses()

@@ -393,6 +393,38 @@ private Q_SLOTS:
         QCOMPARE(app::frmAutoparco->txtColore->text(), colour);
     }
 
+    // Enter in the list does what a double click does: on the selected entry,
+    // or on the entry with the focus frame when none is selected.
+    void enterOnAnEntryPicksIt_data()
+    {
+        QTest::addColumn<int>("selected"); // -1: none
+        QTest::addColumn<int>("current");  // the entry with the focus frame; -1: none
+        QTest::addColumn<QString>("picked"); // the position shown by the card; empty: nothing picked
+        QTest::newRow("selected entry") << 1 << 1 << "3";
+        QTest::newRow("focus frame only") << -1 << 0 << "1";
+        QTest::newRow("nothing to pick") << -1 << -1 << "";
+    }
+    void enterOnAnEntryPicksIt()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, current);
+        QFETCH(QString, picked);
+        writeArchive({vehicle("Autocarro", "Alfiere", "Serie 3", "AB555EF"), vehicle("Furgone", "IVECO", "Daily", "IV200IV"),
+                      vehicle("Autovettura", "FIAT", "Panda", "AB123CD")});
+        auto w = openSearch(QStringLiteral("autoparco"));
+        QCOMPARE(search(*w).size(), 3);
+        w->lstRecords->setFocus();
+        w->lstRecords->selectionModel()->clear();
+        if (current >= 0)
+            w->lstRecords->selectionModel()->setCurrentIndex(w->lstRecords->model()->index(current, 0),
+                                                             QItemSelectionModel::NoUpdate);
+        if (selected >= 0)
+            w->lstRecords->selectRow(selected);
+        QTest::keyClick(w->lstRecords, Qt::Key_Return);
+        QCOMPARE(w->isVisible(), picked.isEmpty());
+        QCOMPARE(app::frmAutoparco->lblPosizione->text(), picked);
+    }
+
     // Whatever fails while picking, the window just closes.
     void pickingFailureClosesSilently_data()
     {

@@ -566,6 +566,90 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(fx->photoFile(1))); // no photo is stored for a failed save
     }
 
+    // Every command has its keys, shown in its hint and tooltip, and works
+    // with the focus in a text box. Each run starts on card 3 of 5.
+    void everyCommandHasItsKeys_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("effect"); // "pos:N", "dialog:Name", "info", "open", "save", "photo", "closed"
+        QTest::newRow("new") << "Ctrl+N" << "cmdNuovo" << "pos:";
+        QTest::newRow("duplicate") << "Ctrl+D" << "cmdDuplica" << "info";
+        QTest::newRow("save") << "Ctrl+S" << "cmdSalva" << "saved";
+        QTest::newRow("search") << "Ctrl+F" << "cmdTrova" << "dialog:TfrmTrovaAutomezzi";
+        QTest::newRow("attachments") << "Ctrl+T" << "cmdFile" << "dialog:TfrmAllegaCartella";
+        QTest::newRow("preview") << "Ctrl+Shift+P" << "cmdAnteprima" << "dialog:TfrmAnteprimaAutomezzo";
+        QTest::newRow("print") << "Ctrl+P" << "cmdStampa" << "dialog:TfrmStampaAutomezzo";
+        QTest::newRow("first") << "Alt+Home" << "cmdPrimo" << "pos:1";
+        QTest::newRow("previous") << "Alt+Left" << "cmdIndietro" << "pos:2";
+        QTest::newRow("next") << "Alt+Right" << "cmdAvanti" << "pos:4";
+        QTest::newRow("last") << "Alt+End" << "cmdUltimo" << "pos:5";
+        QTest::newRow("export") << "Ctrl+E" << "cmdEsporta" << "dialog:TfrmExpAutoparco";
+        QTest::newRow("slideshow") << "F5" << "cmdSlideshow" << "dialog:TfrmSlideshow_Automezzi";
+        QTest::newRow("help") << "F1" << "cmdGuida" << "dialog:TfrmGuida";
+        QTest::newRow("exit") << "Ctrl+W" << "cmdEsci" << "closed";
+        QTest::newRow("load photo") << "Ctrl+O" << "btnCaricaFoto" << "open";
+        QTest::newRow("save photo") << "Ctrl+Shift+S" << "btnSalvaFoto" << "save";
+        QTest::newRow("delete photo") << "Ctrl+Shift+Del" << "btnCancFoto" << "photo";
+        QTest::newRow("zoom") << "Ctrl+I" << "btnZoomFoto" << "dialog:TfrmZoom";
+        QTest::newRow("costs") << "Ctrl+G" << "btnCosti" << "dialog:TfrmAllegaExcel";
+    }
+    void everyCommandHasItsKeys()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, command);
+        QFETCH(QString, effect);
+        const QKeySequence sequence(keys);
+        auto* button = card->findChild<PictureButton*>(command);
+        QVERIFY(button);
+        const QString shown = QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) + QLatin1Char(')');
+        QVERIFY2(button->toolTip().endsWith(shown), qPrintable(button->toolTip()));
+
+        fx->writeArchive(5);
+        waitActive();
+        card->cmdUltimo->click();
+        card->cmdIndietro->click();
+        card->cmdIndietro->click();
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
+        QImage red(40, 30, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        card->imgFoto->setPicture(red);
+        card->txtMarca->setFocus();
+
+        QString opened;
+        const bool pending = !button->isEnabled(); // a command whose window is still to come does nothing
+        if (effect.startsWith(QLatin1String("dialog:")) && !pending)
+            fx->env.ui.onModal([&](QDialog& d) { opened = d.objectName(); });
+        else if (effect == QLatin1String("info"))
+            fx->env.ui.expectMessage(MessageKind::Information,
+                                     QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda "
+                                                    "corrente.\n\r\n\rAl termine premere Salva per inserire la "
+                                                    "scheda in archivio."));
+        else if (effect == QLatin1String("saved"))
+            fx->env.ui.expectMessage(MessageKind::Information, kChanged);
+        else if (effect == QLatin1String("open"))
+            fx->env.ui.answerOpenFile(QString());
+        else if (effect == QLatin1String("save"))
+            fx->env.ui.answerSaveFile(QString());
+
+        QTest::keySequence(card->txtMarca, sequence);
+
+        if (effect.startsWith(QLatin1String("pos:")))
+            QCOMPARE(card->lblPosizione->text(), effect.mid(4));
+        else if (effect.startsWith(QLatin1String("dialog:")))
+            QCOMPARE(opened, pending ? QString() : effect.mid(7));
+        else if (effect == QLatin1String("photo"))
+            QVERIFY(card->imgFoto->picture() != red);
+        else if (effect == QLatin1String("closed"))
+            QVERIFY(!card->isVisible());
+        else if (effect == QLatin1String("info"))
+            QCOMPARE(card->lblPosizione->text(), QString());
+        // The keys of one command run that command only: the photo commands are not run by the others.
+        if (effect.startsWith(QLatin1String("dialog:")) || effect == QLatin1String("open")
+            || effect == QLatin1String("save") || effect == QLatin1String("saved"))
+            QCOMPARE(card->imgFoto->picture(), red);
+    }
+
     void hintsFollowTheMouse()
     {
         // The whole card on the (small) test screen, so that the mouse reaches every part.
@@ -573,11 +657,11 @@ private Q_SLOTS:
         card->resize(1040, 760);
         QVERIFY(QTest::qWaitForWindowExposed(card));
         const QList<QPair<PictureButton*, QString>> hints = {
-            {card->cmdNuovo, "Prepara la schermata per l'inserimento di una nuova scheda."},
-            {card->cmdTrova, "Trova una scheda in archivio."},
-            {card->cmdEsci, "Esci da questa schermata."},
-            {card->btnZoomFoto, "Visualizza la foto nelle sue dimensioni reali."},
-            {card->btnCosti, "Gestisci i costi sostenuti per il veicolo."},
+            {card->cmdNuovo, "Prepara la schermata per l'inserimento di una nuova scheda. (Ctrl+N)"},
+            {card->cmdTrova, "Trova una scheda in archivio. (Ctrl+F)"},
+            {card->cmdEsci, "Esci da questa schermata. (Ctrl+W)"},
+            {card->btnZoomFoto, "Visualizza la foto nelle sue dimensioni reali. (Ctrl+I)"},
+            {card->btnCosti, "Gestisci i costi sostenuti per il veicolo. (Ctrl+G)"},
         };
         for (const auto& [button, hint] : hints) {
             QTest::mouseMove(button);

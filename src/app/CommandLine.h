@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+
+class QTextStream;
+
+// The options that serve scheduled jobs and the shell. They never open a
+// window: they print UTF-8 text and end with a status.
+namespace cli {
+
+enum Status {
+    Ok = 0,          // done; for --scadenze: nothing due
+    SomethingDue = 1, // --scadenze: at least one vehicle listed
+    Usage = 2,       // an option the program does not know
+    ArchiveFailed = 3, // the archive could not be read (the message is on standard error)
+};
+
+// True when `arguments` (without the program name) ask for the command line
+// rather than the windows: any argument at all.
+bool wantsCommandLine(const QStringList& arguments);
+
+// Runs the options in `arguments`; results go to `out`, usage after a mistake
+// and failures to `err`. Returns the exit status.
+int run(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+// The usage text (--help).
+QString usage();
+
+} // namespace cli

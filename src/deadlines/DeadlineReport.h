@@ -1,0 +1,40 @@
+#pragma once
+
+#include "deadlines/DeadlineRule.h"
+#include "storage/ArchiveError.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// What the deadline monitor reads from the vehicle archive, apart from any
+// window: the lines of one list, the number of vehicles with something due (the
+// launcher's badge) and the plain-text report of the four lists (the command
+// line). All three apply the same rule, deadlineListed().
+
+// The deadline lines of one list, in file order (not sorted). A failure part
+// way keeps the lines gathered so far and is returned beside them.
+struct DeadlineLines {
+    QStringList lines;
+    ArchiveError error;
+};
+// `createMissing`: an archive that does not exist is created empty (the
+// windows do so); otherwise a missing archive simply has no lines.
+DeadlineLines scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing = true);
+
+// Vehicles with at least one of their four deadlines listed. A missing archive
+// counts none and is not created.
+struct DueVehicles {
+    int count = 0;
+    ArchiveError error;
+};
+DueVehicles countDueVehicles(const QDate& today);
+
+// The four lists as text: for each list its heading, then its lines in list
+// order (or "Nessun veicolo."), a blank line between lists. Lines end with LF.
+struct DeadlineReportText {
+    QString text;
+    bool anythingDue = false;
+    ArchiveError error; // the first failure; `text` is then incomplete
+};
+DeadlineReportText deadlineReportText(const QDate& today);

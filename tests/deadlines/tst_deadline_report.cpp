@@ -1,0 +1,202 @@
+#include "TestApp.h"
+#include "app/CommandLine.h"
+#include "deadlines/DeadlineReport.h"
+#include "shared/ListLines.h"
+#include "storage/ArchiveError.h"
+#include "storage/TSchedaVeicolo.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+#include <QtTest>
+
+using V = TSchedaVeicolo;
+
+namespace {
+
+// A card with its four deadlines (inspection, service, insurance, road tax).
+V card(const char* plate, const char* tipo, const char* revisione, const char* tagliando = "",
+       const char* assicurazione = "", const char* bollo = "")
+{
+    V r;
+    r[V::Tipo] = QString::fromLatin1(tipo);
+    r[V::Marca] = QStringLiteral("FIAT");
+    r[V::Modello] = QStringLiteral("Ducato");
+    r[V::Targa] = QString::fromLatin1(plate);
+    r[V::Chilometri] = QStringLiteral("81000");
+    r[V::Proprietario] = QStringLiteral("Trasporti Nord Srl");
+    r[V::ScadRevisione] = QString::fromLatin1(revisione);
+    r[V::ScadTagliando] = QString::fromLatin1(tagliando);
+    r[V::ScadAssicurazione] = QString::fromLatin1(assicurazione);
+    r[V::ScadBollo] = QString::fromLatin1(bollo);
+    return r;
+}
+
+// Today is 10/03/2025 (TestApp): overdue, due, far, unreadable and blank deadlines.
+const QList<V> kFleet{
+    card("AA111AA", "Furgone", "01/03/2025"),                                  // overdue
+    card("BB222BB", "Autocarro", "", "12/03/2025", "", "17/03/2025"),          // two due: one vehicle
+    card("CC333CC", "Autovettura", "01/06/2025", "01/06/2025", "01/06/2025"),  // far
+    card("DD444DD", "Autovettura", "", "", "presto"),                          // unreadable: to be mended
+    card("EE555EE", "Motociclo", ""),                                          // nothing
+    card("FF666FF", "Autovettura", "18/03/2025"),                              // eight days ahead
+};
+// Far on any clock, so that the program run with the real date agrees.
+const QList<V> kNothingDue{card("GG777GG", "Autovettura", "01/06/2099", "01/06/2099", "01/06/2099", "01/06/2099"),
+                           kFleet[4]};
+
+QByteArray archiveOf(const QList<V>& cards)
+{
+    QByteArray bytes;
+    for (const V& c : cards)
+        bytes += c.encode();
+    return bytes;
+}
+
+const QString kArchive = QString::fromLatin1(kArchivioVeicoli);
+
+// The report of the command line for kFleet, line by line.
+QString fleetReport()
+{
+    const QString revisione = deadlineLine(kFleet[0], V::ScadRevisione);
+    QStringList tagliando{deadlineLine(kFleet[1], V::ScadTagliando)};
+    return QStringLiteral("Veicoli con revisione in scadenza o scaduta\n") + revisione + QStringLiteral("\n\n")
+           + QStringLiteral("Veicoli con tagliando in scadenza o scaduto\n") + tagliando.front()
+           + QStringLiteral("\n\n") + QStringLiteral("Veicoli con assicurazione in scadenza o scaduta\n")
+           + deadlineLine(kFleet[3], V::ScadAssicurazione) + QStringLiteral("\n\n")
+           + QStringLiteral("Veicoli con bollo in scadenza o scaduto\n") + deadlineLine(kFleet[1], V::ScadBollo)
+           + QStringLiteral("\n");
+}
+
+const QString kNothingDueReport = QStringLiteral("Veicoli con revisione in scadenza o scaduta\nNessun veicolo.\n\n"
+                                                 "Veicoli con tagliando in scadenza o scaduto\nNessun veicolo.\n\n"
+                                                 "Veicoli con assicurazione in scadenza o scaduta\nNessun veicolo.\n\n"
+                                                 "Veicoli con bollo in scadenza o scaduto\nNessun veicolo.\n");
+
+const QString kArchiveMessage = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
+                                               "Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                                               "installazione del programma.\n");
+
+enum class Archive { Fleet, NothingDue, Missing, Unreadable };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Archive)
+
+// The deadline rule outside the lists: the launcher's badge and the command line.
+class TestDeadlineReport : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestApp> app;
+
+    void put(Archive archive, const QString& folder)
+    {
+        const QString path = QDir(folder).filePath(kArchive);
+        switch (archive) {
+        case Archive::Fleet:
+        case Archive::NothingDue: {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(archiveOf(archive == Archive::Fleet ? kFleet : kNothingDue));
+            break;
+        }
+        case Archive::Missing: break;
+        case Archive::Unreadable: QVERIFY(QDir().mkpath(path)); break; // a folder where the archive should be
+        }
+    }
+
+private Q_SLOTS:
+    void init() { app = std::make_unique<TestApp>(); }
+    void cleanup() { ROTA_CLEANUP(app, *app); }
+
+    void badgeCountsVehiclesWithSomethingListed_data()
+    {
+        QTest::addColumn<Archive>("archive");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("failed");
+        // AA (overdue), BB (two deadlines, counted once), DD (unreadable date).
+        QTest::newRow("fleet") << Archive::Fleet << 3 << false;
+        QTest::newRow("nothing due") << Archive::NothingDue << 0 << false;
+        QTest::newRow("no archive") << Archive::Missing << 0 << false;
+        QTest::newRow("unreadable archive") << Archive::Unreadable << 0 << true;
+    }
+    void badgeCountsVehiclesWithSomethingListed()
+    {
+        QFETCH(Archive, archive);
+        QFETCH(int, count);
+        QFETCH(bool, failed);
+        put(archive, app->folder());
+        const DueVehicles due = countDueVehicles(QDate(2025, 3, 10));
+        QCOMPARE(due.count, count);
+        QCOMPARE(bool(due.error), failed);
+        // Counting never creates the archive.
+        QCOMPARE(QFileInfo::exists(app->path(kArchive)), archive != Archive::Missing);
+    }
+
+    // The command line in the process, and as the installed program runs it:
+    // without a display, in its own folder.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<Archive>("archive");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err"); // checked from the start
+        QTest::newRow("due") << QStringList{"--scadenze"} << Archive::Fleet << 1 << fleetReport() << QString();
+        QTest::newRow("nothing due") << QStringList{"--scadenze"} << Archive::NothingDue << 0 << kNothingDueReport
+                                     << QString();
+        QTest::newRow("no archive") << QStringList{"--scadenze"} << Archive::Missing << 0 << kNothingDueReport
+                                    << QString();
+        QTest::newRow("unreadable archive") << QStringList{"--scadenze"} << Archive::Unreadable << 3 << QString()
+                                            << kArchiveMessage;
+        QTest::newRow("unknown option") << QStringList{"--scadenza"} << Archive::Fleet << 2 << QString()
+                                        << QStringLiteral("rotamondo: opzione sconosciuta: --scadenza\nUso: rotamondo");
+        QTest::newRow("unknown beside a known one") << QStringList{"--scadenze", "-x"} << Archive::Fleet << 2
+                                                    << QString() << QStringLiteral("rotamondo: opzione sconosciuta: -x\n");
+        QTest::newRow("help") << QStringList{"--help"} << Archive::Fleet << 0 << cli::usage() << QString();
+        QTest::newRow("short help") << QStringList{"-h"} << Archive::Fleet << 0 << cli::usage() << QString();
+        QTest::newRow("version") << QStringList{"--version"} << Archive::Fleet << 0 << QStringLiteral("Rotamondo 1.0.0\n")
+                                 << QString();
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(Archive, archive);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+
+        put(archive, app->folder());
+        QString written, errors;
+        QTextStream outStream(&written), errStream(&errors);
+        QCOMPARE(cli::run(arguments, outStream, errStream), status);
+        QCOMPARE(written, out);
+        QVERIFY2(errors.startsWith(err) && (err.isEmpty() == errors.isEmpty()), qPrintable(errors));
+        QCOMPARE(QFileInfo::exists(app->path(kArchive)), archive != Archive::Missing); // nothing created
+
+        // The program itself, copied into a folder of its own, with no display at all.
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(QStringLiteral(ROTAMONDO_EXECUTABLE), folder.filePath(QStringLiteral("rotamondo"))));
+        QFile::setPermissions(folder.filePath(QStringLiteral("rotamondo")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        put(archive, folder.path());
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
+        program.setProcessEnvironment(environment);
+        program.start(folder.filePath(QStringLiteral("rotamondo")), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString programErr = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(programErr.startsWith(err) && (err.isEmpty() == programErr.isEmpty()), qPrintable(programErr));
+        if (archive != Archive::Fleet) // the program reads the real clock, not the test's
+            QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), out);
+    }
+};
+
+QTEST_MAIN(TestDeadlineReport)
+#include "tst_deadline_report.moc"
