@@ -25,11 +25,11 @@ constexpr int kRowHeight = 21;
 
 const PictureCommand<ExportWindow> kCommands[] = {
     {&ExportWindow::cmdEsporta, "cmdEsporta", ":/esporta.svg", kTool, &ExportWindow::cmdEsportaClick,
-     "Esporta l'archivio in formato Microsoft Excel."},
+     "Esporta l'archivio in formato Microsoft Excel.", "Ctrl+E"},
     {&ExportWindow::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &ExportWindow::cmdGuidaClick,
-     "Visualizza la pagina della guida sensibile al contesto."},
+     "Visualizza la pagina della guida sensibile al contesto.", "F1"},
     {&ExportWindow::cmdEsci, "cmdEsci", ":/esci_small.svg", kTool, &ExportWindow::cmdEsciClick,
-     "Esci da questo ambiente di lavoro."},
+     "Esci da questo ambiente di lavoro.", "Ctrl+W"},
 };
 
 QString countText(qsizetype records)

@@ -407,9 +407,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel.";
-        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto.";
-        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro.";
+        QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel. (Ctrl+E)";
+        QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto. (F1)";
+        QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro. (Ctrl+W)";
     }
     void commandsShowTheirHints()
     {

@@ -259,7 +259,7 @@ private Q_SLOTS:
             const QStringList printed = PrintedText::of(fx->env.ui.printed().front());
             QCOMPARE(printed.front(), title);
             QCOMPARE(printed.mid(1, entries.size() + closing.size()), entries + closing);
-            QCOMPARE(printed.back(), QStringLiteral("Stampa eseguita in data 10/03/2025"));
+            QCOMPARE(printed.back(), QStringLiteral("Stampa eseguita in data 10/03/2025 - Pagina 1 di 1"));
         });
     }
 
