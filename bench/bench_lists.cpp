@@ -57,19 +57,20 @@ Result buildList(const char* file, int length, bool sort, Accept accept, Build b
     RecordList list;
     QElapsedTimer t;
     t.start();
-    QStringList lines;
+    // As the list windows do: each entry keeps the position of its record.
+    QList<ListEntry> entries;
     RecordArchive archive(QString::fromLatin1(file), length);
     if (!archive.open())
-        archive.scan([&](int, const char* data) {
+        archive.scan([&](int position, const char* data) {
             if (accept(data))
-                lines.append(build(data));
+                entries.append(ListEntry{build(data), position});
             return true;
         });
     archive.close();
-    for (const QString& l : lines)
-        r.lineBytes += l.size() * qint64(sizeof(QChar));
-    r.lines = lines.size();
-    list.setLines(std::move(lines), sort);
+    for (const ListEntry& e : entries)
+        r.lineBytes += e.line.size() * qint64(sizeof(QChar));
+    r.lines = entries.size();
+    list.setEntries(std::move(entries), sort);
     QCoreApplication::processEvents();
     r.ms = t.nsecsElapsed() / 1e6;
     return r;
@@ -108,6 +109,30 @@ Result firstOrLastCard(bool last)
         r.lines = card[TSchedaVeicolo::Targa].size();
     }
     archive.close();
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
+// Saves the last vehicle card as the card window does: the record encoded
+// from the card, rewritten in place (journal, write, sync); or, with `asNew`,
+// appended as a new card.
+Result saveCard(bool asNew)
+{
+    Result r;
+    RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
+    int n = 0;
+    QByteArray raw;
+    if (archive.open() || archive.count(n) || n < 1 || archive.read(n, raw))
+        return r;
+    archive.close();
+    const TSchedaVeicolo card = TSchedaVeicolo::decode(raw);
+    QElapsedTimer t;
+    t.start();
+    RecordArchive saving(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
+    int position = n;
+    if (!saving.open() && !(asNew ? saving.append(card.encode(), position) : saving.write(n, card.encode())))
+        r.lines = position;
+    saving.close();
     r.ms = t.nsecsElapsed() / 1e6;
     return r;
 }
@@ -157,6 +182,10 @@ int child(const QString& folder, const QString& what)
         r = firstOrLastCard(false);
     } else if (what == QLatin1String("last-card")) {
         r = firstOrLastCard(true);
+    } else if (what == QLatin1String("save-card")) {
+        r = saveCard(false);
+    } else if (what == QLatin1String("new-card")) {
+        r = saveCard(true);
     } else {
         return 2;
     }
@@ -226,7 +255,7 @@ int main(int argc, char* argv[])
                        .arg(limitMb, 9, 'f', 1);
             out.flush();
         }
-        for (const char* card : {"first-card", "last-card"}) {
+        for (const char* card : {"first-card", "last-card", "save-card", "new-card"}) {
             const ChildOutput b = best(dir.path(), QString::fromLatin1(card));
             out << QStringLiteral("%1 %2 %3 ms\n").arg(QString::fromLatin1(card), -18).arg(n, 9).arg(b.ms, 10, 'f', 3);
         }

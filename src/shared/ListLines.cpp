@@ -11,16 +11,22 @@
 
 namespace {
 
+// Longest text a field can give: a length byte holds at most 255.
+constexpr qsizetype kFieldMax = 255;
+
 // The field texts of a record in memory, as they read back once stored.
 template <typename Rec>
 struct StoredFields {
     const Rec& record;
-    void append(QString& out, typename Rec::Field f) const
+    // Writes the field's text at `out`; returns its length (at most kFieldMax).
+    qsizetype write(char16_t* out, typename Rec::Field f) const
     {
         char buffer[256];
         const int capacity = Rec::capacity(f);
         fieldtext::encode(buffer, capacity, record[f]);
-        out += fieldtext::decode(buffer, capacity);
+        const QString text = fieldtext::decode(buffer, capacity);
+        std::copy_n(reinterpret_cast<const char16_t*>(text.constData()), text.size(), out);
+        return text.size();
     }
 };
 
@@ -30,7 +36,7 @@ struct StoredFields {
 template <typename Rec>
 struct RawFields {
     const char* raw;
-    void append(QString& out, typename Rec::Field f) const
+    qsizetype write(char16_t* out, typename Rec::Field f) const
     {
         const char* field = raw + Rec::offset(f);
         const int length = std::min<int>(Rec::capacity(f), static_cast<unsigned char>(field[0]));
@@ -40,61 +46,64 @@ struct RawFields {
             ++first;
         while (last > first && last[-1] <= 0x20)
             --last;
-        const qsizetype at = out.size();
-        out.resize(at + (last - first));
-        codepage::decodeCp1252(out.data() + at, reinterpret_cast<const char*>(first), last - first);
+        codepage::decodeCp1252(reinterpret_cast<QChar*>(out), reinterpret_cast<const char*>(first), last - first);
+        return last - first;
     }
 };
 
-// A line under construction: literal pieces, fields fitted to their column,
-// and the last field as it is.
+// A line under construction, in a buffer on the stack: literal pieces, fields
+// fitted to their column, and the last field as it is. The line becomes a
+// string once, at its final length.
 template <typename Get>
 class LineText {
 public:
-    // `reserve`: the fixed columns of the layout plus room for a short last field.
-    LineText(const Get& get, qsizetype reserve) : get_(get) { text_.reserve(reserve); }
+    explicit LineText(const Get& get) : get_(get) {}
 
-    LineText& literal(QStringView piece)
+    template <std::size_t N>
+    LineText& literal(const char16_t (&piece)[N])
     {
-        text_ += piece;
+        std::copy_n(piece, N - 1, text_ + size_);
+        size_ += N - 1;
         return *this;
     }
     template <typename Field>
     LineText& fitted(Field f, int width)
     {
-        const qsizetype start = text_.size();
-        get_.append(text_, f);
+        const qsizetype start = size_;
+        size_ += get_.write(text_ + size_, f);
         return fitTo(start, width);
     }
     // Two fields joined by one space and fitted together (make and model).
     template <typename Field>
     LineText& fittedPair(Field first, Field second, int width)
     {
-        const qsizetype start = text_.size();
-        get_.append(text_, first);
-        text_ += u' ';
-        get_.append(text_, second);
+        const qsizetype start = size_;
+        size_ += get_.write(text_ + size_, first);
+        text_[size_++] = u' ';
+        size_ += get_.write(text_ + size_, second);
         return fitTo(start, width);
     }
     template <typename Field>
     QString finish(Field f)
     {
-        get_.append(text_, f);
-        return std::move(text_);
+        size_ += get_.write(text_ + size_, f);
+        return QString(reinterpret_cast<const QChar*>(text_), size_);
     }
 
 private:
     LineText& fitTo(qsizetype start, int width)
     {
-        if (text_.size() - start > width)
-            text_.truncate(start + width);
-        else
-            text_.resize(start + width, u' ');
+        if (size_ - start < width)
+            std::fill(text_ + size_, text_ + start + width, u' ');
+        size_ = start + width;
         return *this;
     }
 
     const Get& get_;
-    QString text_;
+    // The fitted columns of the longest layout stay under 200 characters; a
+    // pair or a last field adds at most two fields before it is cut.
+    char16_t text_[256 + 2 * kFieldMax + 1];
+    qsizetype size_ = 0;
 };
 
 using V = TSchedaVeicolo;
@@ -104,7 +113,7 @@ using C = TVoceCosto;
 template <typename Get>
 QString buildDeadlineLine(const Get& get, V::Field deadlineField)
 {
-    return LineText<Get>(get, 119 + 24)
+    return LineText<Get>(get)
         .fitted(V::Tipo, 20)
         .literal(u"  ")
         .fittedPair(V::Marca, V::Modello, 30)
@@ -121,7 +130,7 @@ QString buildDeadlineLine(const Get& get, V::Field deadlineField)
 template <typename Get>
 QString buildVehicleSearchLine(const Get& get)
 {
-    return LineText<Get>(get, 139 + 8)
+    return LineText<Get>(get)
         .fitted(V::Tipo, 20)
         .literal(u"  ")
         .fittedPair(V::Marca, V::Modello, 30)
@@ -156,7 +165,7 @@ LineText<Get>& tripHead(LineText<Get>& line)
 template <typename Get>
 QString buildTripLine(const Get& get)
 {
-    LineText<Get> line(get, 147 + 8);
+    LineText<Get> line(get);
     return tripHead(line)
         .literal(u"  Costo: \u20AC ")
         .fitted(T::ImportoTot, 12)
@@ -167,7 +176,7 @@ QString buildTripLine(const Get& get)
 template <typename Get>
 QString buildSummaryLine(const Get& get)
 {
-    LineText<Get> line(get, 145 + 12);
+    LineText<Get> line(get);
     return tripHead(line)
         .literal(u"  Km: ")
         .fitted(T::KmPercorsi, 10)
@@ -178,7 +187,7 @@ QString buildSummaryLine(const Get& get)
 template <typename Get>
 QString buildCostLine(const Get& get)
 {
-    return LineText<Get>(get, 148 + 12)
+    return LineText<Get>(get)
         .literal(u"Data: ")
         .fitted(C::Data, 10)
         .literal(u"   Da: ")
@@ -249,50 +258,95 @@ namespace {
 
 // The list order of `count` lines, `lineAt(i)` giving line i: the indexes of
 // the lines in that order, equal lines keeping their relative order.
+//
+// A most-significant-first sort on packed keys: each pass keys the lines of a
+// range by sixteen folded characters (four words compared as integers order
+// them like compareListText), sorts the range by key, then sorts each run of
+// equal keys by the next sixteen characters. The lines' text is read once per
+// pass and never compared whole, so the lines that share long heads ("Dal: ",
+// a vehicle type) cost a few passes over small keys, not a walk over both
+// texts at every comparison.
 template <class LineAt>
 std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
 {
-    // Each line's first characters, folded and stored big-endian, so that a
-    // byte comparison orders them like compareListText; only lines whose
-    // prefixes are equal need the full comparison.
-    constexpr int kPrefix = 24;
-    struct Entry {
-        unsigned char prefix[2 * kPrefix];
+    static constexpr qsizetype kWords = 4;
+    static constexpr qsizetype kChars = 4 * kWords;
+    struct Key {
+        quint64 word[kWords];  // the characters of the pass, folded, 16 bits each
+        const char16_t* text;  // the line
+        qsizetype size;
         qsizetype index;
+        qsizetype chars;       // characters of the line in this pass (0 to 16): a
+                               // line that ends inside the pass is padded with
+                               // zeros, and this tells the padding from a real U+0000
     };
-    std::vector<Entry> entries(static_cast<std::size_t>(count));
+    const auto sameKey = [](const Key& a, const Key& b) {
+        return std::equal(a.word, a.word + kWords, b.word) && a.chars == b.chars;
+    };
+    const auto less = [](const Key& a, const Key& b) {
+        for (qsizetype w = 0; w < kWords; ++w)
+            if (a.word[w] != b.word[w])
+                return a.word[w] < b.word[w];
+        if (a.chars != b.chars)
+            return a.chars < b.chars; // equal so far: the shorter is a prefix of the other
+        return a.index < b.index;     // equal lines keep their order
+    };
+    const auto keyOf = [](Key& key, qsizetype from) {
+        const qsizetype n = std::clamp<qsizetype>(key.size - from, 0, kChars);
+        const char16_t* text = key.text + from;
+        std::fill(key.word, key.word + kWords, 0);
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t c = text[k];
+            const quint64 folded = (c >= u'a' && c <= u'z') ? c - 32 : c;
+            key.word[k / 4] |= folded << (16 * (3 - k % 4));
+        }
+        key.chars = n;
+    };
+
+    std::vector<Key> keys(static_cast<std::size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
-        Entry& e = entries[static_cast<std::size_t>(i)];
-        e.index = i;
         const QString& line = lineAt(i);
-        const qsizetype n = std::min<qsizetype>(line.size(), kPrefix);
-        for (qsizetype k = 0; k < kPrefix; ++k) {
-            const char16_t c = k < n ? foldAZUpper(line.at(k)).unicode() : 0;
-            e.prefix[2 * k] = static_cast<unsigned char>(c >> 8);
-            e.prefix[2 * k + 1] = static_cast<unsigned char>(c & 0xFF);
+        Key& key = keys[static_cast<std::size_t>(i)];
+        key.text = reinterpret_cast<const char16_t*>(line.constData());
+        key.size = line.size();
+        key.index = i;
+    }
+    struct Range {
+        std::size_t begin, end;
+        qsizetype pass;
+    };
+    std::vector<Range> pending;
+    if (count > 1)
+        pending.push_back({0, keys.size(), 0});
+    while (!pending.empty()) {
+        const Range r = pending.back();
+        pending.pop_back();
+        const qsizetype from = r.pass * kChars;
+        for (std::size_t i = r.begin; i < r.end; ++i) {
+            // The texts lie all over the heap: ask for one a few lines ahead.
+            if (i + 8 < r.end)
+                __builtin_prefetch(keys[i + 8].text + std::min(from, keys[i + 8].size));
+            keyOf(keys[i], from);
+        }
+        // A run whose lines share these characters too is in order already.
+        const auto first = keys.begin() + std::ptrdiff_t(r.begin);
+        const auto last = keys.begin() + std::ptrdiff_t(r.end);
+        if (!std::is_sorted(first, last, less))
+            std::sort(first, last, less);
+        // Runs of equal keys whose lines go on past this pass need the next one.
+        for (std::size_t first = r.begin; first < r.end;) {
+            std::size_t last = first + 1;
+            while (last < r.end && sameKey(keys[first], keys[last]))
+                ++last;
+            if (last - first > 1 && keys[first].chars == kChars)
+                pending.push_back({first, last, r.pass + 1});
+            first = last;
         }
     }
-    // Equal lines keep their order: the index decides last.
-    std::sort(entries.begin(), entries.end(), [&lineAt](const Entry& a, const Entry& b) {
-        const int byPrefix = std::memcmp(a.prefix, b.prefix, sizeof a.prefix);
-        if (byPrefix != 0)
-            return byPrefix < 0;
-        // The prefixes are equal: compare what follows them.
-        const QString& lineA = lineAt(a.index);
-        const QString& lineB = lineAt(b.index);
-        const int byText = compareListText(QStringView(lineA).mid(kPrefix), QStringView(lineB).mid(kPrefix));
-        if (byText != 0)
-            return byText < 0;
-        // A line shorter than the prefix was padded with zeros: when the other
-        // holds real U+0000 there, the shorter one is a prefix of it and comes first.
-        if (lineA.size() != lineB.size())
-            return lineA.size() < lineB.size();
-        return a.index < b.index;
-    });
     std::vector<qsizetype> order;
-    order.reserve(entries.size());
-    for (const Entry& e : entries)
-        order.push_back(e.index);
+    order.reserve(keys.size());
+    for (const Key& k : keys)
+        order.push_back(k.index);
     return order;
 }
 
@@ -306,7 +360,7 @@ void sortListLines(QStringList& lines)
     QStringList sorted;
     sorted.reserve(lines.size());
     for (const qsizetype i : order)
-        sorted.append(lines.at(i));
+        sorted.append(std::move(lines[i]));
     lines = std::move(sorted);
 }
 
@@ -318,7 +372,7 @@ void sortListEntries(QList<ListEntry>& entries)
     QList<ListEntry> sorted;
     sorted.reserve(entries.size());
     for (const qsizetype i : order)
-        sorted.append(entries.at(i));
+        sorted.append(std::move(entries[i]));
     entries = std::move(sorted);
 }
 

@@ -418,6 +418,17 @@ void ListLinesTest::sortAgreesWithComparison()
             line += alphabet[random.bounded(int(alphabet.size()))];
         lines.append(line);
     }
+    // Lines that end, or differ only by case, just before, at and after the
+    // edges of the eight-character steps the sort keys are built in, with
+    // characters from the top of the 16-bit range.
+    const QString wide = QStringLiteral("aA\u20AC") + QChar(u'\uFFFF') + QChar(u'\0');
+    for (int i = 0; i < 3000; ++i) {
+        QString line = QStringLiteral("Dal: 01/0");
+        const int length = random.bounded(20);
+        for (int k = 0; k < length; ++k)
+            line += k < 12 && random.bounded(4) ? QChar(u'a') : wide[random.bounded(int(wide.size()))];
+        lines.append(line);
+    }
     QStringList expected = lines;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const QString& a, const QString& b) { return compareListText(a, b) < 0; });
