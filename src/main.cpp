@@ -1,5 +1,4 @@
 #include "app/CommandLine.h"
-#include "app/Password.h"
 #include "app/Startup.h"
 #include "app/Windows.h"
 
@@ -35,8 +34,7 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     app::configureApplication(application);
-    app::createWindows();
-    app::frmPassword->show();
+    app::showAccessWindow();
     const int code = application.exec();
     app::destroyWindows();
     return code;

@@ -142,6 +142,7 @@ void TfrmPassword::cmdOKClick()
 {
     switch (password::check(env::programPath(QString::fromLatin1(password::StoreFile)), txtPassword->text())) {
     case password::CheckResult::Granted:
+        app::createOtherWindows(); // a fast typist may get here before they were made
         app::frmAvvio->showMaximized();
         hide();
         break;
@@ -163,6 +164,7 @@ void TfrmPassword::cmdEsciClick()
 
 void TfrmPassword::btnCambiaPasswordClick()
 {
+    app::createOtherWindows();
     app::frmCambiaPassword->show();
     hide();
 }

@@ -9,6 +9,8 @@
 #include "vehicles/Autoparco.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
 namespace app {
 
@@ -22,13 +24,65 @@ TfrmMenuRiepCosti* frmMenuRiepCosti = nullptr;
 
 void createWindows()
 {
-    frmPassword = new TfrmPassword;
-    frmAvvio = new TfrmAvvio;
-    frmCambiaPassword = new TfrmCambiaPassword;
-    frmAutoparco = new TfrmAutoparco;
-    frmServizi = new TfrmServizi;
-    frmMenuScadenze = new TfrmMenuScadenze;
-    frmMenuRiepCosti = new TfrmMenuRiepCosti;
+    createPasswordWindow();
+    createOtherWindows();
+}
+
+void createPasswordWindow()
+{
+    if (!frmPassword)
+        frmPassword = new TfrmPassword;
+}
+
+template <typename T>
+static void create(T*& window)
+{
+    if (!window)
+        window = new T;
+}
+
+void createOtherWindows()
+{
+    create(frmAvvio);
+    create(frmCambiaPassword);
+    create(frmAutoparco);
+    create(frmServizi);
+    create(frmMenuScadenze);
+    create(frmMenuRiepCosti);
+}
+
+namespace {
+
+// Waits for the first paint of a window, then asks for the other windows from
+// the event loop (after the paint has reached the screen) and goes away.
+class AfterFirstPaint final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { createOtherWindows(); });
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void createOtherWindowsAfterFirstPaint(QWidget* window)
+{
+    window->installEventFilter(new AfterFirstPaint(window));
+}
+
+void showAccessWindow()
+{
+    createPasswordWindow();
+    createOtherWindowsAfterFirstPaint(frmPassword);
+    frmPassword->show();
 }
 
 template <typename T>

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QWidget;
 class TfrmPassword;
 class TfrmCambiaPassword;
 class TfrmAvvio;
@@ -24,6 +25,18 @@ extern TfrmMenuRiepCosti* frmMenuRiepCosti;
 
 // Creates them all, hidden, the access window first.
 void createWindows();
+// Creates the access window alone, hidden.
+void createPasswordWindow();
+// Creates the windows not made yet (all but the access window), hidden.
+// Called once the access window is on the screen, and by whatever is about to
+// need one of them, so that a quick user never finds one missing.
+void createOtherWindows();
+// Calls createOtherWindows() from the event loop once `window` has been
+// painted for the first time: the start-up shows its first window sooner.
+void createOtherWindowsAfterFirstPaint(QWidget* window);
+// The start of the program: the access window shown, the others made once it
+// has been painted.
+void showAccessWindow();
 // Destroys them (end of the program, end of a test).
 void destroyWindows();
 

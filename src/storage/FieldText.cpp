@@ -34,4 +34,17 @@ QString decode(const char* src, int capacity)
     return trimmed(codepage::fromCp1252(src + 1, length));
 }
 
+QStringView decodeInto(QChar* buffer, const char* src, int capacity)
+{
+    const int length = std::min<int>(capacity, static_cast<unsigned char>(src[0]));
+    codepage::decodeCp1252(buffer, src + 1, length);
+    qsizetype begin = 0;
+    qsizetype end = length;
+    while (begin < end && buffer[begin].unicode() <= 32)
+        ++begin;
+    while (end > begin && buffer[end - 1].unicode() <= 32)
+        --end;
+    return QStringView(buffer + begin, end - begin);
+}
+
 } // namespace fieldtext

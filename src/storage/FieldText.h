@@ -19,4 +19,8 @@ void encode(char* dst, int capacity, QStringView text);
 // capacity (a damaged file) is clamped to it, so a field never reads into the next.
 QString decode(const char* src, int capacity);
 
+// The same text decoded into `buffer` (room for 255 characters), for a scan
+// that only looks at the field: no string is made.
+QStringView decodeInto(QChar* buffer, const char* src, int capacity);
+
 } // namespace fieldtext

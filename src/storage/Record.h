@@ -82,6 +82,12 @@ public:
         const auto i = static_cast<std::size_t>(f);
         return fieldtext::decode(src + Layout.offset(i), Layout.fields[i].capacity);
     }
+    // The same, decoded into `buffer`: valid while the buffer is.
+    static QStringView read(const char* src, Field f, QChar (&buffer)[255])
+    {
+        const auto i = static_cast<std::size_t>(f);
+        return fieldtext::decodeInto(buffer, src + Layout.offset(i), Layout.fields[i].capacity);
+    }
 
 private:
     std::array<QString, FieldCount> values_;

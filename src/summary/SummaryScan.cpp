@@ -22,7 +22,8 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName)
             });
             if (!passes)
                 return true;
-            switch (checkDeparture(T::read(raw, T::DataPartenza), request.start, request.end)) {
+            QChar date[255], litri[255], km[255], importo[255];
+            switch (checkDeparture(T::read(raw, T::DataPartenza, date), request.start, request.end)) {
             case IntervalCheck::Outside:
                 return true;
             case IntervalCheck::Unreadable:
@@ -31,7 +32,8 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName)
             case IntervalCheck::Inside:
                 break;
             }
-            if (summary.totals.add(T::read(raw, T::LitriTot), T::read(raw, T::KmPercorsi), T::read(raw, T::ImportoTot)))
+            if (summary.totals.add(T::read(raw, T::LitriTot, litri), T::read(raw, T::KmPercorsi, km),
+                                   T::read(raw, T::ImportoTot, importo)))
                 summary.lines.append(summaryLine(raw));
             else
                 ++summary.unreadable;

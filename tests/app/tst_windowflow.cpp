@@ -70,6 +70,47 @@ private Q_SLOTS:
             QVERIFY2(app::frmAvvio->findChild<PictureButton*>(QLatin1String(name)), name);
     }
 
+    // At start-up only the access window is made; the others follow its first
+    // paint. A user quicker than that still reaches them.
+    void accessWindowWorksBeforeTheOthersAreMade_data()
+    {
+        QTest::addColumn<bool>("changePassword");
+        QTest::newRow("password accepted") << false;
+        QTest::newRow("change password") << true;
+    }
+    void accessWindowWorksBeforeTheOthersAreMade()
+    {
+        QFETCH(bool, changePassword);
+        app::destroyWindows();
+        app::createPasswordWindow();
+        QVERIFY(!app::frmAvvio && !app::frmCambiaPassword && !app::frmAutoparco);
+        app::frmPassword->show();
+        if (changePassword) {
+            app::frmPassword->btnCambiaPassword->click();
+            QVERIFY(app::frmCambiaPassword && app::frmCambiaPassword->isVisible());
+        } else {
+            QTest::keyClicks(app::frmPassword->txtPassword, QStringLiteral("primoingressox"));
+            QTest::keyClick(app::frmPassword->txtPassword, Qt::Key_Return);
+            QVERIFY(app::frmAvvio && app::frmAvvio->isVisible());
+        }
+        QVERIFY(app::frmAutoparco && app::frmServizi && app::frmMenuScadenze && app::frmMenuRiepCosti);
+    }
+
+    void otherWindowsAreMadeAfterTheFirstPaint()
+    {
+        app::destroyWindows();
+        app::createPasswordWindow();
+        app::createOtherWindowsAfterFirstPaint(app::frmPassword);
+        QCoreApplication::processEvents();
+        QVERIFY(!app::frmAvvio); // nothing painted yet
+        app::frmPassword->show();
+        app::frmPassword->repaint();
+        QTRY_VERIFY(app::frmAvvio && app::frmCambiaPassword && app::frmAutoparco && app::frmServizi
+                    && app::frmMenuScadenze && app::frmMenuRiepCosti);
+        QVERIFY(!app::frmAvvio->isVisible());
+        QVERIFY(app::frmPassword->isVisible());
+    }
+
     void passwordOkIsEnabledOnlyByNonBlankText()
     {
         app::frmPassword->show();

@@ -225,6 +225,9 @@ void TestStorageLayout::writingTrimsCutsAndReplaces()
     QCOMPARE(field.left(stored.size()), stored);
     QCOMPARE(field.mid(stored.size()), QByteArray(capacity + 1 - stored.size(), '\0'));
     QCOMPARE(fieldtext::decode(field.constData(), capacity), readBack);
+    // Scans decode into a buffer of their own: the same text.
+    QChar buffer[255];
+    QCOMPARE(fieldtext::decodeInto(buffer, field.constData(), capacity).toString(), readBack);
 }
 
 void TestStorageLayout::longTextCutToCapacityInRecord()
