@@ -213,7 +213,11 @@ int main(int argc, char* argv[])
     using bench::ChildOutput;
     const auto best = [&self](const QString& folder, const QString& what) { return bench::best(self, {folder, what}); };
     QTextStream out(stdout);
-    out << "list                 records  lines    build ms   read ms  ratio  peak MB  idle MB  limit MB\n";
+    // Targets: a list within twice the plain read of its archive, its peak
+    // memory within twice the bytes of its lines plus the idle footprint; a
+    // card opened or saved in the same time whatever the size of the archive.
+    out << "list                 records  lines    build ms   read ms  ratio  peak MB  idle MB  limit MB  target\n";
+    QList<double> cardMs[4];
     for (int n : sizes) {
         QTemporaryDir dir;
         generator::Options o;
@@ -243,7 +247,14 @@ int main(int argc, char* argv[])
         for (const auto& l : lists) {
             const ChildOutput b = best(dir.path(), QString::fromLatin1(l.name));
             const double limitMb = (2.0 * b.bytes / 1024.0 + idle.peakKb) / 1024.0;
-            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9\n")
+            const double ratio = l.read.ms > 0 ? b.ms / l.read.ms : 0.0;
+            const bool met = ratio <= 2.0 && b.peakKb / 1024.0 <= limitMb;
+            // The targets are set at 100,000 records and more; below, a list
+            // takes a fraction of a millisecond and the ratio is noise.
+            const QString target = l.records < 100000 ? QStringLiteral("-")
+                                   : met              ? QStringLiteral("met")
+                                                      : QStringLiteral("NOT MET");
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9  %10\n")
                        .arg(QString::fromLatin1(l.name), -18)
                        .arg(l.records, 9)
                        .arg(b.count, 7)
@@ -252,14 +263,34 @@ int main(int argc, char* argv[])
                        .arg(l.read.ms > 0 ? b.ms / l.read.ms : 0.0, 6, 'f', 2)
                        .arg(b.peakKb / 1024.0, 8, 'f', 1)
                        .arg(idle.peakKb / 1024.0, 8, 'f', 1)
-                       .arg(limitMb, 9, 'f', 1);
+                       .arg(limitMb, 9, 'f', 1)
+                       .arg(target);
             out.flush();
         }
-        for (const char* card : {"first-card", "last-card", "save-card", "new-card"}) {
-            const ChildOutput b = best(dir.path(), QString::fromLatin1(card));
-            out << QStringLiteral("%1 %2 %3 ms\n").arg(QString::fromLatin1(card), -18).arg(n, 9).arg(b.ms, 10, 'f', 3);
+        const char* cards[] = {"first-card", "last-card", "save-card", "new-card"};
+        for (int c = 0; c < 4; ++c) {
+            const ChildOutput b = best(dir.path(), QString::fromLatin1(cards[c]));
+            cardMs[c].append(b.ms);
+            out << QStringLiteral("%1 %2 %3 ms\n").arg(QString::fromLatin1(cards[c]), -18).arg(n, 9).arg(b.ms, 10, 'f', 3);
         }
         out.flush();
+    }
+    // A card costs the same at every size: the largest archive's time within
+    // the smallest one's, give or take a millisecond of noise (a save waits
+    // for the disk).
+    if (sizes.size() > 1) {
+        const char* cards[] = {"first-card", "last-card", "save-card", "new-card"};
+        for (int c = 0; c < 4; ++c) {
+            const double smallest = cardMs[c].first();
+            const double largest = cardMs[c].last();
+            out << QStringLiteral("%1 %2 records %3 ms, %4 records %5 ms  %6\n")
+                       .arg(QString::fromLatin1(cards[c]), -18)
+                       .arg(sizes.first())
+                       .arg(smallest, 0, 'f', 3)
+                       .arg(sizes.last())
+                       .arg(largest, 0, 'f', 3)
+                       .arg(largest <= 2 * smallest + 1.0 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+        }
     }
     return 0;
 }

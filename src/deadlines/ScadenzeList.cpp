@@ -4,6 +4,7 @@
 #include "shared/Environment.h"
 #include "shared/ListLines.h"
 #include "shared/RecordList.h"
+#include "shared/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,7 @@ DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
 void DeadlineListWindow::FormShow()
 {
     // All lines first, then one sort: the archive may hold many cards.
+    const ui::WaitCursor busy;
     lstRecords->setLines(scanDeadlines(info_.kind, env::today()));
 }
 

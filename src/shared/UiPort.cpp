@@ -194,3 +194,17 @@ UiPortOverride::~UiPortOverride()
     if (g_port == port_)
         g_port = previous_;
 }
+
+namespace ui {
+
+WaitCursor::WaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+} // namespace ui

@@ -101,4 +101,13 @@ inline bool confirm(QWidget* parent, const QString& text)
     return UiPort::current().message(parent, MessageKind::Confirmation, text) != MessageAnswer::No;
 }
 inline int runModal(QDialog& dialog) { return UiPort::current().runModal(dialog); }
+
+// The busy pointer while a long scan runs in this thread, put back when it ends.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 } // namespace ui

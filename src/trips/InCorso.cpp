@@ -1,6 +1,7 @@
 #include "trips/InCorso.h"
 
 #include "shared/ListLines.h"
+#include "shared/UiPort.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaViaggio.h"
 #include "trips/TripCalc.h"
@@ -34,6 +35,7 @@ void TfrmInCorso::FormShow()
     lstRecords->clearLines();
 
     // A failure ends the list silently; the trips found so far stay listed.
+    const ui::WaitCursor busy;
     QList<ListEntry> entries;
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     if (!archive.open()) {
