@@ -145,7 +145,10 @@ int child(const QString& folder, const QString& what)
     using V = TSchedaVeicolo;
     const auto deadline = [&](V::Field f) {
         return buildList(kArchivioVeicoli, V::Length, true,
-                         [&](const char* d) { return checkDeadline(V::read(d, f), today) == DeadlineCheck::List; },
+                         [&](const char* d) {
+                             QChar text[255];
+                             return checkDeadline(V::read(d, f, text), today) == DeadlineCheck::List;
+                         },
                          [&](const char* d) { return deadlineLine(d, f); });
     };
     const auto all = [](const char*) { return true; };

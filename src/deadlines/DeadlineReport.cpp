@@ -43,7 +43,8 @@ DeadlineLines scanDeadlineLines(DeadlineKind kind, const QDate& today, bool crea
         return out;
     const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
     out.error = scanVehicles([&](const char* raw) {
-        if (deadlineListed(TSchedaVeicolo::read(raw, field), today))
+        QChar text[255];
+        if (deadlineListed(TSchedaVeicolo::read(raw, field, text), today))
             out.lines.append(deadlineLine(raw, field));
     });
     return out;
@@ -55,8 +56,9 @@ DueVehicles countDueVehicles(const QDate& today)
     if (archiveMissing())
         return out;
     out.error = scanVehicles([&](const char* raw) {
+        QChar text[255];
         for (DeadlineKind kind : kDeadlineKinds) {
-            if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field), today)) {
+            if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today)) {
                 ++out.count;
                 return;
             }
