@@ -1,3 +1,5 @@
+// Avvio: the launcher (TfrmAvvio): the four tiles of the working areas, information, help, credits and exit.
+
 #include "app/Avvio.h"
 
 #include "app/Guida.h"

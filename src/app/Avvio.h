@@ -1,3 +1,4 @@
+// Avvio: the launcher (TfrmAvvio): the four tiles of the working areas, information, help, credits and exit.
 #pragma once
 
 #include <QWidget>

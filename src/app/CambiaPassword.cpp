@@ -1,3 +1,5 @@
+// CambiaPassword: the password change window (TfrmCambiaPassword).
+
 #include "app/CambiaPassword.h"
 
 #include "app/Password.h"

@@ -1,3 +1,4 @@
+// CambiaPassword: the password change window (TfrmCambiaPassword).
 #pragma once
 
 #include <QWidget>

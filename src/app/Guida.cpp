@@ -1,3 +1,5 @@
+// Guida: the help window of a topic (TfrmGuida), with the link to the manual Guida.pdf.
+
 #include "app/Guida.h"
 
 #include "app/LinkLabel.h"

@@ -1,3 +1,4 @@
+// Guida: the help window of a topic (TfrmGuida), with the link to the manual Guida.pdf.
 #pragma once
 
 #include "app/HelpTexts.h"

@@ -1,3 +1,5 @@
+// Info: the "Informazioni su Rotamondo" window (TfrmInfo).
+
 #include "app/Info.h"
 
 #include "app/LinkLabel.h"

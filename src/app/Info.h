@@ -1,3 +1,4 @@
+// Info: the "Informazioni su Rotamondo" window (TfrmInfo).
 #pragma once
 
 #include <QDialog>

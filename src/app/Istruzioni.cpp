@@ -1,3 +1,5 @@
+// Istruzioni: the window that shows how to obtain a trip's real fuel consumption (TfrmIstruzioni).
+
 #include "app/Istruzioni.h"
 
 #include "shared/PictureButton.h"

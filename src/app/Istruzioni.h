@@ -1,3 +1,4 @@
+// Istruzioni: the window that shows how to obtain a trip's real fuel consumption (TfrmIstruzioni).
 #pragma once
 
 #include <QDialog>

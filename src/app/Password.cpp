@@ -1,3 +1,5 @@
+// Password: the access window (TfrmPassword): the first window, where the password is typed.
+
 #include "app/Password.h"
 
 #include "app/Avvio.h"

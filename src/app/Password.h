@@ -1,3 +1,4 @@
+// Password: the access window (TfrmPassword): the first window, where the password is typed.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,5 @@
+// Splash: the credits window (TfrmSplash).
+
 #include "app/Splash.h"
 
 #include "app/LinkLabel.h"

@@ -1,3 +1,4 @@
+// Splash: the credits window (TfrmSplash).
 #pragma once
 
 #include <QDialog>

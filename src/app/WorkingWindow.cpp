@@ -1,3 +1,5 @@
+// WorkingWindow: the frame of the four working areas reached from the launcher.
+
 #include "app/WorkingWindow.h"
 
 #include "app/Avvio.h"

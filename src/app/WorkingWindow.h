@@ -1,3 +1,4 @@
+// WorkingWindow: the frame of the four working areas reached from the launcher.
 #pragma once
 
 #include <QWidget>

@@ -1,3 +1,5 @@
+// MenuScadenze: the deadline menu (TfrmMenuScadenze), working area 2: the four deadline lists.
+
 #include "deadlines/MenuScadenze.h"
 
 #include "app/Guida.h"

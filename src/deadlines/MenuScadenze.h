@@ -1,3 +1,4 @@
+// MenuScadenze: the deadline menu (TfrmMenuScadenze), working area 2: the four deadline lists.
 #pragma once
 
 #include "app/WorkingWindow.h"

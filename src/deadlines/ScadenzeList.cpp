@@ -1,3 +1,6 @@
+// ScadenzeList: the four deadline list windows (TfrmScadRevisione, TfrmScadTagliando, TfrmScadAssicurazione,
+// TfrmScadBollo): one class, four configurations.
+
 #include "deadlines/ScadenzeList.h"
 
 #include "deadlines/DeadlineReport.h"

@@ -1,3 +1,5 @@
+// ScadenzeList: the four deadline list windows (TfrmScadRevisione, TfrmScadTagliando, TfrmScadAssicurazione,
+// TfrmScadBollo): one class, four configurations.
 #pragma once
 
 #include "deadlines/DeadlineRule.h"

@@ -1,3 +1,5 @@
+// PreviewDialog: the print preview window (" Anteprima di stampa").
+
 #include "shared/UiPort.h"
 #include "reports/PreviewDialog.h"
 

@@ -1,3 +1,4 @@
+// PreviewDialog: the print preview window (" Anteprima di stampa").
 #pragma once
 
 #include "reports/Report.h"

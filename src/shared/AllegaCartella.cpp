@@ -1,3 +1,5 @@
+// AllegaCartella: the attachments window of the two cards (TfrmAllegaCartella).
+
 #include "shared/AllegaCartella.h"
 
 #include "app/OpenURL.h"

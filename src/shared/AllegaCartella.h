@@ -1,3 +1,4 @@
+// AllegaCartella: the attachments window of the two cards (TfrmAllegaCartella).
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,5 @@
+// Calendario: the calendar window that fills a date box of a card (TfrmCalendario).
+
 #include "shared/Calendario.h"
 
 #include "app/Windows.h"

@@ -1,3 +1,4 @@
+// Calendario: the calendar window that fills a date box of a card (TfrmCalendario).
 #pragma once
 
 #include <QDialog>

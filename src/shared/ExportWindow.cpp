@@ -1,3 +1,5 @@
+// ExportWindow: the spreadsheet export window, configured by the vehicle export and the trip export.
+
 #include "shared/ExportWindow.h"
 
 #include "app/Guida.h"

@@ -1,3 +1,4 @@
+// ExportWindow: the spreadsheet export window, configured by the vehicle export and the trip export.
 #pragma once
 
 #include "app/HelpTexts.h"

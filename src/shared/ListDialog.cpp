@@ -1,3 +1,5 @@
+// ListDialog: the frame of every list window: searches, trips in progress, deadline lists, cost ledger.
+
 #include "shared/ListDialog.h"
 
 #include "reports/ListReport.h"

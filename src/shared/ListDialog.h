@@ -1,3 +1,4 @@
+// ListDialog: the frame of every list window: searches, trips in progress, deadline lists, cost ledger.
 #pragma once
 
 #include "shared/RecordList.h"

@@ -1,3 +1,5 @@
+// SearchDialog: the frame of the two search windows: a page of partial keys, then the list of what was found.
+
 #include "shared/SearchDialog.h"
 
 #include "shared/FocusFrame.h"

@@ -1,3 +1,4 @@
+// SearchDialog: the frame of the two search windows: a page of partial keys, then the list of what was found.
 #pragma once
 
 #include "shared/ListDialog.h"

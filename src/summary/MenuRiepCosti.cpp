@@ -1,3 +1,5 @@
+// MenuRiepCosti: the fuel and distance summary request (TfrmMenuRiepCosti), working area 4.
+
 #include "summary/MenuRiepCosti.h"
 
 #include "shared/Amounts.h"

@@ -1,3 +1,4 @@
+// MenuRiepCosti: the fuel and distance summary request (TfrmMenuRiepCosti), working area 4.
 #pragma once
 
 #include "app/WorkingWindow.h"

@@ -1,3 +1,5 @@
+// RiepCosti: the fuel and distance summary result window (TfrmRiepCosti).
+
 #include "summary/RiepCosti.h"
 
 #include "app/Guida.h"

@@ -1,3 +1,4 @@
+// RiepCosti: the fuel and distance summary result window (TfrmRiepCosti).
 #pragma once
 
 #include "shared/RecordList.h"

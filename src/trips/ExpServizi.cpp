@@ -1,3 +1,5 @@
+// ExpServizi: the trip register export window (TfrmExpServizi).
+
 #include "trips/ExpServizi.h"
 
 #include "storage/TSchedaViaggio.h"

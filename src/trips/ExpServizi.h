@@ -1,3 +1,4 @@
+// ExpServizi: the trip register export window (TfrmExpServizi).
 #pragma once
 
 #include "shared/ExportWindow.h"

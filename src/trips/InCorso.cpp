@@ -1,3 +1,5 @@
+// InCorso: the list of trips in progress (TfrmInCorso).
+
 #include "trips/InCorso.h"
 
 #include "shared/ListLines.h"

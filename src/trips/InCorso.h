@@ -1,3 +1,4 @@
+// InCorso: the list of trips in progress (TfrmInCorso).
 #pragma once
 
 #include "shared/ListDialog.h"

@@ -1,3 +1,5 @@
+// Servizi: the trip card (TfrmServizi), working area 3.
+
 #include "trips/Servizi.h"
 
 #include "app/Guida.h"

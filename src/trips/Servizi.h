@@ -1,3 +1,4 @@
+// Servizi: the trip card (TfrmServizi), working area 3.
 #pragma once
 
 #include "app/WorkingWindow.h"

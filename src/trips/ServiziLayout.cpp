@@ -1,3 +1,5 @@
+// ServiziLayout: the trip card (TfrmServizi): where its controls stand and how they look.
+
 // The controls of the trip card and where they sit. The handlers are in Servizi.cpp.
 
 #include "trips/Servizi.h"

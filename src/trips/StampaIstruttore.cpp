@@ -1,3 +1,5 @@
+// StampaIstruttore: the trip sheet print window (TfrmStampaIstruttore).
+
 #include "trips/StampaIstruttore.h"
 
 #include "reports/TripSheet.h"

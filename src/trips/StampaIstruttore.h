@@ -1,3 +1,4 @@
+// StampaIstruttore: the trip sheet print window (TfrmStampaIstruttore).
 #pragma once
 
 #include "reports/Report.h"

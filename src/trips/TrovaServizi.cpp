@@ -1,3 +1,5 @@
+// TrovaServizi: the trip search window (TfrmTrovaServizi).
+
 #include "trips/TrovaServizi.h"
 
 #include "app/Windows.h"

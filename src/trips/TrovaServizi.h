@@ -1,3 +1,4 @@
+// TrovaServizi: the trip search window (TfrmTrovaServizi).
 #pragma once
 
 #include "shared/SearchDialog.h"

@@ -1,3 +1,5 @@
+// AllegaExcel: the cost ledger of a vehicle (TfrmAllegaExcel).
+
 #include "vehicles/AllegaExcel.h"
 
 #include "app/Windows.h"

@@ -1,3 +1,4 @@
+// AllegaExcel: the cost ledger of a vehicle (TfrmAllegaExcel).
 #pragma once
 
 #include "shared/ListDialog.h"

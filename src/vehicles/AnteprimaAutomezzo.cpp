@@ -1,3 +1,5 @@
+// AnteprimaAutomezzo: the vehicle card sheet preview window (TfrmAnteprimaAutomezzo).
+
 #include "vehicles/AnteprimaAutomezzo.h"
 
 TfrmAnteprimaAutomezzo::TfrmAnteprimaAutomezzo(TfrmAutoparco* card)

@@ -1,3 +1,4 @@
+// AnteprimaAutomezzo: the vehicle card sheet preview window (TfrmAnteprimaAutomezzo).
 #pragma once
 
 #include "vehicles/CardSheetDialog.h"

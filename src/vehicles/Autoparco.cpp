@@ -1,3 +1,5 @@
+// Autoparco: the vehicle card (TfrmAutoparco), working area 1.
+
 #include "vehicles/Autoparco.h"
 
 #include "app/Guida.h"

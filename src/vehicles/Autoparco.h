@@ -1,3 +1,4 @@
+// Autoparco: the vehicle card (TfrmAutoparco), working area 1.
 #pragma once
 
 #include "app/WorkingWindow.h"

@@ -1,3 +1,5 @@
+// AutoparcoPhoto: the vehicle card (TfrmAutoparco): its photo commands.
+
 // The photo area of the vehicle card: load, remove, export, zoom, and the
 // photo store and load around saving and showing a card.
 

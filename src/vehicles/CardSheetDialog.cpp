@@ -1,3 +1,5 @@
+// CardSheetDialog: what the print and preview windows of the vehicle card sheet share.
+
 #include "vehicles/CardSheetDialog.h"
 
 #include "reports/CardSheet.h"

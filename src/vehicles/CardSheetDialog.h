@@ -1,3 +1,4 @@
+// CardSheetDialog: what the print and preview windows of the vehicle card sheet share.
 #pragma once
 
 #include "reports/Report.h"

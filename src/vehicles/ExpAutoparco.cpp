@@ -1,3 +1,5 @@
+// ExpAutoparco: the vehicle archive export window (TfrmExpAutoparco).
+
 #include "vehicles/ExpAutoparco.h"
 
 #include "storage/TSchedaVeicolo.h"

@@ -1,3 +1,4 @@
+// ExpAutoparco: the vehicle archive export window (TfrmExpAutoparco).
 #pragma once
 
 #include "shared/ExportWindow.h"

@@ -1,3 +1,5 @@
+// Slideshow_Automezzi: the slideshow of the vehicles' photos (TfrmSlideshow_Automezzi).
+
 #include "vehicles/Slideshow_Automezzi.h"
 
 #include "shared/PictureButton.h"

@@ -1,3 +1,4 @@
+// Slideshow_Automezzi: the slideshow of the vehicles' photos (TfrmSlideshow_Automezzi).
 #pragma once
 
 #include "vehicles/Zoom.h"

@@ -1,3 +1,5 @@
+// StampaAutomezzo: the vehicle card sheet print window (TfrmStampaAutomezzo).
+
 #include "vehicles/StampaAutomezzo.h"
 
 TfrmStampaAutomezzo::TfrmStampaAutomezzo(TfrmAutoparco* card)

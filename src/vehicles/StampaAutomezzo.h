@@ -1,3 +1,4 @@
+// StampaAutomezzo: the vehicle card sheet print window (TfrmStampaAutomezzo).
 #pragma once
 
 #include "vehicles/CardSheetDialog.h"

@@ -1,3 +1,5 @@
+// TrovaAutomezzi: the vehicle search window (TfrmTrovaAutomezzi).
+
 #include "vehicles/TrovaAutomezzi.h"
 
 #include "app/Windows.h"

@@ -1,3 +1,4 @@
+// TrovaAutomezzi: the vehicle search window (TfrmTrovaAutomezzi).
 #pragma once
 
 #include "shared/SearchDialog.h"

@@ -1,3 +1,5 @@
+// Zoom: the full-screen view of a card's photo (TfrmZoom).
+
 #include "vehicles/Zoom.h"
 
 #include "vehicles/Photo.h"

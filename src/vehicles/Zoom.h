@@ -1,3 +1,4 @@
+// Zoom: the full-screen view of a card's photo (TfrmZoom).
 #pragma once
 
 #include <QDialog>

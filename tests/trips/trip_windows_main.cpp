@@ -2,6 +2,7 @@
 #include <QtTest>
 
 QObject* makeTripCardTest();
+QObject* makeTripCardKeysTest();
 QObject* makeTripListsTest();
 QObject* makeTripSheetTest();
 QObject* makeTripNumbersTest();
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     int failures = 0;
-    for (QObject* test : {makeTripCardTest(), makeTripListsTest(), makeTripSheetTest(), makeTripNumbersTest()}) {
+    for (QObject* test : {makeTripCardTest(), makeTripCardKeysTest(), makeTripListsTest(), makeTripSheetTest(), makeTripNumbersTest()}) {
         failures += QTest::qExec(test, argc, argv);
         delete test;
     }
