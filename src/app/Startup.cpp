@@ -34,6 +34,7 @@ void configureApplication(QApplication& application)
     // through its own exit commands.
     QApplication::setQuitOnLastWindowClosed(false);
     installEnterPressesButtons(application);
+    installCommandKeysBeforeBoxes(application);
 
     auto* translator = new QTranslator(&application);
     if (translator->load(QLocale(QLocale::Italian), QStringLiteral("qtbase"), QStringLiteral("_"),

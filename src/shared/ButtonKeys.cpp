@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
+#include <QWidget>
 
 namespace {
 
@@ -31,7 +33,48 @@ public:
     }
 };
 
+const char* const kCommandKeysName = "commandKeysBeforeBoxes";
+
+// Before a key press reaches the focused widget, the widget is asked whether it
+// wants the key for itself (ShortcutOverride). For a key that one of the
+// window's commands is bound to the answer is no, whatever the widget says.
+class CommandKeysBeforeBoxes final : public QObject {
+public:
+    explicit CommandKeysBeforeBoxes(QObject* parent) : QObject(parent)
+    {
+        setObjectName(QLatin1String(kCommandKeysName));
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool commandLike = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+                                 || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!commandLike || !widget)
+            return false;
+        const QKeySequence pressed(key->keyCombination());
+        const auto shortcuts = widget->window()->findChildren<QShortcut*>();
+        for (const QShortcut* shortcut : shortcuts) {
+            if (shortcut->isEnabled() && shortcut->key() == pressed) {
+                event->ignore(); // not the widget's: the shortcut takes it
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void installCommandKeysBeforeBoxes(QCoreApplication& application)
+{
+    if (application.findChild<QObject*>(QLatin1String(kCommandKeysName), Qt::FindDirectChildrenOnly))
+        return;
+    application.installEventFilter(new CommandKeysBeforeBoxes(&application));
+}
 
 void installEnterPressesButtons(QCoreApplication& application)
 {

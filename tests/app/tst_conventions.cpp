@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,7 +57,11 @@ class TestConventions : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { installEnterPressesButtons(*QCoreApplication::instance()); }
+    void initTestCase()
+    {
+        installEnterPressesButtons(*QCoreApplication::instance());
+        installCommandKeysBeforeBoxes(*QCoreApplication::instance());
+    }
     void cleanup()
     {
         if (!app)
@@ -170,6 +175,45 @@ private Q_SLOTS:
     }
 
     // The password window's bold captions do not reach its message boxes.
+    // A box that wants a command's keys for itself (on X11 a text box takes
+    // Ctrl+E and Ctrl+K; a date box opens the calendar on any key) does not get
+    // them: the command runs. Keys no command is bound to stay the box's.
+    void commandKeysReachTheCommandFromABox_data()
+    {
+        QTest::addColumn<QKeySequence>("pressed");
+        QTest::addColumn<bool>("runsTheCommand");
+        QTest::newRow("the command's keys") << QKeySequence(Qt::CTRL | Qt::Key_E) << true;
+        QTest::newRow("other keys stay the box's") << QKeySequence(Qt::CTRL | Qt::Key_A) << false;
+    }
+    void commandKeysReachTheCommandFromABox()
+    {
+        QFETCH(QKeySequence, pressed);
+        QFETCH(bool, runsTheCommand);
+        // Stands for a box that claims every key, as X11's key bindings and
+        // the date boxes do.
+        struct GreedyBox : QLineEdit {
+            using QLineEdit::QLineEdit;
+            bool event(QEvent* e) override
+            {
+                if (e->type() == QEvent::ShortcutOverride) {
+                    e->accept();
+                    return true;
+                }
+                return QLineEdit::event(e);
+            }
+        };
+        QWidget window;
+        auto* box = new GreedyBox(&window);
+        auto* command = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), &window);
+        int runs = 0;
+        connect(command, &QShortcut::activated, this, [&runs] { ++runs; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QTest::keyClick(box, pressed[0].key(), pressed[0].keyboardModifiers());
+        QCOMPARE(runs, runsTheCommand ? 1 : 0);
+    }
+
     void passwordWindowStyleKeepsToItsCaptions()
     {
         TfrmCambiaPassword window;
