@@ -2,11 +2,13 @@
 
 #include "shared/TextFold.h"
 
-FindOutcome findInList(const QStringList& lines, int selected, const QString& findText,
+namespace {
+
+template <typename LineAt>
+FindOutcome findNextIn(qsizetype count, const LineAt& lineAt, int selected, const QString& findText,
                        const QString& lastFindText)
 {
     FindOutcome outcome;
-    const qsizetype count = lines.size();
     if (count == 0) {
         outcome.listEmpty = true;
         outcome.selected = selected;
@@ -17,7 +19,7 @@ FindOutcome findInList(const QStringList& lines, int selected, const QString& fi
         selected = 0;
 
     const QString wanted = foldAZLower(findText);
-    const auto isHit = [&](qsizetype i) { return containsFolded(lines.at(i), wanted); };
+    const auto isHit = [&](qsizetype i) { return containsFolded(lineAt(i), wanted); };
 
     qsizetype start = 0;
     bool found = false;
@@ -40,4 +42,22 @@ FindOutcome findInList(const QStringList& lines, int selected, const QString& fi
     outcome.selected = found ? static_cast<int>(i) : selected;
     outcome.lastFindText = wanted;
     return outcome;
+}
+
+} // namespace
+
+FindOutcome findInList(const QStringList& lines, int selected, const QString& findText,
+                       const QString& lastFindText)
+{
+    return findNextIn(
+        lines.size(), [&lines](qsizetype i) -> const QString& { return lines.at(i); }, selected, findText,
+        lastFindText);
+}
+
+FindOutcome findInList(const QList<ListEntry>& entries, int selected, const QString& findText,
+                       const QString& lastFindText)
+{
+    return findNextIn(
+        entries.size(), [&entries](qsizetype i) -> const QString& { return entries.at(i).line; }, selected,
+        findText, lastFindText);
 }

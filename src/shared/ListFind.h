@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ListLines.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -28,4 +30,7 @@ struct FindOutcome {
 // selection, wrapping to the top and coming back to the selection last. The
 // text is not trimmed; only A-Z are folded; an empty text finds nothing.
 FindOutcome findInList(const QStringList& lines, int selected, const QString& findText,
+                       const QString& lastFindText);
+// The same over the entries of a list window, read in place (the lines are not copied).
+FindOutcome findInList(const QList<ListEntry>& entries, int selected, const QString& findText,
                        const QString& lastFindText);

@@ -173,6 +173,11 @@ QStringList RecordList::lines() const
     return out;
 }
 
+const QList<ListEntry>& RecordList::entries() const
+{
+    return model_->entries();
+}
+
 int RecordList::position(int row) const
 {
     return model_->index(row).data(PositionRole).toInt();
@@ -211,7 +216,7 @@ int RecordList::selectedPosition() const
 
 void ListFinder::findNext(QWidget* parent, RecordList* list, const QString& findText)
 {
-    const FindOutcome outcome = findInList(list->lines(), list->selectedRow(), findText, last_);
+    const FindOutcome outcome = findInList(list->entries(), list->selectedRow(), findText, last_);
     if (outcome.listEmpty) {
         ui::notice(parent, QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
         return;

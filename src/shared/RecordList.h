@@ -31,6 +31,8 @@ public:
     int count() const;
     QString line(int row) const;
     QStringList lines() const;
+    // The entries as shown, read in place.
+    const QList<ListEntry>& entries() const;
     int position(int row) const; // 0 for a row out of range
     int selectedRow() const; // -1 when nothing is selected
     void selectRow(int row); // also scrolls to it

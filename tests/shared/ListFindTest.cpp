@@ -12,6 +12,15 @@ const QStringList kLines{
     QStringLiteral("\u00C8 veicolo speciale"), // 4
 };
 
+// The lines as the entries of a list window, each with its record's position.
+QList<ListEntry> entriesOf(const QStringList& lines)
+{
+    QList<ListEntry> entries;
+    for (const QString& line : lines)
+        entries.append(ListEntry{line, int(entries.size()) + 1});
+    return entries;
+}
+
 } // namespace
 
 class ListFindTest : public QObject {
@@ -66,6 +75,13 @@ void ListFindTest::find()
     QCOMPARE(outcome.selected, newSelection);
     QCOMPARE(outcome.found, found);
     QCOMPARE(outcome.lastFindText, newLastFindText);
+
+    // The list windows look through their entries in place: the same outcome.
+    const FindOutcome inEntries = findInList(entriesOf(kLines), selected, findText, lastFindText);
+    QCOMPARE(inEntries.listEmpty, outcome.listEmpty);
+    QCOMPARE(inEntries.selected, outcome.selected);
+    QCOMPARE(inEntries.found, outcome.found);
+    QCOMPARE(inEntries.lastFindText, outcome.lastFindText);
 }
 
 void ListFindTest::repeatedFindCyclesAndWraps()
@@ -86,11 +102,14 @@ void ListFindTest::repeatedFindCyclesAndWraps()
 
 void ListFindTest::emptyList()
 {
-    const FindOutcome outcome = findInList({}, -1, QStringLiteral("Fiat"), QStringLiteral("old"));
-    QVERIFY(outcome.listEmpty);
-    QVERIFY(!outcome.found);
-    QCOMPARE(outcome.selected, -1);
-    QCOMPARE(outcome.lastFindText, QStringLiteral("old"));
+    for (const FindOutcome& outcome :
+         {findInList(QStringList{}, -1, QStringLiteral("Fiat"), QStringLiteral("old")),
+          findInList(QList<ListEntry>{}, -1, QStringLiteral("Fiat"), QStringLiteral("old"))}) {
+        QVERIFY(outcome.listEmpty);
+        QVERIFY(!outcome.found);
+        QCOMPARE(outcome.selected, -1);
+        QCOMPARE(outcome.lastFindText, QStringLiteral("old"));
+    }
 }
 
 int runListFindTests(int argc, char** argv)
