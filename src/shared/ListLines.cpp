@@ -9,6 +9,11 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define ROTAMONDO_SSE2_KEYS
+#endif
+
 namespace {
 
 // Longest text a field can give: a length byte holds at most 255.
@@ -294,6 +299,23 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
     const auto keyOf = [](Key& key, qsizetype from) {
         const qsizetype n = std::clamp<qsizetype>(key.size - from, 0, kChars);
         const char16_t* text = key.text + from;
+#ifdef ROTAMONDO_SSE2_KEYS
+        if (n == kChars) {
+            // The sixteen characters at once: a-z folded to A-Z (the compare is
+            // signed, so the codes from U+8000 up stay as they are), then each
+            // four put first to last in a word.
+            for (qsizetype half = 0; half < 2; ++half) {
+                __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8 * half));
+                const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(u'a' - 1)),
+                                                    _mm_cmplt_epi16(c, _mm_set1_epi16(u'z' + 1)));
+                c = _mm_sub_epi16(c, _mm_and_si128(lower, _mm_set1_epi16(32)));
+                c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(key.word + 2 * half), c);
+            }
+            key.chars = n;
+            return;
+        }
+#endif
         std::fill(key.word, key.word + kWords, 0);
         for (qsizetype k = 0; k < n; ++k) {
             const char16_t c = text[k];

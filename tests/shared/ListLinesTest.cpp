@@ -429,6 +429,20 @@ void ListLinesTest::sortAgreesWithComparison()
             line += k < 12 && random.bounded(4) ? QChar(u'a') : wide[random.bounded(int(wide.size()))];
         lines.append(line);
     }
+    // Lines that share long heads code for code, as a make and model padded
+    // to its column do: the sort skips what a run of them shares, so the
+    // heads end anywhere around the step edges, some lines end inside the
+    // head of others, and the tails differ by case, U+0000 or U+FFFF.
+    const QString head = QStringLiteral("Furgone              Iveco Daily                     Targa: ");
+    for (int i = 0; i < 3000; ++i) {
+        QString line = head.first(random.bounded(int(head.size()) + 1));
+        const int length = random.bounded(4);
+        for (int k = 0; k < length; ++k)
+            line += wide[random.bounded(int(wide.size()))];
+        if (random.bounded(3) == 0)
+            line += head;
+        lines.append(line);
+    }
     QStringList expected = lines;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const QString& a, const QString& b) { return compareListText(a, b) < 0; });
