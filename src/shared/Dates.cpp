@@ -29,8 +29,7 @@ QString formatDate(const QDate& date)
 QDate parseDate(QStringView text, bool& ok)
 {
     ok = false;
-    const QString clean = fieldtext::trimmed(text);
-    const QStringView t(clean);
+    const QStringView t = fieldtext::trimmedView(text);
     qsizetype i = 0;
     const int day = readNumber(t, i, 1, 2);
     if (day < 0 || i >= t.size() || t[i] != u'/')

@@ -10,6 +10,8 @@ namespace fieldtext {
 // Removes every leading and trailing character whose code is 32 or below
 // (blanks, tabs, line breaks and other control characters).
 QString trimmed(QStringView text);
+// The same, as a view into `text`.
+QStringView trimmedView(QStringView text);
 
 // Writes `text` into dst[0 .. capacity]: trimmed, at most 255 characters,
 // encoded, cut to `capacity` bytes; the bytes after the text are zeros.
