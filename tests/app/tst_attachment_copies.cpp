@@ -1,4 +1,4 @@
-#include "TestApp.h"
+#include "AttachmentFixture.h"
 #include "app/Guida.h"
 #include "app/LinkLabel.h"
 #include "app/Maker.h"
@@ -25,50 +25,16 @@ const QString kCopyFailed = QStringLiteral(
     "Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
     "Il file non è stato allegato.");
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 // Attached copies the record can find again, copies that fail, and files the
 // desktop cannot open.
-class TestAttachmentCopies : public QObject {
+class TestAttachmentCopies : public QObject, private AttachmentFolders {
     Q_OBJECT
 
-    std::unique_ptr<TestApp> app;
-    std::unique_ptr<QTemporaryDir> elsewhere; // where the user picks files from
-
-    QString attachments() const { return app->path(QStringLiteral("Documenti_Allegati")); }
-    QString source(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = elsewhere->filePath(name);
-        writeFile(path, bytes);
-        return path;
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        app = std::make_unique<TestApp>();
-        elsewhere = std::make_unique<QTemporaryDir>();
-        app::createWindows();
-    }
-    void cleanup()
-    {
-        app::destroyWindows();
-        elsewhere.reset();
-        ROTA_CLEANUP(app, *app);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // A name the record cannot hold is copied under one it can hold, and the
     // slot shows that name: after saving the card the link still works.

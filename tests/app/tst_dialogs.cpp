@@ -13,7 +13,7 @@
 #include "shared/PictureButton.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
-#include "TestApp.h"
+#include "AttachmentFixture.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -65,19 +65,6 @@ T* control(QWidget* window, const QString& name)
     return standIn;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 QString numbered(const char* prefix, int n)
 {
     return QString::fromLatin1(prefix) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
@@ -86,33 +73,12 @@ QString numbered(const char* prefix, int n)
 } // namespace
 
 // The calendar, the attachments, and the information and help windows.
-class TestDialogs : public QObject {
+class TestDialogs : public QObject, private AttachmentFolders {
     Q_OBJECT
 
-    std::unique_ptr<TestApp> app;
-    std::unique_ptr<QTemporaryDir> elsewhere; // where the user picks files from
-
-    QString attachments() const { return app->path(QStringLiteral("Documenti_Allegati")); }
-    QString source(const QString& name, const QByteArray& bytes) const
-    {
-        const QString path = elsewhere->filePath(name);
-        writeFile(path, bytes);
-        return path;
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        app = std::make_unique<TestApp>();
-        elsewhere = std::make_unique<QTemporaryDir>();
-        app::createWindows();
-    }
-    void cleanup()
-    {
-        app::destroyWindows();
-        elsewhere.reset();
-        ROTA_CLEANUP(app, *app);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // ---- calendar ------------------------------------------------------
 

@@ -3,11 +3,14 @@
 #include "TestApp.h"
 #include "app/Windows.h"
 #include "storage/TSchedaViaggio.h"
+#include "shared/PictureButton.h"
 #include "trips/Servizi.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QtTest>
+
+#include <memory>
 
 // The long-lived windows over a fresh program folder, with the trip card shown.
 class TripFixture {
@@ -72,4 +75,26 @@ public:
 
     TestApp env;
     TfrmServizi* card = nullptr;
+};
+
+// For the trip card's test classes: a TripFixture per test (setUp() in init(),
+// tearDown() in cleanup()), and pressing commands and focusing boxes as a user does.
+class TripCardTest {
+protected:
+    void setUp()
+    {
+        fx = std::make_unique<TripFixture>();
+        QVERIFY(QTest::qWaitForWindowActive(card()));
+    }
+    void tearDown() { ROTA_CLEANUP(fx, fx->env); }
+
+    TfrmServizi* card() const { return fx->card; }
+    void press(PictureButton* command) { command->click(); }
+    void focusBox(QLineEdit* box)
+    {
+        box->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(box->hasFocus());
+    }
+
+    std::unique_ptr<TripFixture> fx;
 };

@@ -36,29 +36,12 @@ const QString kRewritten = QStringLiteral("Le modifiche apportate alla scheda co
 } // namespace
 
 // The trip card: new card, navigation, save, duplicate, the rules of its boxes.
-class TestTripCard : public QObject {
+class TestTripCard : public QObject, private TripCardTest {
     Q_OBJECT
 
-    std::unique_ptr<TripFixture> fx;
-    TfrmServizi* card() const { return fx->card; }
-
-    void press(PictureButton* command) { command->click(); }
-    void focusBox(QLineEdit* box)
-    {
-        box->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(box->hasFocus());
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        fx = std::make_unique<TripFixture>();
-        QVERIFY(QTest::qWaitForWindowActive(card()));
-    }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // --- New card -----------------------------------------------------------
 

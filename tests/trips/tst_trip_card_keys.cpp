@@ -39,29 +39,12 @@ QColor backgroundOf(QLineEdit* box)
 
 // The trip card from the keyboard: the key rules of its boxes, Enter through the
 // boxes, the keys of its commands, their hints, and the windows they open.
-class TestTripCardKeys : public QObject {
+class TestTripCardKeys : public QObject, private TripCardTest {
     Q_OBJECT
 
-    std::unique_ptr<TripFixture> fx;
-    TfrmServizi* card() const { return fx->card; }
-
-    void press(PictureButton* command) { command->click(); }
-    void focusBox(QLineEdit* box)
-    {
-        box->setFocus(Qt::MouseFocusReason);
-        QTRY_VERIFY(box->hasFocus());
-    }
-
 private Q_SLOTS:
-    void init()
-    {
-        fx = std::make_unique<TripFixture>();
-        QVERIFY(QTest::qWaitForWindowActive(card()));
-    }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     // --- Boxes --------------------------------------------------------------
 
