@@ -9,8 +9,10 @@
 #include "ChildProcess.h"
 
 #include "app/Startup.h"
+#include "deadlines/DeadlineReport.h"
 #include "deadlines/DeadlineRule.h"
 #include "shared/Environment.h"
+#include "shared/ListBuild.h"
 #include "shared/ListLines.h"
 #include "shared/RecordList.h"
 #include "storage/RecordArchive.h"
@@ -19,6 +21,7 @@
 #include "storage/TVoceCosto.h"
 #include "summary/SummaryScan.h"
 #include "trips/TripCalc.h"
+#include "vehicles/CostLedgerRules.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +36,15 @@ struct Result {
     qint64 lines = 0;
     qint64 lineBytes = 0;
 };
+
+Result measureEntries(const QList<ListEntry>& entries)
+{
+    Result r;
+    for (const ListEntry& e : entries)
+        r.lineBytes += e.line.size() * qint64(sizeof(QChar));
+    r.lines = entries.size();
+    return r;
+}
 
 // Reads every record and does nothing with it: the floor any list stands on.
 Result readOnly(const char* file, int length)
@@ -50,50 +62,62 @@ Result readOnly(const char* file, int length)
     return r;
 }
 
+// As the list windows build them: on every processor, each entry keeping the
+// position of its record, then handed to the list.
 template <typename Accept, typename Build>
-Result buildList(const char* file, int length, bool sort, Accept accept, Build build)
+Result buildList(const char* file, int length, Accept accept, Build build)
 {
     Result r;
     RecordList list;
     QElapsedTimer t;
     t.start();
-    // As the list windows do: each entry keeps the position of its record.
-    QList<ListEntry> entries;
     RecordArchive archive(QString::fromLatin1(file), length);
+    ListBuild built;
     if (!archive.open())
-        archive.scan([&](int position, const char* data) {
-            if (accept(data))
-                entries.append(ListEntry{build(data), position});
-            return true;
-        });
+        built = buildListEntries(archive, accept, build, true);
     archive.close();
-    for (const ListEntry& e : entries)
-        r.lineBytes += e.line.size() * qint64(sizeof(QChar));
-    r.lines = entries.size();
-    list.setEntries(std::move(entries), sort);
+    r = measureEntries(built.entries);
+    list.setEntries(std::move(built.entries), false);
     QCoreApplication::processEvents();
     r.ms = t.nsecsElapsed() / 1e6;
     return r;
 }
 
-// The fuel and distance summary of every trip, all vehicles, shown in its list.
-Result summaryOfAllTrips()
+// A list built by one of the program's own scans (deadlines, summary, ledger).
+template <typename Scan>
+Result scanned(const Scan& scan)
 {
     Result r;
     RecordList list;
     QElapsedTimer t;
     t.start();
-    Summary summary = buildSummary({{}, {}, QDate(1, 1, 1), QDate(9999, 12, 31)}, QString::fromLatin1(kArchivioViaggi));
-    for (const QString& l : summary.lines)
-        r.lineBytes += l.size() * qint64(sizeof(QChar));
-    r.lines = summary.lines.size();
-    list.setLines(std::move(summary.lines));
-    // The figures under the list.
-    const QStringList figures{summary.totals.litriText(), summary.totals.kmText(), summary.totals.finalCostText(),
-                              summary.totals.consumptionText(), summary.totals.costPerKmText()};
+    QList<ListEntry> entries = scan();
+    r = measureEntries(entries);
+    list.setEntries(std::move(entries), false);
     QCoreApplication::processEvents();
     r.ms = t.nsecsElapsed() / 1e6;
     return r;
+}
+
+// The fuel and distance summary of every trip, all vehicles, with the figures under the list.
+Result summaryOfAllTrips()
+{
+    return scanned([] {
+        Summary summary = buildSummary({{}, {}, QDate(1, 1, 1), QDate(9999, 12, 31)}, QString::fromLatin1(kArchivioViaggi));
+        const QStringList figures{summary.totals.litriText(), summary.totals.kmText(), summary.totals.finalCostText(),
+                                  summary.totals.consumptionText(), summary.totals.costPerKmText()};
+        return std::move(summary.entries);
+    });
+}
+
+// The cost ledger of a vehicle with its total, as its window shows it.
+Result costLedger()
+{
+    return scanned([] {
+        CostLedger ledger = loadCostLedger(QStringLiteral("Costi_Veicolo_1.pro"));
+        const QString total = ledger.total.finalText();
+        return std::move(ledger.entries);
+    });
 }
 
 Result firstOrLastCard(bool last)
@@ -143,13 +167,8 @@ int child(const QString& folder, const QString& what)
     Result r;
     const QDate today = QDate::currentDate();
     using V = TSchedaVeicolo;
-    const auto deadline = [&](V::Field f) {
-        return buildList(kArchivioVeicoli, V::Length, true,
-                         [&](const char* d) {
-                             QChar text[255];
-                             return checkDeadline(V::read(d, f, text), today) == DeadlineCheck::List;
-                         },
-                         [&](const char* d) { return deadlineLine(d, f); });
+    const auto deadline = [&](DeadlineKind kind) {
+        return scanned([&] { return scanDeadlineLines(kind, today).entries; });
     };
     const auto all = [](const char*) { return true; };
     if (what == QLatin1String("idle")) {
@@ -162,21 +181,21 @@ int child(const QString& folder, const QString& what)
     } else if (what == QLatin1String("read-costs")) {
         r = readOnly("Costi_Veicolo_1.pro", TVoceCosto::Length);
     } else if (what == QLatin1String("vehicle-search")) {
-        r = buildList(kArchivioVeicoli, V::Length, true, all, [](const char* d) { return vehicleSearchLine(d); });
+        r = buildList(kArchivioVeicoli, V::Length, all, [](const char* d) { return vehicleSearchLine(d); });
     } else if (what == QLatin1String("revisione")) {
-        r = deadline(V::ScadRevisione);
+        r = deadline(DeadlineKind::Revisione);
     } else if (what == QLatin1String("tagliando")) {
-        r = deadline(V::ScadTagliando);
+        r = deadline(DeadlineKind::Tagliando);
     } else if (what == QLatin1String("assicurazione")) {
-        r = deadline(V::ScadAssicurazione);
+        r = deadline(DeadlineKind::Assicurazione);
     } else if (what == QLatin1String("bollo")) {
-        r = deadline(V::ScadBollo);
+        r = deadline(DeadlineKind::Bollo);
     } else if (what == QLatin1String("cost-ledger")) {
-        r = buildList("Costi_Veicolo_1.pro", TVoceCosto::Length, false, all, [](const char* d) { return costLine(d); });
+        r = costLedger();
     } else if (what == QLatin1String("trip-search")) {
-        r = buildList(kArchivioViaggi, TSchedaViaggio::Length, true, all, [](const char* d) { return tripLine(d); });
+        r = buildList(kArchivioViaggi, TSchedaViaggio::Length, all, [](const char* d) { return tripLine(d); });
     } else if (what == QLatin1String("trips-in-progress")) {
-        r = buildList(kArchivioViaggi, TSchedaViaggio::Length, true,
+        r = buildList(kArchivioViaggi, TSchedaViaggio::Length,
                       [](const char* d) { return inProgress(TSchedaViaggio::read(d, TSchedaViaggio::InCorso)); },
                       [](const char* d) { return tripLine(d); });
     } else if (what == QLatin1String("summary")) {
@@ -227,7 +246,7 @@ int main(int argc, char* argv[])
         o.folder = dir.path();
         o.vehicles = n;
         o.trips = n;
-        o.costsOfVehicle1 = 10000;
+        o.costsOfVehicle1 = n;
         if (!generator::generate(o)) {
             out << "cannot write the archives\n";
             return 1;
@@ -243,7 +262,7 @@ int main(int argc, char* argv[])
         } lists[] = {
             {"vehicle-search", readVehicles, n}, {"revisione", readVehicles, n},
             {"tagliando", readVehicles, n},      {"assicurazione", readVehicles, n},
-            {"bollo", readVehicles, n},          {"cost-ledger", readCosts, 10000},
+            {"bollo", readVehicles, n},          {"cost-ledger", readCosts, n},
             {"trip-search", readTrips, n},       {"trips-in-progress", readTrips, n},
             {"summary", readTrips, n},
         };

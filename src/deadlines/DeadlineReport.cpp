@@ -36,17 +36,24 @@ ArchiveError scanVehicles(const std::function<void(const char* raw)>& visit)
 
 } // namespace
 
-DeadlineLines scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing)
+ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing, const ScanProgress& progress)
 {
-    DeadlineLines out;
+    ListBuild out;
     if (!createMissing && archiveMissing())
         return out;
     const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
-    out.error = scanVehicles([&](const char* raw) {
-        QChar text[255];
-        if (deadlineListed(TSchedaVeicolo::read(raw, field, text), today))
-            out.lines.append(deadlineLine(raw, field));
-    });
+    RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
+    out.error = archive.open();
+    if (!out.error) {
+        out = buildListEntries(
+            archive,
+            [&](const char* raw) {
+                QChar text[255];
+                return deadlineListed(TSchedaVeicolo::read(raw, field, text), today);
+            },
+            [field](const char* raw) { return deadlineLine(raw, field); }, true, progress);
+    }
+    archive.close();
     return out;
 }
 
@@ -71,20 +78,19 @@ DeadlineReportText deadlineReportText(const QDate& today)
 {
     DeadlineReportText out;
     for (DeadlineKind kind : kDeadlineKinds) {
-        DeadlineLines list = scanDeadlineLines(kind, today, false);
+        const ListBuild list = scanDeadlineLines(kind, today, false);
         if (list.error) {
             out.error = list.error;
             return out;
         }
-        sortListLines(list.lines);
         if (!out.text.isEmpty())
             out.text += QLatin1Char('\n');
         out.text += deadlineInfo(kind).caption.trimmed() + QLatin1Char('\n');
-        if (list.lines.isEmpty())
+        if (list.entries.isEmpty())
             out.text += QStringLiteral("Nessun veicolo.\n");
-        for (const QString& line : std::as_const(list.lines))
-            out.text += line + QLatin1Char('\n');
-        out.anythingDue = out.anythingDue || !list.lines.isEmpty();
+        for (const ListEntry& entry : list.entries)
+            out.text += entry.line + QLatin1Char('\n');
+        out.anythingDue = out.anythingDue || !list.entries.isEmpty();
     }
     return out;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "deadlines/DeadlineRule.h"
+#include "shared/ListBuild.h"
+#include "shared/ListLines.h"
 #include "storage/ArchiveError.h"
 
 #include <QDate>
@@ -12,15 +14,12 @@
 // launcher's badge) and the plain-text report of the four lists (the command
 // line). All three apply the same rule, deadlineListed().
 
-// The deadline lines of one list, in file order (not sorted). A failure part
-// way keeps the lines gathered so far and is returned beside them.
-struct DeadlineLines {
-    QStringList lines;
-    ArchiveError error;
-};
+// The deadline lines of one list, in list order. A failure part way keeps the
+// lines of the vehicles before it and is returned beside them.
 // `createMissing`: an archive that does not exist is created empty (the
 // windows do so); otherwise a missing archive simply has no lines.
-DeadlineLines scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing = true);
+ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing = true,
+                            const ScanProgress& progress = {});
 
 // Vehicles with at least one of their four deadlines listed. A missing archive
 // counts none and is not created.

@@ -6,6 +6,7 @@
 #include "deadlines/DeadlineReport.h"
 #include "shared/Environment.h"
 #include "shared/ListLines.h"
+#include "shared/ProgressNotice.h"
 #include "shared/RecordList.h"
 #include "shared/UiPort.h"
 
@@ -13,12 +14,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-QStringList scanDeadlines(DeadlineKind kind, const QDate& today)
-{
-    // A failure part way ends the scan silently; the lines already gathered stay.
-    return scanDeadlineLines(kind, today).lines;
-}
 
 DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
     : ListDialog(parent, deadlineInfo(kind).windowClass, deadlineInfo(kind).caption, QSize(930, 632),
@@ -64,9 +59,11 @@ DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
 
 void DeadlineListWindow::FormShow()
 {
-    // All lines first, then one sort: the archive may hold many cards.
+    // A failure part way ends the scan silently; the lines already gathered stay.
     const ui::WaitCursor busy;
-    lstRecords->setLines(scanDeadlines(info_.kind, env::today()));
+    ProgressNotice progress(this);
+    lstRecords->setEntries(scanDeadlineLines(info_.kind, env::today(), true, progress.callback()).entries,
+                           false); // in list order already
 }
 
 void DeadlineListWindow::FormClose()

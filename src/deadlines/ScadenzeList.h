@@ -10,12 +10,6 @@
 
 #include <memory>
 
-// The deadline lines of the vehicles whose `kind` deadline falls on or before
-// today + 7 days or whose date cannot be read (deadlineListed), in file order
-// (not sorted); an archive that fails part way keeps the lines gathered so far.
-// The archive is created empty when missing.
-QStringList scanDeadlines(DeadlineKind kind, const QDate& today);
-
 // One list window of the deadline monitor. The four lists differ only by the
 // row of the deadline table they are built for, which also gives the window
 // its caption and its object name (TfrmScadRevisione, TfrmScadTagliando, ...).

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -17,13 +18,15 @@ bool isDigit(QChar c)
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
-// Appends the run of ASCII digits starting at `i` to `out`.
-void takeDigits(QStringView text, qsizetype& i, std::string& out)
+// Copies the run of ASCII digits starting at `i` to `out`; returns how many there were.
+qsizetype takeDigits(QStringView text, qsizetype& i, char*& out)
 {
+    const qsizetype first = i;
     while (i < text.size() && isDigit(text[i])) {
-        out.push_back(static_cast<char>(text[i].unicode()));
+        *out++ = static_cast<char>(text[i].unicode());
         ++i;
     }
+    return i - first;
 }
 
 KeyVerdict filterKey(int qtKey, QStringView typedText, bool commaPasses)
@@ -54,40 +57,47 @@ double parseNumber(QStringView text, bool& ok)
 {
     ok = false;
     const qsizetype n = text.size();
+    // The number in the form from_chars reads: the text's sign and digits,
+    // "0" for a missing part, '.' and 'e': never more than n + 6 characters.
+    char small[256];
+    std::unique_ptr<char[]> large;
+    char* const number = n + 8 <= qsizetype(sizeof small) ? small : (large = std::make_unique<char[]>(n + 8)).get();
+    char* out = number;
+
     qsizetype i = 0;
     while (i < n && text[i] == u' ')
         ++i;
-
-    std::string number;
     if (i < n && (text[i] == u'+' || text[i] == u'-')) {
         if (text[i] == u'-')
-            number.push_back('-');
+            *out++ = '-';
         ++i;
     }
 
-    std::string whole;
-    std::string fraction;
+    const qsizetype whole = takeDigits(text, i, out);
+    if (whole == 0)
+        *out++ = '0';
+    *out++ = '.';
     bool comma = false;
-    takeDigits(text, i, whole);
+    qsizetype fraction = 0;
     if (i < n && text[i] == u',') {
         comma = true;
         ++i;
-        takeDigits(text, i, fraction);
+        fraction = takeDigits(text, i, out);
     }
-    if (whole.empty() && fraction.empty() && !comma)
+    if (fraction == 0)
+        *out++ = '0';
+    if (whole == 0 && fraction == 0 && !comma)
         return 0;
 
-    std::string exponent;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        *out++ = 'e';
         ++i;
         if (i < n && (text[i] == u'+' || text[i] == u'-')) {
             if (text[i] == u'-')
-                exponent.push_back('-');
+                *out++ = '-';
             ++i;
         }
-        const std::size_t signLength = exponent.size();
-        takeDigits(text, i, exponent);
-        if (exponent.size() == signLength)
+        if (takeDigits(text, i, out) == 0)
             return 0;
     }
     while (i < n && text[i] == u' ')
@@ -95,19 +105,9 @@ double parseNumber(QStringView text, bool& ok)
     if (i != n)
         return 0;
 
-    number += whole.empty() ? std::string("0") : whole;
-    number += '.';
-    number += fraction.empty() ? std::string("0") : fraction;
-    if (!exponent.empty()) {
-        number += 'e';
-        number += exponent;
-    }
-
     double value = 0;
-    const char* first = number.data();
-    const char* last = first + number.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || !std::isfinite(value))
+    const auto [end, ec] = std::from_chars(number, out, value);
+    if (ec != std::errc() || end != out || !std::isfinite(value))
         return 0;
     ok = true;
     return value;

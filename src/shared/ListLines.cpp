@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -396,6 +397,94 @@ void sortListEntries(QList<ListEntry>& entries)
     for (const qsizetype i : order)
         sorted.append(std::move(entries[i]));
     entries = std::move(sorted);
+}
+
+namespace {
+
+// listTextLess() for whole lines, skipping equal code units eight at a time:
+// lines sharing long heads ("Dal: ", a vehicle type) meet their first
+// difference after many characters.
+bool lineLess(const QString& a, const QString& b)
+{
+    const auto* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const auto* pb = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < n) {
+#ifdef ROTAMONDO_SSE2_KEYS
+        while (i + 8 <= n) {
+            const __m128i ca = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i));
+            const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i));
+            const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(ca, cb)));
+            if (same != 0xFFFFu) {
+                i += __builtin_ctz(~same) / 2;
+                break;
+            }
+            i += 8;
+        }
+        if (i >= n)
+            break;
+#endif
+        if (pa[i] != pb[i]) {
+            const char16_t ca = foldAZUpper(QChar(pa[i])).unicode();
+            const char16_t cb = foldAZUpper(QChar(pb[i])).unicode();
+            if (ca != cb)
+                return ca < cb;
+        }
+        ++i;
+    }
+    return a.size() < b.size();
+}
+
+// Moves into out[h, n) the last n - h entries of the merge of `a` and `b`,
+// taking them from the back: where lines are equal `b`'s entry is the later one.
+void mergeBack(ListEntry* a, qsizetype na, ListEntry* b, qsizetype nb, ListEntry* out, qsizetype h)
+{
+    qsizetype i = na - 1;
+    qsizetype j = nb - 1;
+    for (qsizetype k = na + nb - 1; k >= h; --k) {
+        if (j < 0 || (i >= 0 && lineLess(b[j].line, a[i].line)))
+            out[k] = std::move(a[i--]);
+        else
+            out[k] = std::move(b[j--]);
+    }
+}
+
+// Moves into out[0, h) the first h entries of the merge of `a` and `b`.
+void mergeFront(ListEntry* a, qsizetype na, ListEntry* b, qsizetype nb, ListEntry* out, qsizetype h)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (qsizetype k = 0; k < h; ++k) {
+        if (j >= nb || (i < na && !lineLess(b[j].line, a[i].line)))
+            out[k] = std::move(a[i++]);
+        else
+            out[k] = std::move(b[j++]);
+    }
+}
+
+} // namespace
+
+QList<ListEntry> mergeListEntries(QList<ListEntry> earlier, QList<ListEntry> later)
+{
+    const qsizetype na = earlier.size();
+    const qsizetype nb = later.size();
+    QList<ListEntry> merged(na + nb);
+    ListEntry* a = earlier.data();
+    ListEntry* b = later.data();
+    ListEntry* out = merged.data();
+    // The first half from the front and the second from the back: each end of
+    // the merge is decided alone, so the halves can be made at the same time.
+    const qsizetype h = (na + nb) / 2;
+    if (na + nb >= 16384) {
+        std::thread back(mergeBack, a, na, b, nb, out, h);
+        mergeFront(a, na, b, nb, out, h);
+        back.join();
+    } else {
+        mergeFront(a, na, b, nb, out, h);
+        mergeBack(a, na, b, nb, out, h);
+    }
+    return merged;
 }
 
 QString counterText(qsizetype count, bool withFullStop)

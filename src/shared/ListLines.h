@@ -56,6 +56,10 @@ struct ListEntry {
 void sortListLines(QStringList& lines);
 // The same order for entries, each keeping its position.
 void sortListEntries(QList<ListEntry>& entries);
+// Two lists of entries, each in list order, merged into one: equal lines take
+// `earlier`'s entries first, so the result is what sortListEntries() gives for
+// `earlier` followed by `later`. A long merge runs on two threads.
+QList<ListEntry> mergeListEntries(QList<ListEntry> earlier, QList<ListEntry> later);
 
 // The result counter of the search windows: "Il presente riepilogo contiene N
 // schede", with a full stop after "schede" when `withFullStop` (trip search).

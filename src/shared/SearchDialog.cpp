@@ -3,8 +3,10 @@
 #include "shared/SearchDialog.h"
 
 #include "shared/FocusFrame.h"
+#include "shared/ListBuild.h"
 #include "shared/ListLines.h"
 #include "shared/PictureButton.h"
+#include "shared/ProgressNotice.h"
 #include "shared/SearchFilter.h"
 #include "shared/UiPort.h"
 #include "storage/RecordArchive.h"
@@ -169,29 +171,30 @@ void SearchDialog::btnCercaClick()
     const SearchFilter filter(boxTexts);
     lblConta->setText(QString::number(filter.neededMatches()));
 
-    QList<ListEntry> entries;
+    ListBuild build;
     RecordArchive archive(QString::fromLatin1(setup_.archive), setup_.recordLength);
-    ArchiveError error = archive.open();
+    build.error = archive.open();
     lstRecords->clearLines();
-    if (!error) {
+    if (!build.error) {
         const auto& boxes = setup_.boxes;
         const auto fieldText = setup_.fieldText;
-        const auto lineOf = setup_.lineOf;
-        error = archive.scan([&](int position, const char* raw) {
-            if (filter.accepts([&](int box) { return fieldText(raw, boxes[static_cast<std::size_t>(box)].field); }))
-                entries.append(ListEntry{lineOf(raw), position});
-            return true;
-        });
+        ProgressNotice progress(this);
+        build = buildListEntries(
+            archive,
+            [&](const char* raw) {
+                return filter.accepts([&](int box) { return fieldText(raw, boxes[static_cast<std::size_t>(box)].field); });
+            },
+            setup_.lineOf, true, progress.callback());
     }
     archive.close();
-    if (error) {
+    if (build.error) {
         // The filter page stays, its wait notice still showing; the user may try again.
         ui::notice(this, ArchiveError::message());
         return;
     }
 
-    const qsizetype found = entries.size();
-    lstRecords->setEntries(std::move(entries));
+    const qsizetype found = build.entries.size();
+    lstRecords->setEntries(std::move(build.entries), false); // in list order already
     lblTrovate->setText(counterText(found, setup_.counterFullStop));
     pages_->setCurrentWidget(panContainer);
     txtTrova->clear();

@@ -375,9 +375,12 @@ struct FaultState {
     bool flip = false;
 };
 FaultState g_fault;
+// A scan may read from several threads at once.
+std::mutex g_faultMutex;
 
 bool inject(FaultInjector::Fault fault)
 {
+    const std::lock_guard<std::mutex> hold(g_faultMutex);
     if (!g_fault.active || g_fault.fault != fault)
         return false;
     if (fault == FaultInjector::Interrupted) {
@@ -635,11 +638,20 @@ std::chrono::milliseconds ArchiveFile::lockTimeout() { return g_lockTimeout; }
 
 FaultInjector::FaultInjector(Fault fault, Repeat repeat)
 {
+    const std::lock_guard<std::mutex> hold(g_faultMutex);
     g_fault = FaultState{true, fault, repeat, 0, false};
 }
 
-FaultInjector::~FaultInjector() { g_fault = FaultState{}; }
+FaultInjector::~FaultInjector()
+{
+    const std::lock_guard<std::mutex> hold(g_faultMutex);
+    g_fault = FaultState{};
+}
 
-int FaultInjector::hits() const { return g_fault.hits; }
+int FaultInjector::hits() const
+{
+    const std::lock_guard<std::mutex> hold(g_faultMutex);
+    return g_fault.hits;
+}
 
 } // namespace platform

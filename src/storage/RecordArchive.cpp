@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <climits>
 #include <optional>
+#include <thread>
+#include <vector>
 
 using platform::ArchiveFile;
 using platform::ArchiveLock;
@@ -287,15 +289,62 @@ ArchiveError RecordArchive::scan(const std::function<bool(int position, const ch
     qint64 records = 0;
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
-    const qint64 perBlock = std::max<qint64>(1, kScanBlockBytes / recordLength_);
-    QByteArray block(static_cast<qsizetype>(std::min(perBlock, records) * recordLength_), Qt::Uninitialized);
-    for (qint64 first = 0; first < records; first += perBlock) {
-        const qint64 n = std::min(perBlock, records - first);
-        if (auto error = file_->readAt(first * recordLength_, block.data(), n * recordLength_))
+    return scanRange(0, records, kScanBlockBytes, visit, {});
+}
+
+ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockBytes,
+                                      const std::function<bool(int position, const char* data)>& visit,
+                                      const std::function<void(double fraction)>& blockDone) const
+{
+    const qint64 perBlock = std::max<qint64>(1, blockBytes / recordLength_);
+    QByteArray block(static_cast<qsizetype>(std::min(perBlock, last - first) * recordLength_), Qt::Uninitialized);
+    for (qint64 from = first; from < last; from += perBlock) {
+        const qint64 n = std::min(perBlock, last - from);
+        if (auto error = file_->readAt(from * recordLength_, block.data(), n * recordLength_))
             return error;
         for (qint64 i = 0; i < n; ++i)
-            if (!visit(static_cast<int>(first + i + 1), block.constData() + i * recordLength_))
+            if (!visit(static_cast<int>(from + i + 1), block.constData() + i * recordLength_))
                 return {};
+        if (blockDone)
+            blockDone(double(from + n - first) / double(last - first));
+    }
+    return {};
+}
+
+ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
+{
+    if (failedPart)
+        *failedPart = -1;
+    std::optional<ArchiveLock> lock;
+    qint64 records = 0;
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
+        return error;
+    const int parts = static_cast<int>(std::clamp<qint64>(records / std::max<qint64>(1, scan.minPartRecords), 1, std::max(1, scan.maxParts)));
+    // The reads are positioned, so the parts share the file and its lock.
+    std::vector<ArchiveError> errors(static_cast<std::size_t>(parts));
+    const auto runPart = [&](int part) {
+        const qint64 first = records * part / parts;
+        const qint64 last = records * (part + 1) / parts;
+        // The parts share the memory of one plain scan's block.
+        errors[static_cast<std::size_t>(part)] = scanRange(
+            first, last, kScanBlockBytes / parts, [&](int position, const char* data) { return scan.visit(part, position, data); },
+            part == 0 ? scan.blockDone : std::function<void(double)>());
+        if (scan.partDone)
+            scan.partDone(part);
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(parts - 1));
+    for (int part = 1; part < parts; ++part)
+        threads.emplace_back(runPart, part);
+    runPart(0);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int part = 0; part < parts; ++part) {
+        if (errors[static_cast<std::size_t>(part)]) {
+            if (failedPart)
+                *failedPart = part;
+            return errors[static_cast<std::size_t>(part)];
+        }
     }
     return {};
 }

@@ -35,12 +35,37 @@ public:
     ArchiveError append(const QByteArray& record, int& position);
     // Hands every record, in file order, to `visit(position, data)`; `visit` returns false to stop.
     ArchiveError scan(const std::function<bool(int position, const char* data)>& visit);
+
+    // Scans with several threads. The records are split into at most
+    // `maxParts` runs of consecutive records, as even as can be and none below
+    // `minPartRecords` (so a small archive is one part); part 0 runs on the
+    // calling thread, each other part on a thread of its own, all under one
+    // shared lock. `visit(part, position, data)` gets the records of one part
+    // in file order, always from the same thread; returning false ends that
+    // part. `partDone(part)` runs on the part's thread after its last record,
+    // failed or not. `blockDone(fraction)` runs on the calling thread after
+    // each block of part 0, with the fraction of that part visited: the parts
+    // move at about the same pace, so it tells how far the whole scan is.
+    // Returns the failure of the lowest failing part, whose number goes to
+    // `failedPart` (-1 when none failed).
+    static constexpr qint64 kMinPartRecords = 8192;
+    struct ScanParts {
+        int maxParts = 1;
+        qint64 minPartRecords = kMinPartRecords;
+        std::function<bool(int part, int position, const char* data)> visit;
+        std::function<void(int part)> partDone;
+        std::function<void(double fraction)> blockDone;
+    };
+    ArchiveError scanInParts(const ScanParts& scan, int* failedPart = nullptr);
     void close();
 
     const QString& path() const { return path_; }
     int recordLength() const { return recordLength_; }
 
 private:
+    // Visits records first+1 to last (1-based positions) without taking the lock.
+    ArchiveError scanRange(qint64 first, qint64 last, qint64 blockBytes, const std::function<bool(int position, const char* data)>& visit,
+                           const std::function<void(double fraction)>& blockDone) const;
     ArchiveError fail(ArchiveError::Kind kind, const QString& detail) const;
 
     QString path_;

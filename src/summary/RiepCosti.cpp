@@ -7,6 +7,7 @@
 #include "shared/Dates.h"
 #include "shared/ListDialog.h"
 #include "shared/PictureButton.h"
+#include "shared/ProgressNotice.h"
 #include "shared/UiPort.h"
 #include "storage/TSchedaViaggio.h"
 #include "summary/MenuRiepCosti.h"
@@ -212,12 +213,17 @@ ArchiveError TfrmRiepCosti::buildSummary()
     request.end = parseDate(request_->lblDataFine->text(), ok);
 
     titTipologia->setText(plateLabelText(request.plate));
-    Summary summary = ::buildSummary(request, QString::fromLatin1(kArchivioViaggi));
+    Summary summary;
+    {
+        // Read before this window shows: the request window shows how far it is.
+        ProgressNotice progress(request_);
+        summary = ::buildSummary(request, QString::fromLatin1(kArchivioViaggi), progress.callback());
+    }
     lblConta->setText(QString::number(summary.neededMatches));
     if (summary.error)
         return summary.error;
 
-    lstRecords->setLines(std::move(summary.lines));
+    lstRecords->setEntries(std::move(summary.entries), false); // in list order already
     lblLitriTot->setText(summary.totals.litriText());
     lblKmPercorsi->setText(summary.totals.kmText());
     lblTotCosti->setText(summary.totals.finalCostText());

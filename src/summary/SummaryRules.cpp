@@ -152,20 +152,31 @@ IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const
     return (start > departure || end < departure) ? IntervalCheck::Outside : IntervalCheck::Inside;
 }
 
-bool SummaryTotals::add(QStringView litri, QStringView km, QStringView importo)
+bool TripFigures::read(QStringView litriText, QStringView kmText, QStringView importoText)
 {
     bool okLitri = false;
     bool okKm = false;
     bool okCost = false;
-    const double l = parseNumber(litri, okLitri);
-    const double k = parseNumber(km, okKm);
-    const double c = parseNumber(importo, okCost);
-    if (!okLitri || !okKm || !okCost)
+    litri = parseNumber(litriText, okLitri);
+    km = parseNumber(kmText, okKm);
+    cost = parseNumber(importoText, okCost);
+    return okLitri && okKm && okCost;
+}
+
+bool SummaryTotals::add(QStringView litri, QStringView km, QStringView importo)
+{
+    TripFigures trip;
+    if (!trip.read(litri, km, importo))
         return false;
-    litri_ += l;
-    km_ += k;
-    cost_ += c;
+    add(trip);
     return true;
+}
+
+void SummaryTotals::add(const TripFigures& trip)
+{
+    litri_ += trip.litri;
+    km_ += trip.km;
+    cost_ += trip.cost;
 }
 
 QString SummaryTotals::litriText() const

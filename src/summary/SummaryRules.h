@@ -61,6 +61,17 @@ struct RequestCheck {
 };
 RequestCheck checkRequest(const SummaryRequestInput& input);
 
+// One trip's litres, kilometres and cost as numbers.
+struct TripFigures {
+    double litri = 0;
+    double km = 0;
+    double cost = 0;
+
+    // Reads LitriTot, KmPercorsi and ImportoTot; false when one of them does
+    // not read as a number.
+    bool read(QStringView litriText, QStringView kmText, QStringView importoText);
+};
+
 // The running totals of the summary and the two figures drawn from them.
 class SummaryTotals {
 public:
@@ -68,6 +79,10 @@ public:
     // not read as a number nothing is added and the result is false: the trip is
     // left out of the summary, which goes on with the next one.
     bool add(QStringView litri, QStringView km, QStringView importo);
+    // Adds figures already read. The totals are sums of binary fractions: added
+    // in another order they may differ in the last digit, so trips are added in
+    // file order.
+    void add(const TripFigures& trip);
 
     // The running totals in the shortest general form (the labels while scanning).
     QString litriText() const;

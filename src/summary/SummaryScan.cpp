@@ -1,11 +1,24 @@
 #include "summary/SummaryScan.h"
 
-#include "shared/ListLines.h"
 #include "shared/SearchFilter.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaViaggio.h"
 
-Summary buildSummary(const SummaryRequest& request, const QString& fileName)
+#include <vector>
+
+namespace {
+
+// What one part of the archive gives: its lines, the figures of its listed
+// trips in file order, and its unreadable trips.
+struct SummaryPart {
+    QList<ListEntry> entries;
+    std::vector<TripFigures> figures;
+    int unreadable = 0;
+};
+
+} // namespace
+
+Summary buildSummary(const SummaryRequest& request, const QString& fileName, const ScanProgress& progress)
 {
     using T = TSchedaViaggio;
     enum Box { PlateBox, DestinationBox };
@@ -16,29 +29,43 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName)
     RecordArchive archive(fileName, T::Length);
     summary.error = archive.open();
     if (!summary.error) {
-        summary.error = archive.scan([&](int, const char* raw) {
-            const bool passes = filter.accepts([raw](int box) {
-                return T::read(raw, box == PlateBox ? T::Targa : T::Luogo);
-            });
-            if (!passes)
-                return true;
-            QChar date[255], litri[255], km[255], importo[255];
-            switch (checkDeparture(T::read(raw, T::DataPartenza, date), request.start, request.end)) {
-            case IntervalCheck::Outside:
-                return true;
-            case IntervalCheck::Unreadable:
-                ++summary.unreadable;
-                return true;
-            case IntervalCheck::Inside:
-                break;
-            }
-            if (summary.totals.add(T::read(raw, T::LitriTot, litri), T::read(raw, T::KmPercorsi, km),
-                                   T::read(raw, T::ImportoTot, importo)))
-                summary.lines.append(summaryLine(raw));
-            else
-                ++summary.unreadable;
-            return true;
-        });
+        std::vector<SummaryPart> parts;
+        summary.error = scanIntoParts(
+            archive, parts,
+            [&](SummaryPart& part, int position, const char* raw) {
+                const bool passes = filter.accepts([raw](int box) {
+                    return T::read(raw, box == PlateBox ? T::Targa : T::Luogo);
+                });
+                if (!passes)
+                    return;
+                QChar date[255], litri[255], km[255], importo[255];
+                switch (checkDeparture(T::read(raw, T::DataPartenza, date), request.start, request.end)) {
+                case IntervalCheck::Outside:
+                    return;
+                case IntervalCheck::Unreadable:
+                    ++part.unreadable;
+                    return;
+                case IntervalCheck::Inside:
+                    break;
+                }
+                TripFigures trip;
+                if (trip.read(T::read(raw, T::LitriTot, litri), T::read(raw, T::KmPercorsi, km),
+                              T::read(raw, T::ImportoTot, importo))) {
+                    part.figures.push_back(trip);
+                    part.entries.append(ListEntry{summaryLine(raw), position});
+                } else {
+                    ++part.unreadable;
+                }
+            },
+            [](SummaryPart& part) { sortListEntries(part.entries); }, progress);
+        std::vector<QList<ListEntry>> lists;
+        for (SummaryPart& part : parts) {
+            for (const TripFigures& trip : part.figures)
+                summary.totals.add(trip);
+            summary.unreadable += part.unreadable;
+            lists.push_back(std::move(part.entries));
+        }
+        summary.entries = joinListParts(lists, true);
     }
     archive.close();
     return summary;

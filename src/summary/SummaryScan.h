@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ListBuild.h"
+#include "shared/ListLines.h"
 #include "storage/ArchiveError.h"
 #include "summary/SummaryRules.h"
 
@@ -20,7 +22,7 @@ struct SummaryRequest {
 };
 
 struct Summary {
-    QStringList lines;      // one summary line per listed trip, in file order
+    QList<ListEntry> entries; // one summary line per listed trip, in list order
     SummaryTotals totals;   // of the listed trips
     int neededMatches = 0;  // how many filters a trip had to match
     int unreadable = 0;     // trips that passed the filters but were left out:
@@ -32,5 +34,6 @@ struct Summary {
 // trips whose plate and destination match the filters and whose departure
 // date lies in the interval. A trip whose data cannot be read is left out and
 // counted; the scan goes on to the end. On an archive failure the result holds
-// the error and nothing else is to be trusted.
-Summary buildSummary(const SummaryRequest& request, const QString& fileName);
+// the error and nothing else is to be trusted. A large archive is read on
+// several threads; `progress` tells how far the scan is.
+Summary buildSummary(const SummaryRequest& request, const QString& fileName, const ScanProgress& progress = {});

@@ -2,7 +2,9 @@
 
 #include "trips/InCorso.h"
 
+#include "shared/ListBuild.h"
 #include "shared/ListLines.h"
+#include "shared/ProgressNotice.h"
 #include "shared/UiPort.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaViaggio.h"
@@ -38,17 +40,15 @@ void TfrmInCorso::FormShow()
 
     // A failure ends the list silently; the trips found so far stay listed.
     const ui::WaitCursor busy;
-    QList<ListEntry> entries;
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     if (!archive.open()) {
-        (void)archive.scan([&entries](int position, const char* raw) {
-            if (inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)))
-                entries.append(ListEntry{tripLine(raw), position});
-            return true;
-        });
+        ProgressNotice progress(this);
+        ListBuild build = buildListEntries(
+            archive, [](const char* raw) { return inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)); },
+            [](const char* raw) { return tripLine(raw); }, true, progress.callback());
+        lstRecords->setEntries(std::move(build.entries), false); // in list order already
     }
     archive.close();
-    lstRecords->setEntries(std::move(entries));
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
 

@@ -9,6 +9,7 @@
 #include "shared/FieldStyle.h"
 #include "shared/ListLines.h"
 #include "shared/PictureButton.h"
+#include "shared/ProgressNotice.h"
 #include "shared/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
@@ -311,26 +312,18 @@ void TfrmAllegaExcel::FormShow()
     // warning afterwards says how many there are. A failure of the file ends
     // the loading silently: the list and the total keep what was loaded, and
     // the total keeps its plain running form.
-    QList<ListEntry> entries;
-    CostTotal total;
-    bool complete = false;
-    RecordArchive archive(lblFile->text(), C::Length);
-    if (archive.open().ok()) {
-        const ArchiveError error = archive.scan([&](int position, const char* raw) {
-            const QString importo = C::read(raw, C::Importo);
-            if (fieldtext::trimmed(importo).isEmpty())
-                return true;
-            entries.append(ListEntry{costLine(raw), position});
-            total.add(importo);
-            lblTotale->setText(total.runningText());
-            return true;
-        });
-        complete = error.ok();
+    CostLedger ledger;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        ledger = loadCostLedger(lblFile->text(), progress.callback());
     }
-    archive.close();
-    lstRecords->setEntries(std::move(entries), false);
-    if (complete)
+    const CostTotal& total = ledger.total;
+    if (!ledger.error)
         lblTotale->setText(total.finalText());
+    else if (!ledger.entries.isEmpty())
+        lblTotale->setText(total.runningText());
+    lstRecords->setEntries(std::move(ledger.entries), false);
     txtTrova->setFocus(Qt::OtherFocusReason);
     // Said once the list is on screen, so that the user sees what it is about.
     if (const int unreadable = total.unreadable(); unreadable > 0)

@@ -2,6 +2,10 @@
 
 #include "shared/Amounts.h"
 #include "storage/FieldText.h"
+#include "storage/RecordArchive.h"
+#include "storage/TVoceCosto.h"
+
+#include <vector>
 
 QString ledgerTitle(QStringView marca, QStringView modello, QStringView targa)
 {
@@ -26,12 +30,64 @@ bool CostTotal::add(QStringView importo)
 {
     bool ok = false;
     const double value = parseNumber(importo, ok);
-    if (!ok) {
+    add(value, ok);
+    return ok;
+}
+
+void CostTotal::add(double value, bool ok)
+{
+    if (ok)
+        sum_ += value;
+    else
         ++unreadable_;
-        return false;
+}
+
+namespace {
+
+// One part of a ledger file: its entries and their amounts, in file order.
+struct LedgerPart {
+    struct Amount {
+        double value;
+        bool ok;
+    };
+    QList<ListEntry> entries;
+    std::vector<Amount> amounts;
+};
+
+} // namespace
+
+CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
+{
+    using C = TVoceCosto;
+    CostLedger ledger;
+    RecordArchive archive(fileName, C::Length);
+    ledger.error = archive.open();
+    if (!ledger.error) {
+        std::vector<LedgerPart> parts;
+        ledger.error = scanIntoParts(
+            archive, parts,
+            [](LedgerPart& part, int position, const char* raw) {
+                QChar text[255];
+                const QStringView importo = C::read(raw, C::Importo, text);
+                if (fieldtext::trimmedView(importo).isEmpty())
+                    return;
+                bool ok = false;
+                const double value = parseNumber(importo, ok);
+                part.amounts.push_back({value, ok});
+                part.entries.append(ListEntry{costLine(raw), position});
+            },
+            [](LedgerPart&) {}, progress);
+        // Added in file order: a sum of binary fractions depends on the order.
+        std::vector<QList<ListEntry>> lists;
+        for (LedgerPart& part : parts) {
+            for (const LedgerPart::Amount& amount : part.amounts)
+                ledger.total.add(amount.value, amount.ok);
+            lists.push_back(std::move(part.entries));
+        }
+        ledger.entries = joinListParts(lists, false);
     }
-    sum_ += value;
-    return true;
+    archive.close();
+    return ledger;
 }
 
 QString CostTotal::runningText() const

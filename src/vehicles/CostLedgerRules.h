@@ -1,5 +1,9 @@
 #pragma once
 
+#include "shared/ListBuild.h"
+#include "shared/ListLines.h"
+#include "storage/ArchiveError.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -23,6 +27,8 @@ public:
     // Adds one Importo; false (and nothing added, the amount counting 0) when it
     // does not read as a number. The loading goes on: every cost is listed.
     bool add(QStringView importo);
+    // The same for an amount already read: `ok` false counts it unreadable.
+    void add(double value, bool ok);
     // How many amounts did not read.
     int unreadable() const { return unreadable_; }
 
@@ -39,3 +45,13 @@ private:
 // The warning after loading a ledger with `count` (> 0) amounts that did not
 // read as numbers and count 0 in the total.
 QString unreadableAmountsText(int count);
+
+// A vehicle's ledger as its window shows it: the costs in file order (a cost
+// with a blank amount is not listed), their total, and whether every cost was
+// read. A large file is read on several threads; `progress` tells how far.
+struct CostLedger {
+    QList<ListEntry> entries;
+    CostTotal total;    // of the costs listed
+    ArchiveError error; // the file failed: the entries and the total are those before the failure
+};
+CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress = {});

@@ -37,12 +37,12 @@ T record(const Trip& t)
     return r;
 }
 
-// The destinations of summary lines (columns 34-58), in the order given.
-QStringList places(const QStringList& lines)
+// The destinations of summary entries (columns 34-58), in the order given.
+QStringList places(const QList<ListEntry>& entries)
 {
     QStringList out;
-    for (const QString& line : lines)
-        out << line.mid(33, 25).trimmed();
+    for (const ListEntry& entry : entries)
+        out << entry.line.mid(33, 25).trimmed();
     return out;
 }
 
@@ -89,10 +89,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
-        QTest::addColumn<QStringList>("listed"); // in file order
+        QTest::addColumn<QStringList>("listed"); // in list order
         QTest::newRow("a month: both ends in, the day before out though back inside")
-            << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList{"Inizio", "Roma", "Milano", "Fine"};
-        QTest::newRow("one day") << QDate(2024, 3, 15) << QDate(2024, 3, 15) << QStringList{"Roma", "Milano"};
+            << QDate(2024, 3, 1) << QDate(2024, 3, 31) << QStringList{"Inizio", "Milano", "Roma", "Fine"};
+        QTest::newRow("one day") << QDate(2024, 3, 15) << QDate(2024, 3, 15) << QStringList{"Milano", "Roma"};
         QTest::newRow("the day before the start alone")
             << QDate(2024, 2, 29) << QDate(2024, 2, 29) << QStringList{"Prima"};
         QTest::newRow("nothing departs") << QDate(2024, 5, 1) << QDate(2024, 5, 31) << QStringList{};
@@ -105,7 +105,7 @@ private Q_SLOTS:
         writeSample();
         const Summary s = buildSummary({{}, {}, start, end}, archive());
         QVERIFY(!s.error);
-        QCOMPARE(places(s.lines), listed);
+        QCOMPARE(places(s.entries), listed);
         QCOMPARE(s.neededMatches, 0);
         QCOMPARE(s.unreadable, 0);
     }
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QTest::newRow("plate and destination: both must match") << "AB1" << "mil" << 2 << QStringList{"Milano"};
         QTest::newRow("destination alone") << "" << "ROMA" << 1 << QStringList{"Roma"};
         QTest::newRow("a destination of spaces is no filter")
-            << "" << "   " << 0 << QStringList{"Inizio", "Roma", "Milano", "Fine"};
+            << "" << "   " << 0 << QStringList{"Inizio", "Milano", "Roma", "Fine"};
         QTest::newRow("a plate of spaces is no filter either") << "  " << "Fine" << 1 << QStringList{"Fine"};
         QTest::newRow("the filter is not trimmed") << " AB1" << "" << 1 << QStringList{};
         QTest::newRow("no trip matches") << "QQ" << "" << 1 << QStringList{};
@@ -136,7 +136,7 @@ private Q_SLOTS:
         writeSample();
         const Summary s = buildSummary({plate, destination, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
         QVERIFY(!s.error);
-        QCOMPARE(places(s.lines), listed);
+        QCOMPARE(places(s.entries), listed);
         QCOMPARE(s.neededMatches, needed);
     }
 
@@ -145,7 +145,9 @@ private Q_SLOTS:
         const T trip = record({"05/03/2024", "Bologna", "AB123CD", "35", "80,5", "12,3456"});
         write({trip});
         const Summary s = buildSummary({{}, {}, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
-        QCOMPARE(s.lines, QStringList{summaryLine(trip)});
+        QCOMPARE(s.entries.size(), 1);
+        QCOMPARE(s.entries.front().line, summaryLine(trip));
+        QCOMPARE(s.entries.front().position, 1);
     }
 
     // A trip whose data cannot be read is left out; the ones after it still count.
@@ -162,7 +164,7 @@ private Q_SLOTS:
         });
         const Summary s = buildSummary({QStringLiteral("AB1"), {}, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
         QVERIFY(!s.error);
-        QCOMPARE(places(s.lines), (QStringList{"Uno", "Due"}));
+        QCOMPARE(places(s.entries), (QStringList{"Uno", "Due"}));
         QCOMPARE(s.unreadable, 4);
         QCOMPARE(s.totals.litriText(), QStringLiteral("75"));
         QCOMPARE(s.totals.kmText(), QStringLiteral("200,5"));
@@ -174,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(archive()));
         const Summary s = buildSummary({{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)}, archive());
         QVERIFY(!s.error);
-        QVERIFY(s.lines.isEmpty());
+        QVERIFY(s.entries.isEmpty());
         QCOMPARE(s.totals.finalCostText(), QStringLiteral("0,00"));
         QVERIFY(QFile::exists(archive()));
     }
