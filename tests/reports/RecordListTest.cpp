@@ -1,6 +1,11 @@
+#include "shared/ProgressNotice.h"
 #include "shared/RecordList.h"
 #include "TestApp.h"
 
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -38,6 +43,7 @@ private Q_SLOTS:
     void findNext_data();
     void findNext();
     void findInAnEmptyListShowsTheNoticeAndKeepsTheLastText();
+    void longWorkShowsItsProgressOverTheWindow();
 };
 
 void RecordListTest::linesStandInListOrder_data()
@@ -169,6 +175,39 @@ void RecordListTest::findInAnEmptyListShowsTheNoticeAndKeepsTheLastText()
     finder.reset(); // the window is shown again: a new find
     finder.findNext(nullptr, &list, QStringLiteral("fiat"));
     QCOMPARE(list.selectedRow(), 0);
+}
+
+// A piece of work that outlasts the delay shows a panel over its window with
+// how far it is; the window cannot be closed under it; the panel goes with it.
+void RecordListTest::longWorkShowsItsProgressOverTheWindow()
+{
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    {
+        ProgressNotice quick(&window);
+        quick.update(0.5); // within the first half second: nothing shows
+        QVERIFY(!quick.panel());
+    }
+    auto notice = std::make_unique<ProgressNotice>(&window, QStringLiteral("Lettura dell'archivio in corso..."),
+                                                   std::chrono::milliseconds(0));
+    notice->update(0.25);
+    QFrame* panel = notice->panel();
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->parentWidget(), &window);
+    QVERIFY(window.rect().contains(panel->geometry()));
+    auto* bar = panel->findChild<QProgressBar*>(QStringLiteral("barAvanzamento"));
+    QVERIFY(bar);
+    QCOMPARE(bar->value(), 25);
+    QCOMPARE(panel->findChild<QLabel*>(QStringLiteral("lblAvanzamento"))->text(),
+             QStringLiteral("Lettura dell'archivio in corso..."));
+
+    QVERIFY(!window.close());
+    QVERIFY(window.isVisible());
+    notice.reset();
+    QVERIFY(window.findChildren<QFrame*>(QStringLiteral("panAvanzamento")).isEmpty());
+    QVERIFY(window.close());
 }
 
 int runRecordListTests(int argc, char** argv)

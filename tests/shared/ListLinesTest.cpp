@@ -92,6 +92,8 @@ private Q_SLOTS:
     void listOrder_data();
     void listOrder();
     void sortAgreesWithComparison();
+    void mergeGivesTheOrderOfOneSort_data();
+    void mergeGivesTheOrderOfOneSort();
     void counterText();
 };
 
@@ -397,14 +399,15 @@ void ListLinesTest::listOrder()
     QCOMPARE(lines, sorted);
 }
 
-void ListLinesTest::sortAgreesWithComparison()
+namespace {
+
+// Random lines that put the list order to the test: an alphabet that mixes
+// cases, accents and prefixes, and U+0000 (a short line padded for its sort
+// key must still come before the same line followed by a real U+0000).
+QStringList trickyLines(quint32 seed)
 {
-    // Many short random lines over an alphabet that mixes cases, accents and
-    // prefixes: the sort must give the order of compareListText, stably.
-    // U+0000 among them: a short line padded for its sort key must still come
-    // before the same line followed by a real U+0000.
     const QString alphabet = QStringLiteral("aAbBzZ _0\u00E8\u00C8~") + QChar(u'\0');
-    QRandomGenerator random(20250310);
+    QRandomGenerator random(seed);
     QStringList lines;
     // Half of them start with a long head that is the same once folded, so
     // that the order is decided after the first few dozen characters.
@@ -443,11 +446,63 @@ void ListLinesTest::sortAgreesWithComparison()
             line += head;
         lines.append(line);
     }
+    return lines;
+}
+
+} // namespace
+
+void ListLinesTest::sortAgreesWithComparison()
+{
+    // The sort must give the order of compareListText, stably.
+    QStringList lines = trickyLines(20250310);
     QStringList expected = lines;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const QString& a, const QString& b) { return compareListText(a, b) < 0; });
     sortListLines(lines);
     QCOMPARE(lines, expected);
+}
+
+void ListLinesTest::mergeGivesTheOrderOfOneSort_data()
+{
+    // How many random lines (each then twice): 9,000 make a merge long
+    // enough to be made from both ends at once, on two threads.
+    QTest::addColumn<int>("count");
+    QTest::addColumn<double>("split"); // where the earlier part ends, as a fraction of the lines
+    QTest::newRow("halves") << 2500 << 0.5;
+    QTest::newRow("a short earlier part") << 2500 << 0.01;
+    QTest::newRow("nothing earlier") << 2500 << 0.0;
+    QTest::newRow("nothing later") << 2500 << 1.0;
+    QTest::newRow("halves, merged from both ends at once") << 9000 << 0.5;
+    QTest::newRow("uneven, merged from both ends at once") << 9000 << 0.9;
+}
+
+void ListLinesTest::mergeGivesTheOrderOfOneSort()
+{
+    QFETCH(int, count);
+    QFETCH(double, split);
+    // Each line at least twice, in both parts: equal lines must come out in
+    // record order, the earlier part's first.
+    const QStringList tricky = trickyLines(77);
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(tricky[i * tricky.size() / count]); // from all three kinds
+    lines += lines;
+    QList<ListEntry> all;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        all.append(ListEntry{lines[i], int(i) + 1});
+    const qsizetype cut = qsizetype(split * double(all.size()));
+    QList<ListEntry> earlier = all.first(cut);
+    QList<ListEntry> later = all.sliced(cut);
+    sortListEntries(earlier);
+    sortListEntries(later);
+    sortListEntries(all);
+
+    const QList<ListEntry> merged = mergeListEntries(std::move(earlier), std::move(later));
+    QCOMPARE(merged.size(), all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        QCOMPARE(merged[i].line, all[i].line);
+        QCOMPARE(merged[i].position, all[i].position);
+    }
 }
 
 void ListLinesTest::counterText()

@@ -9,8 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QSet>
+
+#include <atomic>
 #include <climits>
 #include <cstring>
+#include <numeric>
+#include <thread>
 
 using namespace std::chrono_literals;
 using platform::ArchiveFile;
@@ -49,6 +54,9 @@ private Q_SLOTS:
     void scanVisitsInOrderAndStopsWhenAsked();
     void scanCrossesBlockBoundaries_data();
     void scanCrossesBlockBoundaries();
+    void scanInPartsVisitsEveryRecordOnce_data();
+    void scanInPartsVisitsEveryRecordOnce();
+    void scanInPartsReportsTheFirstFailingPart();
     void unwritablePlaceFailsWithoutCreatingAnything_data();
     void unwritablePlaceFailsWithoutCreatingAnything();
     void injectedFaultGivesItsKind_data();
@@ -226,6 +234,112 @@ void TestStorageArchive::scanCrossesBlockBoundaries()
     }).ok());
     QVERIFY(intact);
     QCOMPARE(expected - 1, records);
+}
+
+void TestStorageArchive::scanInPartsVisitsEveryRecordOnce_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("maxParts");
+    QTest::addColumn<int>("minPartRecords");
+    QTest::addColumn<int>("parts"); // expected
+    QTest::newRow("empty archive: one part, no record") << 0 << 4 << 1 << 1;
+    QTest::newRow("fewer records than a part takes: one part") << 5 << 4 << 8 << 1;
+    QTest::newRow("as many parts as allowed") << 9 << 4 << 2 << 4;
+    QTest::newRow("parts limited by their smallest size") << 9 << 8 << 2 << 4;
+    QTest::newRow("more parts than records") << 3 << 8 << 1 << 3;
+    // Several blocks in each part, the last one partial.
+    QTest::newRow("three parts of many blocks") << 20003 << 3 << 1 << 3;
+}
+
+void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
+{
+    QFETCH(int, records);
+    QFETCH(int, maxParts);
+    QFETCH(int, minPartRecords);
+    QFETCH(int, parts);
+    const int length = TVoceCosto::Length;
+    QByteArray bytes;
+    for (int i = 1; i <= records; ++i)
+        bytes += rawRecord(length, i);
+    writeFile(QStringLiteral("big.pro"), bytes + QByteArray(length / 2, 'Z'));
+    RecordArchive archive(QStringLiteral("big.pro"), length);
+    QVERIFY(archive.open().ok());
+
+    // What each part saw, and from which thread; each part is written by its own thread only.
+    struct Seen {
+        QList<int> positions;
+        bool intact = true;
+        std::thread::id visitor, finisher;
+        int done = 0;
+    };
+    std::vector<Seen> seen(static_cast<std::size_t>(maxParts));
+    QList<double> fractions;
+    std::thread::id progressThread;
+    RecordArchive::ScanParts scan;
+    scan.maxParts = maxParts;
+    scan.minPartRecords = minPartRecords;
+    scan.visit = [&](int part, int position, const char* data) {
+        Seen& s = seen[static_cast<std::size_t>(part)];
+        s.visitor = std::this_thread::get_id();
+        s.positions.append(position);
+        s.intact = s.intact && std::memcmp(data, bytes.constData() + qsizetype(position - 1) * length, length) == 0;
+        return true;
+    };
+    scan.partDone = [&](int part) {
+        ++seen[static_cast<std::size_t>(part)].done;
+        seen[static_cast<std::size_t>(part)].finisher = std::this_thread::get_id();
+    };
+    scan.blockDone = [&](double fraction) {
+        fractions.append(fraction);
+        progressThread = std::this_thread::get_id();
+    };
+    int failed = 99;
+    QVERIFY(archive.scanInParts(scan, &failed).ok());
+    QCOMPARE(failed, -1);
+
+    // The parts in order are the records in order, each a run of its own thread.
+    QList<int> all;
+    QSet<std::size_t> threads;
+    for (int part = 0; part < maxParts; ++part) {
+        const Seen& s = seen[static_cast<std::size_t>(part)];
+        QCOMPARE(s.done, part < parts ? 1 : 0);
+        if (part >= parts || s.positions.isEmpty())
+            continue;
+        QVERIFY(s.intact);
+        QCOMPARE(s.finisher, s.visitor);
+        threads.insert(std::hash<std::thread::id>()(s.visitor));
+        if (part == 0)
+            QCOMPARE(s.visitor, std::this_thread::get_id());
+        all += s.positions;
+    }
+    QList<int> expected(records);
+    std::iota(expected.begin(), expected.end(), 1);
+    QCOMPARE(all, expected);
+    QCOMPARE(threads.size(), qsizetype(std::min(parts, records)));
+    // The progress of part 0, on the calling thread, rising to the end.
+    if (records > 0) {
+        QCOMPARE(progressThread, std::this_thread::get_id());
+        QVERIFY(std::is_sorted(fractions.begin(), fractions.end()));
+        QCOMPARE(fractions.last(), 1.0);
+    }
+}
+
+void TestStorageArchive::scanInPartsReportsTheFirstFailingPart()
+{
+    writeFile(QStringLiteral("c.pro"), costs(1, 40));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    RecordArchive::ScanParts scan;
+    scan.maxParts = 4;
+    scan.minPartRecords = 1;
+    std::atomic<int> visits = 0;
+    scan.visit = [&](int, int, const char*) { return ++visits, true; };
+    FaultInjector injector(FaultInjector::ReadFails);
+    int failed = -1;
+    const ArchiveError error = archive.scanInParts(scan, &failed);
+    QCOMPARE(error.kind(), ArchiveError::IO);
+    QCOMPARE(failed, 0);
+    QCOMPARE(visits.load(), 0);
 }
 
 void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything_data()

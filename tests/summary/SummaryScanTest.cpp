@@ -171,6 +171,55 @@ private Q_SLOTS:
         QCOMPARE(s.totals.finalCostText(), QStringLiteral("30,50"));
     }
 
+    void severalThreadsGiveTheSameSummary_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("three") << 3;
+        QTest::newRow("eight") << 8;
+    }
+    // However many threads read the register, the summary is the one a
+    // single thread makes: the same entries, the same trips left out, and
+    // totals added in file order (these costs, added part by part, would
+    // give another last digit).
+    void severalThreadsGiveTheSameSummary()
+    {
+        QFETCH(int, threads);
+        const char* costs[] = {"0,35", "2,5E14", "0,35", "0,05", "3E14", "2,5E14", "-1E15", "0,05", "1E15",
+                               "123456,789", "2,5E14", "-1E15"};
+        QList<T> trips;
+        SummaryTotals expected;
+        int n = 0;
+        for (const char* cost : costs) {
+            ++n;
+            const QByteArray date = QByteArray::number(1 + n % 28).rightJustified(2, '0') + "/03/2024";
+            trips << record({date.constData(), n % 2 ? "Roma" : "Milano", "AB123CD", "40", "100", cost});
+            expected.add(u"40", u"100", QString::fromLatin1(cost));
+            if (n % 4 == 0)
+                trips << record({"31/02/2024", "Data", "AB123CD"}); // left out and counted
+        }
+        write(trips);
+
+        const SummaryRequest request{{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)};
+        Summary one;
+        {
+            const ListScanOverride single(1, 1);
+            one = buildSummary(request, archive());
+        }
+        const ListScanOverride split(threads, 1);
+        const Summary s = buildSummary(request, archive());
+        QVERIFY(!s.error);
+        QCOMPARE(s.entries.size(), qsizetype(std::size(costs)));
+        QCOMPARE(s.entries.size(), one.entries.size());
+        for (qsizetype i = 0; i < s.entries.size(); ++i) {
+            QCOMPARE(s.entries[i].line, one.entries[i].line);
+            QCOMPARE(s.entries[i].position, one.entries[i].position);
+        }
+        QCOMPARE(s.unreadable, 3);
+        QCOMPARE(s.totals.costText(), expected.costText());
+        QCOMPARE(s.totals.finalCostText(), expected.finalCostText());
+        QCOMPARE(s.totals.kmText(), expected.kmText());
+    }
+
     void missingArchiveIsCreatedEmpty()
     {
         QVERIFY(!QFile::exists(archive()));

@@ -1,5 +1,9 @@
 #include "vehicles/CostLedgerRules.h"
 
+#include "storage/TVoceCosto.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class CostLedgerRulesTest : public QObject {
@@ -10,6 +14,8 @@ private Q_SLOTS:
     void total();
     void unreadableAmountCountsZero();
     void titleAndPrint();
+    void ledgerReadOnSeveralThreads_data();
+    void ledgerReadOnSeveralThreads();
 };
 
 void CostLedgerRulesTest::total_data()
@@ -53,6 +59,56 @@ void CostLedgerRulesTest::unreadableAmountCountsZero()
 
     QVERIFY(unreadableAmountsText(1).startsWith(QStringLiteral("Attenzione: l'importo di 1 costo in elenco ")));
     QVERIFY(unreadableAmountsText(2).startsWith(QStringLiteral("Attenzione: gli importi di 2 costi in elenco ")));
+}
+
+void CostLedgerRulesTest::ledgerReadOnSeveralThreads_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("one") << 1;
+    QTest::newRow("three") << 3;
+    QTest::newRow("eight") << 8;
+}
+
+// However many threads read the file, the ledger is the same: the costs in
+// file order, blank amounts left out, and a total added in file order (these
+// amounts, added part by part, would give another last digit).
+void CostLedgerRulesTest::ledgerReadOnSeveralThreads()
+{
+    QFETCH(int, threads);
+    const QStringList amounts = {"0,35", "2,5E14", "", "0,35", "0,05", "3E14", "2,5E14", "abc",
+                                 "-1E15", "0,05", "1E15", " ", "123456,789", "2,5E14", "-1E15"};
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Costi_Veicolo_1.pro"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    CostTotal expected;
+    QStringList lines;
+    QList<int> positions;
+    for (int i = 0; i < amounts.size(); ++i) {
+        TVoceCosto cost;
+        cost[TVoceCosto::Data] = QStringLiteral("01/02/2025");
+        cost[TVoceCosto::Causale] = QStringLiteral("Voce %1").arg(i + 1);
+        cost[TVoceCosto::Importo] = amounts[i];
+        out.write(cost.encode());
+        if (!amounts[i].trimmed().isEmpty()) {
+            expected.add(amounts[i]);
+            lines << costLine(cost);
+            positions << i + 1;
+        }
+    }
+    out.close();
+
+    const ListScanOverride split(threads, 1);
+    const CostLedger ledger = loadCostLedger(file);
+    QVERIFY(ledger.error.ok());
+    QCOMPARE(ledger.entries.size(), lines.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QCOMPARE(ledger.entries[i].line, lines[i]);
+        QCOMPARE(ledger.entries[i].position, positions[i]);
+    }
+    QCOMPARE(ledger.total.runningText(), expected.runningText());
+    QCOMPARE(ledger.total.finalText(), expected.finalText());
+    QCOMPARE(ledger.total.unreadable(), 1);
 }
 
 void CostLedgerRulesTest::titleAndPrint()
