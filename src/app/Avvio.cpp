@@ -26,6 +26,9 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 PictureButton* picture(QWidget* parent, const char* name, const char* resource, QSize size, bool clickable = true)
 {
@@ -233,9 +236,48 @@ void TfrmAvvio::imgEsciClick()
     app::terminate();
 }
 
+// One count of the vehicles with something due, on a thread of its own. Its
+// result reaches the launcher as a queued call, dropped if the launcher is
+// gone by then; ending the count early stops the scan and waits for the thread.
+class TfrmAvvio::BadgeCount {
+public:
+    BadgeCount(TfrmAvvio* launcher, int request, const QDate& today)
+        : thread_([this, launcher, request, today] {
+              const DueVehicles due = countDueVehicles(today, &stop_);
+              if (!due.stopped)
+                  QMetaObject::invokeMethod(
+                      launcher,
+                      [launcher, request, due] {
+                          if (request == launcher->badgeRequest_)
+                              launcher->showBadge(due);
+                      },
+                      Qt::QueuedConnection);
+          })
+    {
+    }
+    ~BadgeCount()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    BadgeCount(const BadgeCount&) = delete;
+    BadgeCount& operator=(const BadgeCount&) = delete;
+
+private:
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
+};
+
+TfrmAvvio::~TfrmAvvio() = default;
+
 void TfrmAvvio::refreshBadge()
 {
-    const DueVehicles due = countDueVehicles(env::today());
+    badgeCount_.reset();
+    badgeCount_ = std::make_unique<BadgeCount>(this, ++badgeRequest_, env::today());
+}
+
+void TfrmAvvio::showBadge(const DueVehicles& due)
+{
     // An archive that cannot be read shows no badge: the deadline lists tell the rest.
     if (due.error || due.count == 0) {
         lblScadenze->hide();

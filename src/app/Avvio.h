@@ -3,8 +3,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class PictureButton;
 class QLabel;
+struct DueVehicles;
 
 // The launcher: four tiles that open the working areas, and the information,
 // help, credits, web and exit pictures.
@@ -12,6 +15,7 @@ class TfrmAvvio : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmAvvio(QWidget* parent = nullptr);
+    ~TfrmAvvio() override;
 
     PictureButton* icoTitolo;
     PictureButton* icoSottotitolo;
@@ -42,7 +46,10 @@ public:
     void icoSitoClick();
     void imgEsciClick();
 
-    // Counts again the vehicles with something due and shows the badge (each time the launcher shows).
+    // Counts again the vehicles with something due and shows the badge (each
+    // time the launcher shows). The count runs on a thread of its own, so that
+    // a large archive never holds the launcher up; the badge follows when the
+    // count is done, and a newer count takes the place of one still running.
     void refreshBadge();
 
 protected:
@@ -51,4 +58,9 @@ protected:
 
 private:
     QWidget* tile(PictureButton*& picture, PictureButton*& caption, int number);
+    void showBadge(const DueVehicles& due);
+
+    class BadgeCount;
+    std::unique_ptr<BadgeCount> badgeCount_;
+    int badgeRequest_ = 0;
 };

@@ -19,21 +19,6 @@ bool archiveMissing()
     return !QFileInfo::exists(env::programPath(vehicleArchive()));
 }
 
-// Visits every record of the vehicle archive; a failure ends the visit and is returned.
-ArchiveError scanVehicles(const std::function<void(const char* raw)>& visit)
-{
-    RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
-    ArchiveError error = archive.open();
-    if (!error) {
-        error = archive.scan([&](int, const char* raw) {
-            visit(raw);
-            return true;
-        });
-    }
-    archive.close();
-    return error;
-}
-
 } // namespace
 
 ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing, const ScanProgress& progress)
@@ -57,20 +42,30 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMi
     return out;
 }
 
-DueVehicles countDueVehicles(const QDate& today)
+DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop)
 {
     DueVehicles out;
     if (archiveMissing())
         return out;
-    out.error = scanVehicles([&](const char* raw) {
-        QChar text[255];
-        for (DeadlineKind kind : kDeadlineKinds) {
-            if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today)) {
-                ++out.count;
-                return;
+    RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
+    out.error = archive.open();
+    if (!out.error) {
+        out.error = archive.scan([&](int, const char* raw) {
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                out.stopped = true;
+                return false;
             }
-        }
-    });
+            QChar text[255];
+            for (DeadlineKind kind : kDeadlineKinds) {
+                if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today)) {
+                    ++out.count;
+                    break;
+                }
+            }
+            return true;
+        });
+    }
+    archive.close();
     return out;
 }
 

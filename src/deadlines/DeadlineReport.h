@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+
 // What the deadline monitor reads from the vehicle archive, apart from any
 // window: the lines of one list, the number of vehicles with something due (the
 // launcher's badge) and the plain-text report of the four lists (the command
@@ -22,12 +24,14 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMi
                             const ScanProgress& progress = {});
 
 // Vehicles with at least one of their four deadlines listed. A missing archive
-// counts none and is not created.
+// counts none and is not created. The count ends early, `stopped`, once
+// `stop` turns true (it may be set from another thread).
 struct DueVehicles {
     int count = 0;
+    bool stopped = false;
     ArchiveError error;
 };
-DueVehicles countDueVehicles(const QDate& today);
+DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop = nullptr);
 
 // The four lists as text: for each list its heading, then its lines in list
 // order (or "Nessun veicolo."), a blank line between lists. Lines end with LF.

@@ -241,19 +241,19 @@ private Q_SLOTS:
         QLabel* badge = app::frmAvvio->lblScadenze;
         archive({QStringLiteral("01/03/2025"), QStringLiteral("30/12/2099"), QStringLiteral("17/03/2025")});
         login();
-        QVERIFY(badge->isVisible());
+        QTRY_VERIFY(badge->isVisible()); // counted on a thread of its own
         QCOMPARE(badge->text(), QStringLiteral("2"));
 
         archive({QStringLiteral("30/12/2099")}); // all mended: no badge when the launcher comes back
         app::frmAvvio->imgApp02Click();
         app::frmMenuScadenze->close();
         QVERIFY(app::frmAvvio->isVisible());
-        QVERIFY(!badge->isVisible());
+        QTRY_VERIFY(!badge->isVisible());
 
         archive({QStringLiteral("presto"), QStringLiteral("10/03/2025"), QStringLiteral("09/03/2025")});
         app::frmAvvio->imgApp01Click();
         app::frmAutoparco->close();
-        QCOMPARE(badge->text(), QStringLiteral("3"));
+        QTRY_COMPARE(badge->text(), QStringLiteral("3"));
         QVERIFY(badge->isVisible());
     }
 
