@@ -50,6 +50,8 @@ struct ListEntry {
     QString line;
     int position = 0;
 };
+// Moved in memory as bytes when a list grows, like the QString it holds.
+Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
 
 // Sorts list lines into the list order (compareListText); equal lines keep
 // their relative order. O(n log n), the folded keys computed once per line.
