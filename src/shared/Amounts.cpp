@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -49,6 +50,38 @@ KeyVerdict filterKey(int qtKey, QStringView typedText, bool commaPasses)
             return KeyVerdict::Pass;
     }
     return KeyVerdict::Swallow;
+}
+
+// The quick road for the usual amounts, "-123,45": digits that make an
+// integer below 2^53 over a power of ten up to 10^22 are both exact doubles,
+// so their quotient is the correctly rounded value of the decimal, the very
+// double from_chars gives. `first` to `last` is the sign, the digits and '.'
+// as parseNumber() writes them; nothing for an exponent or too many digits.
+std::optional<double> exactQuotient(const char* first, const char* last)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const bool negative = first < last && *first == '-';
+    if (negative)
+        ++first;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int places = -1; // digits after the point
+    for (const char* c = first; c < last; ++c) {
+        if (*c == '.') {
+            places = 0;
+            continue;
+        }
+        if (*c < '0' || *c > '9' || ++digits > 19)
+            return std::nullopt;
+        mantissa = mantissa * 10 + quint64(*c - '0');
+        if (places >= 0)
+            ++places;
+    }
+    if (places < 0 || places > 22 || mantissa > (quint64(1) << 53))
+        return std::nullopt;
+    const double value = double(mantissa) / kPowers[places];
+    return negative ? -value : value;
 }
 
 } // namespace
@@ -105,11 +138,15 @@ double parseNumber(QStringView text, bool& ok)
     if (i != n)
         return 0;
 
+    ok = true;
+    if (std::optional<double> value = exactQuotient(number, out))
+        return *value;
     double value = 0;
     const auto [end, ec] = std::from_chars(number, out, value);
-    if (ec != std::errc() || end != out || !std::isfinite(value))
+    if (ec != std::errc() || end != out || !std::isfinite(value)) {
+        ok = false;
         return 0;
-    ok = true;
+    }
     return value;
 }
 

@@ -436,31 +436,33 @@ bool lineLess(const QString& a, const QString& b)
     return a.size() < b.size();
 }
 
-// Moves into out[h, n) the last n - h entries of the merge of `a` and `b`,
-// taking them from the back: where lines are equal `b`'s entry is the later one.
-void mergeBack(ListEntry* a, qsizetype na, ListEntry* b, qsizetype nb, ListEntry* out, qsizetype h)
-{
-    qsizetype i = na - 1;
-    qsizetype j = nb - 1;
-    for (qsizetype k = na + nb - 1; k >= h; --k) {
-        if (j < 0 || (i >= 0 && lineLess(b[j].line, a[i].line)))
-            out[k] = std::move(a[i--]);
-        else
-            out[k] = std::move(b[j--]);
-    }
-}
-
-// Moves into out[0, h) the first h entries of the merge of `a` and `b`.
-void mergeFront(ListEntry* a, qsizetype na, ListEntry* b, qsizetype nb, ListEntry* out, qsizetype h)
+// Moves the merge of `a` and `b` into `out`: where lines are equal, `a`'s entry first.
+void mergeInto(ListEntry* a, qsizetype na, ListEntry* b, qsizetype nb, ListEntry* out)
 {
     qsizetype i = 0;
     qsizetype j = 0;
-    for (qsizetype k = 0; k < h; ++k) {
-        if (j >= nb || (i < na && !lineLess(b[j].line, a[i].line)))
-            out[k] = std::move(a[i++]);
+    while (i < na && j < nb)
+        *out++ = lineLess(b[j].line, a[i].line) ? std::move(b[j++]) : std::move(a[i++]);
+    std::move(a + i, a + na, out);
+    std::move(b + j, b + nb, out + (na - i));
+}
+
+// How many of the first h entries of the merge of `a` and `b` come from `a`
+// (the rest of them come from `b`).
+qsizetype splitOfMerge(const ListEntry* a, qsizetype na, const ListEntry* b, qsizetype nb, qsizetype h)
+{
+    qsizetype low = std::max<qsizetype>(0, h - nb);
+    qsizetype high = std::min(h, na);
+    while (low < high) {
+        const qsizetype i = (low + high) / 2; // from a; then h - i from b
+        const qsizetype j = h - i;
+        // a[i] goes before b[j - 1] (b[j - 1] is not less): it belongs to the first h too.
+        if (!lineLess(b[j - 1].line, a[i].line))
+            low = i + 1;
         else
-            out[k] = std::move(b[j++]);
+            high = i;
     }
+    return low;
 }
 
 } // namespace
@@ -473,17 +475,17 @@ QList<ListEntry> mergeListEntries(QList<ListEntry> earlier, QList<ListEntry> lat
     ListEntry* a = earlier.data();
     ListEntry* b = later.data();
     ListEntry* out = merged.data();
-    // The first half from the front and the second from the back: each end of
-    // the merge is decided alone, so the halves can be made at the same time.
-    const qsizetype h = (na + nb) / 2;
-    if (na + nb >= 16384) {
-        std::thread back(mergeBack, a, na, b, nb, out, h);
-        mergeFront(a, na, b, nb, out, h);
-        back.join();
-    } else {
-        mergeFront(a, na, b, nb, out, h);
-        mergeBack(a, na, b, nb, out, h);
+    if (na + nb < 16384) {
+        mergeInto(a, na, b, nb, out);
+        return merged;
     }
+    // The first half and the second half of the merge at the same time: each
+    // takes its own runs of the two lists, found beforehand, and reads nothing else.
+    const qsizetype h = (na + nb) / 2;
+    const qsizetype i = splitOfMerge(a, na, b, nb, h);
+    std::thread second(mergeInto, a + i, na - i, b + (h - i), nb - (h - i), out + h);
+    mergeInto(a, i, b, h - i, out);
+    second.join();
     return merged;
 }
 

@@ -1,6 +1,10 @@
 #include "shared/Amounts.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
 
 class AmountsTest : public QObject {
     Q_OBJECT
@@ -10,6 +14,7 @@ private Q_SLOTS:
     void normalizeAmount();
     void parseNumber_data();
     void parseNumber();
+    void parseNumberIsCorrectlyRounded();
     void formatGeneral_data();
     void formatGeneral();
     void keyFilters_data();
@@ -127,6 +132,46 @@ void AmountsTest::parseNumber()
     QCOMPARE(ok, readable);
     if (readable)
         QCOMPARE(got, value);
+}
+
+// Every readable amount gives the double nearest to its decimal value, bit
+// for bit, as the C library's own reading gives it: short amounts, long ones,
+// amounts at the edge of the exact integers (2^53), many places, exponents,
+// signs and zeros.
+void AmountsTest::parseNumberIsCorrectlyRounded()
+{
+    QRandomGenerator random(4242);
+    const auto digits = [&random](int count) {
+        QString text;
+        for (int k = 0; k < count; ++k)
+            text += QChar(u'0' + random.bounded(10));
+        return text;
+    };
+    QStringList texts = {"9007199254740992", "9007199254740993", "9007199254740993,0", "900719925474099,3",
+                         "-0", "-0,0", "0,1", "0,3", "1234567890123456789", "12345678901234567890",
+                         ",0000000000000000000001", ",00000000000000000000001", "4,35", "99999999999999999999999"};
+    for (int i = 0; i < 20000; ++i) {
+        QString text = random.bounded(4) == 0 ? QStringLiteral("-") : QString();
+        text += digits(random.bounded(21));
+        if (random.bounded(3) > 0)
+            text += u',' + digits(random.bounded(25));
+        if (random.bounded(10) == 0)
+            text += u'e' + QString::number(random.bounded(-30, 30));
+        texts << text;
+    }
+    for (const QString& text : std::as_const(texts)) {
+        bool ok = false;
+        const double got = ::parseNumber(text, ok);
+        QByteArray c = text.toLatin1().replace(',', '.');
+        if (c.isEmpty() || c == "-" || c == "." || c == "-." || c.startsWith("-e") || c.startsWith('e'))
+            continue; // nothing to read: tried in the table above
+        if (c.startsWith('.') || c.startsWith("-."))
+            c.insert(c.indexOf('.'), '0');
+        const double expected = std::strtod(c.constData(), nullptr);
+        QVERIFY2(ok, qPrintable(text));
+        QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
+                 qPrintable(QStringLiteral("%1: %2 instead of %3").arg(text).arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
 }
 
 void AmountsTest::formatGeneral_data()

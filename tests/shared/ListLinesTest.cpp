@@ -465,15 +465,17 @@ void ListLinesTest::sortAgreesWithComparison()
 void ListLinesTest::mergeGivesTheOrderOfOneSort_data()
 {
     // How many random lines (each then twice): 9,000 make a merge long
-    // enough to be made from both ends at once, on two threads.
+    // enough to be made in two halves at once, on two threads.
     QTest::addColumn<int>("count");
     QTest::addColumn<double>("split"); // where the earlier part ends, as a fraction of the lines
     QTest::newRow("halves") << 2500 << 0.5;
     QTest::newRow("a short earlier part") << 2500 << 0.01;
     QTest::newRow("nothing earlier") << 2500 << 0.0;
     QTest::newRow("nothing later") << 2500 << 1.0;
-    QTest::newRow("halves, merged from both ends at once") << 9000 << 0.5;
-    QTest::newRow("uneven, merged from both ends at once") << 9000 << 0.9;
+    QTest::newRow("halves, merged in two halves at once") << 9000 << 0.5;
+    QTest::newRow("uneven, merged in two halves at once") << 9000 << 0.9;
+    QTest::newRow("nothing earlier, in two halves at once") << 9000 << 0.0;
+    QTest::newRow("nothing later, in two halves at once") << 9000 << 1.0;
 }
 
 void ListLinesTest::mergeGivesTheOrderOfOneSort()
