@@ -37,41 +37,55 @@ ExportTable::ExportTable(std::span<const ExportColumn> columns, QObject* parent)
 
 void ExportTable::clearRows()
 {
-    blocks_.clear();
-    blockUsed_ = BlockSize;
-    rowStart_.assign(EmptyRows, 0);
-    length_.assign(std::size_t(EmptyRows) * columns_.size(), 0);
+    packed_ = Packed{};
+    packed_.rowStart.assign(EmptyRows, 0);
+    packed_.length.assign(std::size_t(EmptyRows) * columns_.size(), 0);
     records_ = 0;
 }
 
-void ExportTable::appendRecord(const char* raw)
+void ExportTable::Packed::append(const char* raw, std::span<const ExportColumn> columns)
 {
     std::array<QByteArrayView, kMaxColumns> fields;
-    const std::size_t columns = columns_.size();
     qsizetype total = 0;
-    for (std::size_t c = 0; c < columns; ++c) {
-        fields[c] = trimmedField(raw, columns_[c]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        fields[c] = trimmedField(raw, columns[c]);
         total += fields[c].size();
     }
     // A row never straddles two blocks (a record's text is far below a block).
-    if (blocks_.empty() || blockUsed_ + total > BlockSize) {
-        blocks_.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(BlockSize)));
-        blockUsed_ = 0;
+    if (blocks.empty() || blockUsed + total > BlockSize) {
+        blocks.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(BlockSize)));
+        blockUsed = 0;
     }
-    rowStart_.push_back((qsizetype(blocks_.size() - 1) << BlockBits) | blockUsed_);
-    const std::size_t firstLength = length_.size();
-    length_.resize(firstLength + columns);
-    unsigned char* length = length_.data() + firstLength;
-    char* out = blocks_.back().get() + blockUsed_;
-    for (std::size_t c = 0; c < columns; ++c) {
-        std::memcpy(out, fields[c].data(), std::size_t(fields[c].size()));
-        out += fields[c].size();
-        length[c] = static_cast<unsigned char>(fields[c].size()); // a field holds at most 255 bytes
+    rowStart.push_back((qsizetype(blocks.size() - 1) << BlockBits) | blockUsed);
+    const std::size_t firstLength = length.size();
+    length.resize(firstLength + columns.size());
+    unsigned char* out = length.data() + firstLength;
+    char* text = blocks.back().get() + blockUsed;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        std::memcpy(text, fields[c].data(), std::size_t(fields[c].size()));
+        text += fields[c].size();
+        out[c] = static_cast<unsigned char>(fields[c].size()); // a field holds at most 255 bytes
     }
-    blockUsed_ += total;
+    blockUsed += total;
 }
 
-ArchiveError ExportTable::load(const QString& fileName, int recordLength)
+void ExportTable::Packed::join(Packed&& later)
+{
+    if (later.rowStart.empty())
+        return;
+    // The later rows' blocks come after ours: their block numbers move up by as many.
+    const qsizetype shift = qsizetype(blocks.size()) << BlockBits;
+    rowStart.reserve(rowStart.size() + later.rowStart.size());
+    for (const qsizetype start : later.rowStart)
+        rowStart.push_back(start + shift);
+    length.insert(length.end(), later.length.begin(), later.length.end());
+    for (auto& block : later.blocks)
+        blocks.push_back(std::move(block));
+    blockUsed = later.blockUsed;
+    later = Packed{};
+}
+
+ArchiveError ExportTable::load(const QString& fileName, int recordLength, const ScanProgress& progress)
 {
     beginResetModel();
     loaded_ = false;
@@ -81,17 +95,36 @@ ArchiveError ExportTable::load(const QString& fileName, int recordLength)
     if (!error)
         error = archive.count(count);
     if (!error && count > 0) {
-        blocks_.clear();
-        blockUsed_ = BlockSize;
-        rowStart_.clear();
-        length_.clear();
-        rowStart_.reserve(std::size_t(count));
-        length_.reserve(std::size_t(count) * columns_.size());
-        error = archive.scan([this](int, const char* raw) {
-            appendRecord(raw);
-            return true;
-        });
-        records_ = qsizetype(rowStart_.size());
+        packed_ = Packed{};
+        // Room for a part's rows, as the scan will split them; a part that
+        // finds more records (appended meanwhile by another copy) just grows.
+        const qint64 parts = std::clamp<qint64>(count / std::max<qint64>(1, listScanMinPartRecords()), 1,
+                                                listScanThreads());
+        const std::size_t perPart = std::size_t((count + parts - 1) / parts);
+        // A part's rows are made on its first record (the scan copies the empty states).
+        std::vector<std::shared_ptr<Packed>> states;
+        error = scanIntoParts(
+            archive, states,
+            [this, perPart](std::shared_ptr<Packed>& part, int, const char* raw) {
+                if (!part) {
+                    part = std::make_shared<Packed>();
+                    part->rowStart.reserve(perPart);
+                    part->length.reserve(perPart * columns_.size());
+                }
+                part->append(raw, columns_);
+            },
+            [](std::shared_ptr<Packed>&) {}, progress);
+        if (!error) {
+            for (const std::shared_ptr<Packed>& part : states) {
+                if (!part)
+                    continue;
+                if (packed_.rowStart.empty())
+                    packed_ = std::move(*part);
+                else
+                    packed_.join(std::move(*part));
+            }
+        }
+        records_ = qsizetype(packed_.rowStart.size());
     }
     archive.close();
     if (error || records_ == 0)
@@ -114,13 +147,13 @@ QByteArrayView ExportTable::cell(qsizetype row, int column) const
     const std::size_t first = std::size_t(row) * columns_.size();
     const char* text = rowText(row);
     for (int c = 0; c < column; ++c)
-        text += length_[first + std::size_t(c)];
-    return QByteArrayView(text, length_[first + std::size_t(column)]);
+        text += packed_.length[first + std::size_t(c)];
+    return QByteArrayView(text, packed_.length[first + std::size_t(column)]);
 }
 
 void ExportTable::cells(qsizetype row, int columns, QByteArrayView* out) const
 {
-    const unsigned char* length = length_.data() + std::size_t(row) * columns_.size();
+    const unsigned char* length = packed_.length.data() + std::size_t(row) * columns_.size();
     const char* text = rowText(row);
     for (int c = 0; c < columns; ++c) {
         out[c] = QByteArrayView(text, length[c]);
@@ -130,10 +163,10 @@ void ExportTable::cells(qsizetype row, int columns, QByteArrayView* out) const
 
 const char* ExportTable::rowText(qsizetype row) const
 {
-    const qsizetype start = rowStart_[std::size_t(row)];
-    if (blocks_.empty())
+    const qsizetype start = packed_.rowStart[std::size_t(row)];
+    if (packed_.blocks.empty())
         return nullptr; // the empty rows
-    return blocks_[std::size_t(start >> BlockBits)].get() + (start & (BlockSize - 1));
+    return packed_.blocks[std::size_t(start >> BlockBits)].get() + (start & (BlockSize - 1));
 }
 
 QString ExportTable::text(qsizetype row, int column) const
@@ -144,7 +177,7 @@ QString ExportTable::text(qsizetype row, int column) const
 
 int ExportTable::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rowStart_.size());
+    return parent.isValid() ? 0 : int(packed_.rowStart.size());
 }
 
 int ExportTable::columnCount(const QModelIndex& parent) const

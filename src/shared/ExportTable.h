@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/ListBuild.h"
 #include "shared/Spreadsheet.h"
 #include "storage/ArchiveError.h"
 
@@ -27,6 +28,9 @@ struct ExportColumn {
 // the table grows. Before an archive is loaded, and for an empty archive,
 // it holds ten empty rows. As a model it adds the number column "N." (1 for
 // the first record) in front of the exported columns; cells are read-only.
+// A large archive is read on every processor (scanIntoParts): each part packs
+// its own rows and the parts are joined in file order, so the rows are the
+// same whatever the number of threads.
 class ExportTable final : public QAbstractTableModel, private spreadsheet::Rows {
     Q_OBJECT
 public:
@@ -35,9 +39,10 @@ public:
     // At most 32 columns (any further ones are left out).
     explicit ExportTable(std::span<const ExportColumn> columns, QObject* parent = nullptr);
 
-    // Fills the rows from the archive `fileName` (created empty when missing).
-    // On a failure the table is back to its ten empty rows and not loaded.
-    ArchiveError load(const QString& fileName, int recordLength);
+    // Fills the rows from the archive `fileName` (created empty when missing),
+    // telling `progress` how far the reading is. On a failure the table is
+    // back to its ten empty rows and not loaded.
+    ArchiveError load(const QString& fileName, int recordLength, const ScanProgress& progress = {});
     // True after a load that read the whole archive.
     bool isLoaded() const { return loaded_; }
     // Records shown (0 while the empty rows are shown).
@@ -60,22 +65,30 @@ public:
 
 private:
     // spreadsheet::Rows
-    qsizetype size() const override { return qsizetype(rowStart_.size()); }
+    qsizetype size() const override { return qsizetype(packed_.rowStart.size()); }
     QByteArrayView cell(qsizetype row, int column) const override;
     void cells(qsizetype row, int columns, QByteArrayView* out) const override;
 
     void clearRows(); // back to the ten empty rows
-    void appendRecord(const char* raw);
 
-    std::span<const ExportColumn> columns_;
     static constexpr int BlockBits = 20;
     static constexpr qsizetype BlockSize = qsizetype(1) << BlockBits;
+
+    // Rows packed one after the other: by the table, and by each part of a scan.
+    struct Packed {
+        std::vector<std::unique_ptr<char[]>> blocks; // every cell's bytes, row after row
+        qsizetype blockUsed = BlockSize;             // bytes used in the last block
+        std::vector<qsizetype> rowStart;             // block index << BlockBits | offset in the block
+        std::vector<unsigned char> length;           // bytes of each cell, row after row
+
+        void append(const char* raw, std::span<const ExportColumn> columns);
+        // Moves the rows of `later` after these.
+        void join(Packed&& later);
+    };
     const char* rowText(qsizetype row) const;
 
-    std::vector<std::unique_ptr<char[]>> blocks_; // every cell's bytes, row after row
-    qsizetype blockUsed_ = BlockSize;             // bytes used in the last block
-    std::vector<qsizetype> rowStart_;             // block index << BlockBits | offset in the block
-    std::vector<unsigned char> length_; // bytes of each cell, row after row
+    std::span<const ExportColumn> columns_;
+    Packed packed_;
     qsizetype records_ = 0;
     bool loaded_ = false;
 };

@@ -6,6 +6,7 @@
 #include "app/OpenURL.h"
 #include "shared/Environment.h"
 #include "shared/PictureCommands.h"
+#include "shared/ProgressNotice.h"
 #include "shared/Spreadsheet.h"
 #include "shared/UiPort.h"
 
@@ -196,9 +197,12 @@ void ExportWindow::showEvent(QShowEvent* event)
 
 void ExportWindow::FormShow()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ArchiveError error = table_->load(QLatin1String(spec_.archive), spec_.recordLength);
-    QApplication::restoreOverrideCursor();
+    ArchiveError error;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        error = table_->load(QLatin1String(spec_.archive), spec_.recordLength, progress.callback());
+    }
     cmdEsporta->setEnabled(table_->isLoaded());
     lblSchede->setText(table_->isLoaded() ? countText(table_->records()) : QString());
     if (error)
@@ -217,6 +221,11 @@ QString ExportWindow::doneText()
                           "Si vuole aprire il file di Excel?");
 }
 
+QString ExportWindow::writingText()
+{
+    return QStringLiteral("Scrittura del foglio di calcolo in corso...");
+}
+
 QString ExportWindow::failedText()
 {
     return QStringLiteral("Attenzione: il sistema non permette di esportare i dati.\n\r\n\r"
@@ -230,10 +239,13 @@ void ExportWindow::cmdEsportaClick()
         return;
     if (!ui::confirm(this, askText()))
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool saved = spreadsheet::save(filePath(), table_->sheet(QString::fromUtf8(spec_.sheetName)),
-                                         table_->rows());
-    QApplication::restoreOverrideCursor();
+    bool saved = false;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this, writingText());
+        saved = spreadsheet::save(filePath(), table_->sheet(QString::fromUtf8(spec_.sheetName)), table_->rows(),
+                                  progress.callback());
+    }
     if (!saved) {
         ui::notice(this, failedText());
         return;

@@ -53,6 +53,7 @@ public:
     // The messages of the export.
     static QString askText();
     static QString doneText();
+    static QString writingText(); // over the window while the file is written
     static QString failedText();
 
 protected:

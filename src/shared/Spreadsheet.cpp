@@ -117,9 +117,10 @@ private:
 };
 
 // The document in pieces: `flush` receives each piece of about kPiece bytes
-// and the last one; it returns false to stop.
+// and the last one; it returns false to stop. `progress` hears of each piece
+// taken.
 template <typename Flush>
-bool build(const Sheet& sheet, const Rows& rows, Flush flush)
+bool build(const Sheet& sheet, const Rows& rows, Flush flush, const ScanProgress& progress = {})
 {
     Output out(kPiece + 64 * 1024);
 
@@ -158,10 +159,16 @@ bool build(const Sheet& sheet, const Rows& rows, Flush flush)
             if (!flush(out.bytes()))
                 return false;
             out.clear();
+            if (progress)
+                progress(double(r + 1) / double(count));
         }
     }
     out.put(kTail);
-    return flush(out.bytes());
+    if (!flush(out.bytes()))
+        return false;
+    if (progress)
+        progress(1.0);
+    return true;
 }
 
 } // namespace
@@ -190,10 +197,11 @@ void Rows::cells(qsizetype row, int columns, QByteArrayView* out) const
         out[c] = cell(row, c);
 }
 
-bool write(QIODevice& out, const Sheet& sheet, const Rows& rows)
+bool write(QIODevice& out, const Sheet& sheet, const Rows& rows, const ScanProgress& progress)
 {
-    return build(sheet, rows,
-                 [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); });
+    return build(
+        sheet, rows, [&out](QByteArrayView piece) { return out.write(piece.data(), piece.size()) == piece.size(); },
+        progress);
 }
 
 QByteArray document(const Sheet& sheet, const Rows& rows)
@@ -206,12 +214,12 @@ QByteArray document(const Sheet& sheet, const Rows& rows)
     return all;
 }
 
-bool save(const QString& path, const Sheet& sheet, const Rows& rows)
+bool save(const QString& path, const Sheet& sheet, const Rows& rows, const ScanProgress& progress)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!write(file, sheet, rows)) {
+    if (!write(file, sheet, rows, progress)) {
         file.cancelWriting();
         file.commit(); // closes; the cancelled write leaves the old file alone
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ListBuild.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -56,8 +58,10 @@ private:
 };
 
 // Writes the whole document to `out`, in pieces of about a megabyte, so that
-// a large archive never sits in memory twice. False when a write fails.
-bool write(QIODevice& out, const Sheet& sheet, const Rows& rows);
+// a large archive never sits in memory twice, telling `progress` the fraction
+// of the rows written after each piece (1 once the last is written). False
+// when a write fails.
+bool write(QIODevice& out, const Sheet& sheet, const Rows& rows, const ScanProgress& progress = {});
 
 // The whole document as bytes.
 QByteArray document(const Sheet& sheet, const Rows& rows);
@@ -65,6 +69,6 @@ QByteArray document(const Sheet& sheet, const Rows& rows);
 // Writes the document to the file `path`, beside the file already there, and
 // puts it in that file's place only when every byte reached the disk. False
 // when the file cannot be written or replaced; the old file is then untouched.
-bool save(const QString& path, const Sheet& sheet, const Rows& rows);
+bool save(const QString& path, const Sheet& sheet, const Rows& rows, const ScanProgress& progress = {});
 
 } // namespace spreadsheet

@@ -2,6 +2,7 @@
 
 #include "app/Guida.h"
 #include "app/Windows.h"
+#include "shared/ListBuild.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
@@ -131,6 +132,22 @@ QByteArray trip(const QString& date, const QString& place, const QString& inCors
     t[T::Stazione01] = QStringLiteral("NON ESPORTARE");
     t[T::InCorso] = inCorso;
     return t.encode();
+}
+
+// A record of `spec` whose exported fields are all full, each with a text of
+// its own made from the record's `number`: three thousand of them pack into
+// several blocks of rows in each part of a scan on three threads.
+QByteArray fullRecord(const ExportSpec& spec, int number)
+{
+    QByteArray raw(spec.recordLength, '\0');
+    for (std::size_t c = 0; c < spec.columns.size(); ++c) {
+        const ExportColumn& column = spec.columns[c];
+        const QByteArray unit = "n" + QByteArray::number(number) + "c" + QByteArray::number(qulonglong(c)) + "<&>";
+        raw[column.offset] = char(column.capacity);
+        const QByteArray text = unit.repeated(column.capacity / unit.size() + 1).left(column.capacity);
+        raw.replace(column.offset + 1, column.capacity, text);
+    }
+    return raw;
 }
 
 std::unique_ptr<ExportWindow> makeWindow(bool vehicles)
@@ -373,6 +390,77 @@ private Q_SLOTS:
 #endif
         }
         QVERIFY(env->ui.openedUrls().isEmpty());
+    }
+
+    // The grid is read on several threads, each packing its own rows; the
+    // file must come out as from one thread, byte for byte.
+    void fileIsTheSameReadOnOneThreadOrSeveral_data()
+    {
+        QTest::addColumn<bool>("vehicles");
+        QTest::addColumn<int>("records");
+        QTest::newRow("vehicles, parts of several blocks") << true << 3000;
+        QTest::newRow("trips, parts of several blocks") << false << 3000;
+        QTest::newRow("vehicles, uneven parts of one block") << true << 301;
+        QTest::newRow("trips, fewer records than threads") << false << 2;
+    }
+    void fileIsTheSameReadOnOneThreadOrSeveral()
+    {
+        QFETCH(bool, vehicles);
+        QFETCH(int, records);
+        const ExportSpec& spec = makeWindow(vehicles)->spec();
+        QByteArray archive;
+        for (int i = 1; i <= records; ++i)
+            archive += fullRecord(spec, i);
+        env->writeFile(QLatin1String(spec.archive), archive);
+        QByteArray files[2];
+        const int threads[2] = {1, 3};
+        for (int run = 0; run < 2; ++run) {
+            const ListScanOverride parts(threads[run], 1);
+            auto w = makeWindow(vehicles);
+            w->show();
+            QCOMPARE(w->table().records(), records);
+            QCOMPARE(w->grdRecords->model()->index(records - 1, 0).data().toInt(), records);
+            QCOMPARE(w->table().text(records - 1, 0).section(QLatin1Char('<'), 0, 0),
+                     QStringLiteral("n%1c0").arg(records));
+            files[run] = exportFile(*w);
+        }
+        // The one-thread file is in file order and whole...
+        QCOMPARE(files[0].count("<tr>"), records + 1);
+        qsizetype last = 0;
+        for (int i = 1; i <= records; i += std::max(1, records / 7)) {
+            const qsizetype at = files[0].indexOf(">n" + QByteArray::number(i) + "c0&lt;&amp;&gt;");
+            QVERIFY2(at > last, qPrintable(QStringLiteral("record %1").arg(i)));
+            last = at;
+        }
+        // ... and the other is the same, byte for byte.
+        QCOMPARE(files[1].size(), files[0].size());
+        QVERIFY(files[1] == files[0]);
+    }
+
+    void loadTellsHowFarItIs_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("three threads") << 3;
+    }
+    void loadTellsHowFarItIs()
+    {
+        QFETCH(int, threads);
+        const ExportSpec& spec = TfrmExpAutoparco::exportSpec();
+        QByteArray archive;
+        for (int i = 1; i <= 3000; ++i)
+            archive += fullRecord(spec, i);
+        env->writeFile(QLatin1String(spec.archive), archive);
+        const ListScanOverride parts(threads, 1);
+        ExportTable table(spec.columns);
+        QList<double> told;
+        QVERIFY(table.load(QLatin1String(spec.archive), spec.recordLength, [&](double f) { told << f; }).ok());
+        QCOMPARE(table.records(), 3000);
+        QVERIFY2(told.size() >= 3, qPrintable(QString::number(told.size())));
+        QVERIFY(told.first() > 0);
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY(told[i] > told[i - 1]);
+        QCOMPARE(told.last(), 1.0);
     }
 
     void unreadableArchiveIsReportedAndNothingExported_data()

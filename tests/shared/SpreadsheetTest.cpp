@@ -117,6 +117,37 @@ private Q_SLOTS:
         QCOMPARE(buffer.data(), document(oneColumn(), text));
     }
 
+    // The fraction of the rows written, told after each piece: rising to 1
+    // when every piece is written, stopping short of it when a write fails.
+    void writeTellsHowFarItIs_data()
+    {
+        QTest::addColumn<int>("thirds"); // of the document the device takes
+        QTest::addColumn<bool>("written");
+        QTest::newRow("whole document") << 3 << true;
+        QTest::newRow("refused after two pieces") << 2 << false;
+    }
+    void writeTellsHowFarItIs()
+    {
+        QFETCH(int, thirds);
+        QFETCH(bool, written);
+        QList<QStringList> rows;
+        for (int i = 0; i < 40000; ++i)
+            rows.append({QStringLiteral("riga %1 <&>").arg(i)});
+        const TextRows text(rows);
+        const qint64 size = document(oneColumn(), text).size();
+        FullDevice device(thirds * size / 3);
+        QList<double> told;
+        QCOMPARE(write(device, oneColumn(), text, [&](double f) { told << f; }), written);
+        QVERIFY2(told.size() >= 2, qPrintable(QString::number(told.size())));
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY(told[i] > told[i - 1]);
+        QVERIFY(told.first() > 0);
+        if (written)
+            QCOMPARE(told.last(), 1.0);
+        else
+            QVERIFY(told.last() < 1.0);
+    }
+
     void refusedWriteIsReported()
     {
         FullDevice device(100);
