@@ -11,6 +11,7 @@
 
 #include "app/Startup.h"
 #include "shared/Environment.h"
+#include "shared/ProgressNotice.h"
 #include "shared/SafeWrite.h"
 #include "storage/RecordArchive.h"
 #include "trips/ExpServizi.h"
@@ -85,7 +86,8 @@ Measure openGrid(const QString& which)
     return m;
 }
 
-// Writing the spreadsheet file of a grid already filled.
+// Writing the spreadsheet file of a grid already filled, its progress shown
+// over the window as the export command shows it.
 Measure writeFile(const QString& which)
 {
     Measure m;
@@ -95,7 +97,9 @@ Measure writeFile(const QString& which)
     const ExportTable& table = w->table();
     QElapsedTimer t;
     t.start();
-    const bool ok = spreadsheet::save(w->filePath(), table.sheet(QLatin1String(w->spec().sheetName)), table.rows());
+    ProgressNotice progress(w.get(), ExportWindow::writingText());
+    const bool ok = spreadsheet::save(w->filePath(), table.sheet(QLatin1String(w->spec().sheetName)), table.rows(),
+                                      progress.callback());
     m.ms = ok ? t.nsecsElapsed() / 1e6 : -1;
     m.count = table.records();
     m.bytes = QFileInfo(w->filePath()).size();

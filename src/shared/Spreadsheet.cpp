@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace spreadsheet {
 namespace {
 
@@ -171,6 +175,43 @@ bool build(const Sheet& sheet, const Rows& rows, Flush flush, const ScanProgress
     return true;
 }
 
+// Sends a file being written to the disk as the writing goes: each piece is
+// handed to the disk at once, and the writing waits for what lies more than
+// kBehind bytes back. The sync that ends the save then waits for the last
+// pieces only, instead of for the whole file with the window standing still,
+// and the progress told along the way is the disk's. Without a way to do so
+// the file reaches the disk all at the end.
+class WriteBehind {
+public:
+    explicit WriteBehind(QSaveFile& file) : file_(file) {}
+
+    // After each piece written to the file.
+    void written()
+    {
+#ifdef Q_OS_LINUX
+        if (!file_.flush())
+            return; // the save fails on its own
+        const int fd = file_.handle();
+        const qint64 end = file_.pos();
+        // Failures here only leave more to the final sync, which reports its own.
+        ::sync_file_range(fd, sent_, end - sent_, SYNC_FILE_RANGE_WRITE);
+        sent_ = end;
+        if (end - waited_ >= 2 * kBehind) {
+            const qint64 upTo = end - kBehind;
+            ::sync_file_range(fd, waited_, upTo - waited_,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            waited_ = upTo;
+        }
+#endif
+    }
+
+private:
+    static constexpr qint64 kBehind = qint64(16) << 20;
+    QSaveFile& file_;
+    qint64 sent_ = 0;
+    qint64 waited_ = 0;
+};
+
 } // namespace
 
 TextRows::TextRows(const QList<QStringList>& rows)
@@ -219,7 +260,14 @@ bool save(const QString& path, const Sheet& sheet, const Rows& rows, const ScanP
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!write(file, sheet, rows, progress)) {
+    WriteBehind disk(file);
+    const auto piece = [&](QByteArrayView bytes) {
+        if (file.write(bytes.data(), bytes.size()) != bytes.size())
+            return false;
+        disk.written();
+        return true;
+    };
+    if (!build(sheet, rows, piece, progress)) {
         file.cancelWriting();
         file.commit(); // closes; the cancelled write leaves the old file alone
         return false;
