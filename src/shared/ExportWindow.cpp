@@ -192,7 +192,17 @@ void ExportWindow::showEvent(QShowEvent* event)
     shown_ = true;
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    FormShow();
+    // The window reaches the screen only after this event: the archive is read
+    // right after, so that a long reading shows its progress over the window
+    // instead of leaving the one below standing still. A window closed in the
+    // meantime reads nothing.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible())
+                FormShow();
+        },
+        Qt::QueuedConnection);
 }
 
 void ExportWindow::FormShow()

@@ -43,7 +43,7 @@ public:
     QString filePath() const;
 
     // Fills the grid from the archive; an archive that cannot be read is
-    // reported and leaves nothing to export.
+    // reported and leaves nothing to export. Runs once the window is shown.
     void FormShow();
     // Asks, writes the file, offers to open it.
     void cmdEsportaClick();

@@ -165,6 +165,13 @@ QStringList rowTexts(const QTableView* grid, int row)
     return texts;
 }
 
+// Shows `w` and lets it read its archive, as it does once on the screen.
+void open(ExportWindow& w)
+{
+    w.show();
+    QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+}
+
 // Destroys the long-lived windows at the end of a scope.
 struct WindowsGuard {
     WindowsGuard() { app::createWindows(); }
@@ -239,7 +246,7 @@ private Q_SLOTS:
         writeArchive(kArchivioVeicoli, {fullVehicle(), vehicle("Furgone", "Iveco", "Daily", "XY987ZW"),
                                         vehicle("Autocarro", "Man", "TGL", "ZZ111AA")});
         TfrmExpAutoparco w;
-        w.show();
+        open(w);
         QTableView* grid = w.grdRecords;
         QCOMPARE(grid->model()->rowCount(), 3);
         for (int r = 0; r < 3; ++r)
@@ -256,11 +263,37 @@ private Q_SLOTS:
         QVERIFY(w.cmdEsporta->isEnabled());
     }
 
+    // Read inside the show event, the archive would be read before the window
+    // reaches the screen: its progress could never be seen over it.
+    void archiveIsReadOnceTheWindowIsOnTheScreen()
+    {
+        writeArchive(kArchivioVeicoli, {vehicle("Furgone", "Iveco", "Daily", "XY987ZW")});
+        TfrmExpAutoparco w;
+        QList<bool> onScreen;
+        connect(&w.table(), &QAbstractItemModel::modelAboutToBeReset, this,
+                [&] { onScreen << (w.windowHandle() && w.windowHandle()->isVisible()); });
+        w.show();
+        QVERIFY(onScreen.isEmpty());
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QCOMPARE(onScreen, QList<bool>{true});
+        QCOMPARE(w.lblSchede->text(), QStringLiteral("1 scheda in archivio"));
+    }
+
+    void windowClosedBeforeReadingReadsNothing()
+    {
+        TfrmExpServizi w;
+        w.show();
+        w.close();
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QVERIFY(!w.table().isLoaded());
+        QVERIFY(!QFile::exists(env->path(QLatin1String(kArchivioViaggi)))); // not even created
+    }
+
     void twoVehiclesExportToTheExactDocument()
     {
         writeArchive(kArchivioVeicoli, {fullVehicle(), vehicle("Furgone", "Iveco", "Daily", "XY987ZW")});
         TfrmExpAutoparco w;
-        w.show();
+        open(w);
         const QByteArray expected = kVehicleHead + kVehicleHeader
             + "<tr>" D("Autovettura") D("Trasporto citt\xE0") D("Fiat") D("Panda 4x4") D("AB123CD") D("03/2019")
               D("Bianco") D("ZFA3120000") D("175/65 R14") D("=1+1") D("45.000") D("Benzina") D("1242") D("51")
@@ -286,7 +319,7 @@ private Q_SLOTS:
         QFETCH(bool, vehicles);
         QFETCH(int, cells);
         auto w = makeWindow(vehicles);
-        w->show(); // the archive is created empty
+        open(*w); // the archive is created empty
         QVERIFY(QFile::exists(env->path(QLatin1String(w->spec().archive))));
         QCOMPARE(w->grdRecords->model()->rowCount(), 10);
         QCOMPARE(w->lblSchede->text(), QStringLiteral("Nessuna scheda in archivio"));
@@ -303,7 +336,7 @@ private Q_SLOTS:
         blank[V::Polizza] = QStringLiteral("NON ESPORTARE");
         writeArchive(kArchivioVeicoli, {blank.encode(), blank.encode(), fullVehicle()});
         TfrmExpAutoparco w;
-        w.show();
+        open(w);
         QCOMPARE(w.grdRecords->model()->rowCount(), 3);
         QCOMPARE(rowTexts(w.grdRecords, 1).join(QLatin1Char('|')), QStringLiteral("2") + QString(25, QLatin1Char('|')));
         QCOMPARE(rowTexts(w.grdRecords, 2)[4], QStringLiteral("Panda 4x4"));
@@ -316,7 +349,7 @@ private Q_SLOTS:
         writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No"), trip("02/01/2023", "Bari & Lecce", "Sì"),
                                        trip("15/03/2024", "Pisa", "")});
         TfrmExpServizi w;
-        w.show();
+        open(w);
         QCOMPARE(w.grdRecords->model()->rowCount(), 3);
         const QByteArray doc = exportFile(w);
         QVERIFY(doc.contains("<x:Name>Registro Viaggi</x:Name>"));
@@ -339,7 +372,7 @@ private Q_SLOTS:
         writeArchive(kArchivioVeicoli, {vehicle("Furgone", "Iveco", "Daily", "XY987ZW")});
         env->writeFile(QStringLiteral("Parco_Automezzi.xls"), "export precedente");
         TfrmExpAutoparco w;
-        w.show();
+        open(w);
         env->ui.expectMessage(MessageKind::Confirmation, kAsk, MessageAnswer::No);
         w.cmdEsporta->click();
         QCOMPARE(env->readFile(QStringLiteral("Parco_Automezzi.xls")), QByteArray("export precedente"));
@@ -348,7 +381,7 @@ private Q_SLOTS:
     void yesAfterTheExportOpensTheFile()
     {
         TfrmExpServizi w;
-        w.show();
+        open(w);
         env->ui.expectMessage(MessageKind::Confirmation, kAsk, MessageAnswer::Yes);
         env->ui.expectMessage(MessageKind::Confirmation, kDone, MessageAnswer::Yes);
         w.cmdEsporta->click();
@@ -369,7 +402,7 @@ private Q_SLOTS:
             many.append(fullVehicle());
         writeArchive(kArchivioVeicoli, many);
         TfrmExpAutoparco w;
-        w.show();
+        open(w);
         const QString target = env->path(QStringLiteral("Parco_Automezzi.xls"));
         env->ui.expectMessage(MessageKind::Confirmation, kAsk, MessageAnswer::Yes);
         env->ui.expectMessage(MessageKind::Notice, kFailed);
@@ -417,7 +450,7 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             const ListScanOverride parts(threads[run], 1);
             auto w = makeWindow(vehicles);
-            w->show();
+            open(*w);
             QCOMPARE(w->table().records(), records);
             QCOMPARE(w->grdRecords->model()->index(records - 1, 0).data().toInt(), records);
             QCOMPARE(w->table().text(records - 1, 0).section(QLatin1Char('<'), 0, 0),
@@ -481,7 +514,7 @@ private Q_SLOTS:
         env->ui.expectMessage(MessageKind::Error, kArchiveMessage);
         {
             platform::FaultInjector injected(static_cast<platform::FaultInjector::Fault>(fault));
-            w->show();
+            open(*w);
         }
         QVERIFY(!w->table().isLoaded());
         QCOMPARE(w->grdRecords->model()->rowCount(), 10);
@@ -504,7 +537,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, hint);
         TfrmExpServizi w;
-        w.show();
+        open(w);
         auto* button = w.findChild<PictureButton*>(command);
         QVERIFY(button);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
@@ -527,7 +560,7 @@ private Q_SLOTS:
         QFETCH(bool, vehicles);
         QFETCH(QString, title);
         auto w = makeWindow(vehicles);
-        w->show();
+        open(*w);
         QString shown;
         env->ui.onModal([&](QDialog& d) {
             if (auto* help = qobject_cast<TfrmGuida*>(&d))
