@@ -197,7 +197,16 @@ void ListDialog::showEvent(QShowEvent* event)
         return;
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    FormShow();
+}
+
+void ListDialog::setVisible(bool visible)
+{
+    const bool showing = visible && !isVisible();
+    QDialog::setVisible(visible);
+    // Once the window is on its way to the screen, not from its show event:
+    // a list that takes long can then paint the window with its progress.
+    if (showing && isVisible())
+        FormShow();
 }
 
 void ListDialog::done(int result)

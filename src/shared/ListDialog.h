@@ -28,6 +28,9 @@ public:
     virtual void FormShow() = 0;
     virtual void FormClose() = 0;
 
+    // Shows the window, then runs FormShow.
+    void setVisible(bool visible) override;
+
     // Closes the window.
     void btnChiudiClick();
     // The in-list find: selects the next line holding the text of the find box

@@ -9,7 +9,8 @@
 namespace {
 
 // What one part of the archive gives: its lines, the figures of its listed
-// trips in file order, and its unreadable trips.
+// trips in file order (the first part, on the calling thread, adds them to
+// the totals at once), and its unreadable trips.
 struct SummaryPart {
     QList<ListEntry> entries;
     std::vector<TripFigures> figures;
@@ -51,7 +52,10 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
                 TripFigures trip;
                 if (trip.read(T::read(raw, T::LitriTot, litri), T::read(raw, T::KmPercorsi, km),
                               T::read(raw, T::ImportoTot, importo))) {
-                    part.figures.push_back(trip);
+                    if (&part == parts.data())
+                        summary.totals.add(trip);
+                    else
+                        part.figures.push_back(trip);
                     part.entries.append(ListEntry{summaryLine(raw), position});
                 } else {
                     ++part.unreadable;

@@ -44,7 +44,8 @@ void CostTotal::add(double value, bool ok)
 
 namespace {
 
-// One part of a ledger file: its entries and their amounts, in file order.
+// One part of a ledger file: its entries and their amounts, in file order
+// (the first part, on the calling thread, adds its amounts to the total at once).
 struct LedgerPart {
     struct Amount {
         double value;
@@ -66,14 +67,17 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
         std::vector<LedgerPart> parts;
         ledger.error = scanIntoParts(
             archive, parts,
-            [](LedgerPart& part, int position, const char* raw) {
+            [&](LedgerPart& part, int position, const char* raw) {
                 QChar text[255];
                 const QStringView importo = C::read(raw, C::Importo, text);
                 if (fieldtext::trimmedView(importo).isEmpty())
                     return;
                 bool ok = false;
                 const double value = parseNumber(importo, ok);
-                part.amounts.push_back({value, ok});
+                if (&part == parts.data())
+                    ledger.total.add(value, ok);
+                else
+                    part.amounts.push_back({value, ok});
                 part.entries.append(ListEntry{costLine(raw), position});
             },
             [](LedgerPart&) {}, progress);
