@@ -1,6 +1,7 @@
 #include "shared/Spreadsheet.h"
 
 #include "shared/SafeWrite.h"
+#include "storage/ArchiveFile.h"
 #include "storage/CodePage.h"
 #include "storage/FieldText.h"
 
@@ -10,10 +11,6 @@
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <fcntl.h>
-#endif
 
 namespace spreadsheet {
 namespace {
@@ -188,21 +185,17 @@ public:
     // After each piece written to the file.
     void written()
     {
-#ifdef Q_OS_LINUX
         if (!file_.flush())
             return; // the save fails on its own
         const int fd = file_.handle();
         const qint64 end = file_.pos();
-        // Failures here only leave more to the final sync, which reports its own.
-        ::sync_file_range(fd, sent_, end - sent_, SYNC_FILE_RANGE_WRITE);
+        platform::writeBehind(fd, sent_, end, false);
         sent_ = end;
         if (end - waited_ >= 2 * kBehind) {
             const qint64 upTo = end - kBehind;
-            ::sync_file_range(fd, waited_, upTo - waited_,
-                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+            platform::writeBehind(fd, waited_, upTo, true);
             waited_ = upTo;
         }
-#endif
     }
 
 private:

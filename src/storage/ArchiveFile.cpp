@@ -654,4 +654,18 @@ int FaultInjector::hits() const
     return g_fault.hits;
 }
 
+void writeBehind(int descriptor, qint64 from, qint64 to, bool wait)
+{
+#ifdef __linux__
+    const unsigned flags = wait ? SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER
+                                : SYNC_FILE_RANGE_WRITE;
+    (void)::sync_file_range(descriptor, from, to - from, flags);
+#else
+    (void)descriptor;
+    (void)from;
+    (void)to;
+    (void)wait;
+#endif
+}
+
 } // namespace platform

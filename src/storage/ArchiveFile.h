@@ -118,4 +118,10 @@ public:
     int hits() const;
 };
 
+// Hands bytes [from, to) of a file being written, open as `descriptor`, to
+// the disk without waiting for them, or, with `wait`, waits until they are
+// there. Where the system offers no such call nothing happens: the sync that
+// ends the writing does it all. Failures are left to that sync as well.
+void writeBehind(int descriptor, qint64 from, qint64 to, bool wait);
+
 } // namespace platform
