@@ -4,6 +4,7 @@
 
 #include <QtCore/qnamespace.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -148,6 +149,57 @@ double parseNumber(QStringView text, bool& ok)
         return 0;
     }
     return value;
+}
+
+namespace {
+
+// The quick road for a stored amount in its plain form, spaces, a sign,
+// digits and a comma: the digits make an integer over a power of ten, both
+// exact doubles, so their quotient is the correctly rounded value, the one
+// parseNumber() gives too. Nothing for any other form, or too many digits.
+std::optional<double> plainStoredNumber(const unsigned char* c, const unsigned char* end)
+{
+    while (c < end && *c == ' ')
+        ++c;
+    while (end > c && end[-1] == ' ')
+        --end;
+    const bool negative = c < end && *c == '-';
+    if (c < end && (*c == '-' || *c == '+'))
+        ++c;
+    quint64 mantissa = 0;
+    int digits = 0;
+    int places = -1;
+    for (; c < end; ++c) {
+        if (*c == ',' && places < 0) {
+            places = 0;
+            continue;
+        }
+        if (*c < '0' || *c > '9' || ++digits > 19)
+            return std::nullopt;
+        mantissa = mantissa * 10 + quint64(*c - '0');
+        if (places >= 0)
+            ++places;
+    }
+    if (digits == 0 || places > 22 || mantissa > (quint64(1) << 53))
+        return std::nullopt;
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const double value = double(mantissa) / kPowers[std::max(places, 0)];
+    return negative ? -value : value;
+}
+
+} // namespace
+
+double parseStoredNumber(const char* field, int capacity, bool& ok)
+{
+    const int length = std::min<int>(capacity, static_cast<unsigned char>(field[0]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(field + 1);
+    if (const std::optional<double> value = plainStoredNumber(bytes, bytes + length)) {
+        ok = true;
+        return *value;
+    }
+    QChar text[256];
+    return parseNumber(fieldtext::decodeInto(text, field, capacity), ok);
 }
 
 QString formatGeneral(double value)

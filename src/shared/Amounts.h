@@ -16,6 +16,10 @@
 // blank text, a lone sign or a bare exponent do not read. A point never reads.
 // A value beyond the range of a double does not read either.
 double parseNumber(QStringView text, bool& ok);
+// parseNumber() of the text of a stored field, read straight from its bytes
+// (the length byte, then `capacity` bytes of Windows-1252): the scans of large
+// archives read every amount this way.
+double parseStoredNumber(const char* field, int capacity, bool& ok);
 
 // The shortest general form of a number: at most 15 significant digits, the
 // decimal comma, no thousands separator, no trailing zeros, no comma for a whole

@@ -5,6 +5,7 @@
 #include "shared/ListLines.h"
 #include "shared/TextFold.h"
 #include "storage/FieldText.h"
+#include "storage/TSchedaViaggio.h"
 
 #include <QtCore/qnamespace.h>
 
@@ -160,6 +161,18 @@ bool TripFigures::read(QStringView litriText, QStringView kmText, QStringView im
     litri = parseNumber(litriText, okLitri);
     km = parseNumber(kmText, okKm);
     cost = parseNumber(importoText, okCost);
+    return okLitri && okKm && okCost;
+}
+
+bool TripFigures::read(const char* trip)
+{
+    using T = TSchedaViaggio;
+    bool okLitri = false;
+    bool okKm = false;
+    bool okCost = false;
+    litri = parseStoredNumber(trip + T::offset(T::LitriTot), T::capacity(T::LitriTot), okLitri);
+    km = parseStoredNumber(trip + T::offset(T::KmPercorsi), T::capacity(T::KmPercorsi), okKm);
+    cost = parseStoredNumber(trip + T::offset(T::ImportoTot), T::capacity(T::ImportoTot), okCost);
     return okLitri && okKm && okCost;
 }
 

@@ -70,6 +70,8 @@ struct TripFigures {
     // Reads LitriTot, KmPercorsi and ImportoTot; false when one of them does
     // not read as a number.
     bool read(QStringView litriText, QStringView kmText, QStringView importoText);
+    // The same from a stored trip record.
+    bool read(const char* trip);
 };
 
 // The running totals of the summary and the two figures drawn from them.

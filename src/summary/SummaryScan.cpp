@@ -39,7 +39,7 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
                 });
                 if (!passes)
                     return;
-                QChar date[255], litri[255], km[255], importo[255];
+                QChar date[255];
                 switch (checkDeparture(T::read(raw, T::DataPartenza, date), request.start, request.end)) {
                 case IntervalCheck::Outside:
                     return;
@@ -50,8 +50,7 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
                     break;
                 }
                 TripFigures trip;
-                if (trip.read(T::read(raw, T::LitriTot, litri), T::read(raw, T::KmPercorsi, km),
-                              T::read(raw, T::ImportoTot, importo))) {
+                if (trip.read(raw)) {
                     if (&part == parts.data())
                         summary.totals.add(trip);
                     else

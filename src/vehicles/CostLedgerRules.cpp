@@ -69,11 +69,10 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
             archive, parts,
             [&](LedgerPart& part, int position, const char* raw) {
                 QChar text[255];
-                const QStringView importo = C::read(raw, C::Importo, text);
-                if (fieldtext::trimmedView(importo).isEmpty())
+                if (C::read(raw, C::Importo, text).isEmpty())
                     return;
                 bool ok = false;
-                const double value = parseNumber(importo, ok);
+                const double value = parseStoredNumber(raw + C::offset(C::Importo), C::capacity(C::Importo), ok);
                 if (&part == parts.data())
                     ledger.total.add(value, ok);
                 else

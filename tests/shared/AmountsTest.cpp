@@ -1,5 +1,7 @@
 #include "shared/Amounts.h"
 
+#include "storage/FieldText.h"
+
 #include <QRandomGenerator>
 #include <QtTest>
 
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void parseNumber_data();
     void parseNumber();
     void parseNumberIsCorrectlyRounded();
+    void storedNumberReadsAsItsText();
     void formatGeneral_data();
     void formatGeneral();
     void keyFilters_data();
@@ -171,6 +174,39 @@ void AmountsTest::parseNumberIsCorrectlyRounded()
         QVERIFY2(ok, qPrintable(text));
         QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
                  qPrintable(QStringLiteral("%1: %2 instead of %3").arg(text).arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+    }
+}
+
+// A stored field read straight from its bytes gives what its text gives,
+// value and readability alike, bit for bit: plain amounts, the forms that
+// take the long road (exponents, a lone comma, tabs, too many digits) and
+// texts that do not read.
+void AmountsTest::storedNumberReadsAsItsText()
+{
+    QRandomGenerator random(99);
+    const QString pieces[] = {"0", "7", "12", "9007199254740993", "1234567890123456789", ",", ",5", "-", "+",
+                              " ", "\t", "e3", "E-2", "x", ".", "00", "000000000000000000000001"};
+    QStringList texts = {"", " ", ",", "-,", "+5", "  12,50  ", "\t5", "5\t", "1,2,3", "-0", "1e999"};
+    for (int i = 0; i < 5000; ++i) {
+        QString text;
+        const int count = random.bounded(1, 6);
+        for (int k = 0; k < count; ++k)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        texts << text;
+    }
+    for (const QString& text : std::as_const(texts)) {
+        // A field of 30 characters, as the archives store it.
+        char field[31] = {};
+        const QByteArray bytes = text.left(30).toLatin1();
+        field[0] = char(bytes.size());
+        std::memcpy(field + 1, bytes.constData(), std::size_t(bytes.size()));
+        bool okText = false;
+        const double fromText = ::parseNumber(fieldtext::trimmed(text.left(30)), okText);
+        bool okStored = !okText;
+        const double stored = parseStoredNumber(field, 30, okStored);
+        QVERIFY2(okStored == okText, qPrintable(text));
+        if (okText)
+            QVERIFY2(std::memcmp(&stored, &fromText, sizeof stored) == 0, qPrintable(text));
     }
 }
 
