@@ -38,9 +38,10 @@ public:
 // the states hold the records before the failure, as a plain scan would have
 // left them. `visit(state, position, raw)` runs on several threads at once,
 // each with its own state: it may only read the record and change that state.
+// With `keep`, the records are read into it and stay there (ScanParts::keep).
 template <class State, class Visit, class Finish>
 ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, const Visit& visit,
-                           const Finish& finish, const ScanProgress& progress = {})
+                           const Finish& finish, const ScanProgress& progress = {}, QByteArray* keep = nullptr)
 {
     states.assign(static_cast<std::size_t>(listScanThreads()), State{});
     RecordArchive::ScanParts scan;
@@ -52,6 +53,7 @@ ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, c
     };
     scan.partDone = [&](int part) { finish(states[static_cast<std::size_t>(part)]); };
     scan.blockDone = progress;
+    scan.keep = keep;
     int failed = -1;
     const ArchiveError error = archive.scanInParts(scan, &failed);
     if (failed >= 0)

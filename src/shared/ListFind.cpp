@@ -54,6 +54,13 @@ FindOutcome findInList(const QStringList& lines, int selected, const QString& fi
         lastFindText);
 }
 
+FindOutcome findInList(const StoredLines& lines, int selected, const QString& findText,
+                       const QString& lastFindText)
+{
+    return findNextIn(
+        lines.count(), [&lines](qsizetype i) { return lines.line(i); }, selected, findText, lastFindText);
+}
+
 FindOutcome findInList(const QList<ListEntry>& entries, int selected, const QString& findText,
                        const QString& lastFindText)
 {

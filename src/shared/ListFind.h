@@ -34,3 +34,6 @@ FindOutcome findInList(const QStringList& lines, int selected, const QString& fi
 // The same over the entries of a list window, read in place (the lines are not copied).
 FindOutcome findInList(const QList<ListEntry>& entries, int selected, const QString& findText,
                        const QString& lastFindText);
+// The same over lines made from their records one at a time.
+FindOutcome findInList(const StoredLines& lines, int selected, const QString& findText,
+                       const QString& lastFindText);

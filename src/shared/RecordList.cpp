@@ -60,24 +60,21 @@ private:
 } // namespace
 
 // The entries of a RecordList: the line as the display role, the record's
-// position as RecordList::PositionRole.
+// position as RecordList::PositionRole. The lines are either made beforehand
+// (entries) or made from their records when asked for (stored lines).
 class RecordListModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(entries_.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(count()); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= entries_.size())
+        if (!index.isValid() || index.row() >= count())
             return {};
-        const ListEntry& entry = entries_.at(index.row());
         switch (role) {
-        case Qt::DisplayRole: return entry.line;
-        case RecordList::PositionRole: return entry.position;
+        case Qt::DisplayRole: return line(index.row());
+        case RecordList::PositionRole: return position(index.row());
         default: return {};
         }
     }
@@ -86,13 +83,30 @@ public:
     {
         beginResetModel();
         entries_ = std::move(entries);
+        stored_ = {};
+        endResetModel();
+    }
+    void setStoredLines(StoredLines lines)
+    {
+        beginResetModel();
+        entries_ = {};
+        stored_ = std::move(lines);
         endResetModel();
     }
 
-    const QList<ListEntry>& entries() const { return entries_; }
+    qsizetype count() const { return stored_.lineOf ? stored_.count() : entries_.size(); }
+    QString line(qsizetype row) const { return stored_.lineOf ? stored_.line(row) : entries_.at(row).line; }
+    int position(qsizetype row) const { return stored_.lineOf ? stored_.position(row) : entries_.at(row).position; }
+
+    FindOutcome find(int selected, const QString& findText, const QString& lastFindText) const
+    {
+        return stored_.lineOf ? findInList(stored_, selected, findText, lastFindText)
+                              : findInList(entries_, selected, findText, lastFindText);
+    }
 
 private:
     QList<ListEntry> entries_;
+    StoredLines stored_;
 };
 
 RecordList::RecordList(QWidget* parent) : QListView(parent), model_(new RecordListModel(this))
@@ -149,6 +163,13 @@ void RecordList::setLines(const QStringList& lines, bool sort)
     setEntries(std::move(entries), sort);
 }
 
+void RecordList::setStoredLines(StoredLines lines)
+{
+    model_->setStoredLines(std::move(lines));
+    scrollToTop();
+    horizontalScrollBar()->setValue(0);
+}
+
 void RecordList::clearLines()
 {
     model_->setEntries({});
@@ -156,31 +177,26 @@ void RecordList::clearLines()
 
 int RecordList::count() const
 {
-    return model_->rowCount();
+    return int(model_->count());
 }
 
 QString RecordList::line(int row) const
 {
-    return model_->index(row).data(Qt::DisplayRole).toString();
+    return row >= 0 && row < model_->count() ? model_->line(row) : QString();
 }
 
 QStringList RecordList::lines() const
 {
     QStringList out;
-    out.reserve(model_->entries().size());
-    for (const ListEntry& entry : model_->entries())
-        out.append(entry.line);
+    out.reserve(model_->count());
+    for (qsizetype row = 0; row < model_->count(); ++row)
+        out.append(model_->line(row));
     return out;
-}
-
-const QList<ListEntry>& RecordList::entries() const
-{
-    return model_->entries();
 }
 
 int RecordList::position(int row) const
 {
-    return model_->index(row).data(PositionRole).toInt();
+    return row >= 0 && row < model_->count() ? model_->position(row) : 0;
 }
 
 int RecordList::selectedRow() const
@@ -216,7 +232,7 @@ int RecordList::selectedPosition() const
 
 void ListFinder::findNext(QWidget* parent, RecordList* list, const QString& findText)
 {
-    const FindOutcome outcome = findInList(list->entries(), list->selectedRow(), findText, last_);
+    const FindOutcome outcome = list->model_->find(list->selectedRow(), findText, last_);
     if (outcome.listEmpty) {
         ui::notice(parent, QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
         return;

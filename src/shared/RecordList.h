@@ -26,13 +26,13 @@ public:
     void setEntries(QList<ListEntry> entries, bool sort = true);
     // Lines that stand for no record (position 0).
     void setLines(const QStringList& lines, bool sort = true);
+    // Lines made from their records as they are needed, in the order given.
+    void setStoredLines(StoredLines lines);
     void clearLines();
 
     int count() const;
     QString line(int row) const;
     QStringList lines() const;
-    // The entries as shown, read in place.
-    const QList<ListEntry>& entries() const;
     int position(int row) const; // 0 for a row out of range
     int selectedRow() const; // -1 when nothing is selected
     void selectRow(int row); // also scrolls to it
@@ -48,6 +48,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class ListFinder; // looks through the lines where they are
     RecordListModel* model_;
 };
 

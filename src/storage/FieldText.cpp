@@ -52,4 +52,13 @@ QStringView decodeInto(QChar* buffer, const char* src, int capacity)
     return QStringView(buffer + begin, end - begin);
 }
 
+bool isBlank(const char* src, int capacity)
+{
+    const int length = std::min<int>(capacity, static_cast<unsigned char>(src[0]));
+    for (int i = 1; i <= length; ++i)
+        if (static_cast<unsigned char>(src[i]) > 0x20)
+            return false;
+    return true;
+}
+
 } // namespace fieldtext

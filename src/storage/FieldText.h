@@ -25,4 +25,8 @@ QString decode(const char* src, int capacity);
 // that only looks at the field: no string is made.
 QStringView decodeInto(QChar* buffer, const char* src, int capacity);
 
+// Whether the field reads back as an empty text, told from its bytes (in
+// Windows-1252 the bytes up to 0x20 are the characters up to U+0020).
+bool isBlank(const char* src, int capacity);
+
 } // namespace fieldtext

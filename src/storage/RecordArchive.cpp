@@ -292,21 +292,24 @@ ArchiveError RecordArchive::scan(const std::function<bool(int position, const ch
     qint64 records = 0;
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
-    return scanRange(0, records, kScanBlockBytes, visit, {});
+    return scanRange(0, records, kScanBlockBytes, nullptr, visit, {});
 }
 
-ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockBytes,
+ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockBytes, char* into,
                                       const std::function<bool(int position, const char* data)>& visit,
                                       const std::function<void(double fraction)>& blockDone) const
 {
     const qint64 perBlock = std::max<qint64>(1, blockBytes / recordLength_);
-    QByteArray block(static_cast<qsizetype>(std::min(perBlock, last - first) * recordLength_), Qt::Uninitialized);
+    QByteArray block;
+    if (!into)
+        block.resize(static_cast<qsizetype>(std::min(perBlock, last - first) * recordLength_));
     for (qint64 from = first; from < last; from += perBlock) {
         const qint64 n = std::min(perBlock, last - from);
-        if (auto error = file_->readAt(from * recordLength_, block.data(), n * recordLength_))
+        char* const data = into ? into + (from - first) * recordLength_ : block.data();
+        if (auto error = file_->readAt(from * recordLength_, data, n * recordLength_))
             return error;
         for (qint64 i = 0; i < n; ++i)
-            if (!visit(static_cast<int>(from + i + 1), block.constData() + i * recordLength_))
+            if (!visit(static_cast<int>(from + i + 1), data + i * recordLength_))
                 return {};
         if (blockDone)
             blockDone(double(from + n - first) / double(last - first));
@@ -323,13 +326,17 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
     const int parts = static_cast<int>(std::clamp<qint64>(records / std::max<qint64>(1, scan.minPartRecords), 1, std::max(1, scan.maxParts)));
+    if (scan.keep)
+        scan.keep->resize(static_cast<qsizetype>(records * recordLength_));
+    char* const kept = scan.keep ? scan.keep->data() : nullptr;
     // The reads are positioned, so the parts share the file and its lock.
     std::vector<ArchiveError> errors(static_cast<std::size_t>(parts));
     const auto runPart = [&](int part) {
         const qint64 first = records * part / parts;
         const qint64 last = records * (part + 1) / parts;
         errors[static_cast<std::size_t>(part)] = scanRange(
-            first, last, parts == 1 ? kScanBlockBytes : kPartBlockBytes, [&](int position, const char* data) { return scan.visit(part, position, data); },
+            first, last, parts == 1 ? kScanBlockBytes : kPartBlockBytes, kept ? kept + first * recordLength_ : nullptr,
+            [&](int position, const char* data) { return scan.visit(part, position, data); },
             part == 0 ? scan.blockDone : std::function<void(double)>());
         if (scan.partDone)
             scan.partDone(part);

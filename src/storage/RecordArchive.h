@@ -48,6 +48,9 @@ public:
     // move at about the same pace, so it tells how far the whole scan is.
     // Returns the failure of the lowest failing part, whose number goes to
     // `failedPart` (-1 when none failed).
+    // With `keep`, the parts read straight into it, resized to every record of
+    // the archive, and `visit` gets the records there: a list that keeps its
+    // records needs no copy of them.
     static constexpr qint64 kMinPartRecords = 8192;
     struct ScanParts {
         int maxParts = 1;
@@ -55,6 +58,7 @@ public:
         std::function<bool(int part, int position, const char* data)> visit;
         std::function<void(int part)> partDone;
         std::function<void(double fraction)> blockDone;
+        QByteArray* keep = nullptr;
     };
     ArchiveError scanInParts(const ScanParts& scan, int* failedPart = nullptr);
     void close();
@@ -64,7 +68,9 @@ public:
 
 private:
     // Visits records first+1 to last (1-based positions) without taking the lock.
-    ArchiveError scanRange(qint64 first, qint64 last, qint64 blockBytes, const std::function<bool(int position, const char* data)>& visit,
+    // Into `into` (room for records first+1 to last, the first at into[0]) when given, else into a block of its own.
+    ArchiveError scanRange(qint64 first, qint64 last, qint64 blockBytes, char* into,
+                           const std::function<bool(int position, const char* data)>& visit,
                            const std::function<void(double fraction)>& blockDone) const;
     ArchiveError fail(ArchiveError::Kind kind, const QString& detail) const;
 

@@ -321,9 +321,9 @@ void TfrmAllegaExcel::FormShow()
     const CostTotal& total = ledger.total;
     if (!ledger.error)
         lblTotale->setText(total.finalText());
-    else if (!ledger.entries.isEmpty())
+    else if (ledger.lines.count() > 0)
         lblTotale->setText(total.runningText());
-    lstRecords->setEntries(std::move(ledger.entries), false);
+    lstRecords->setStoredLines(std::move(ledger.lines));
     txtTrova->setFocus(Qt::OtherFocusReason);
     // Said once the list is on screen, so that the user sees what it is about.
     if (const int unreadable = total.unreadable(); unreadable > 0)

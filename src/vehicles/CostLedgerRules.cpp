@@ -44,14 +44,15 @@ void CostTotal::add(double value, bool ok)
 
 namespace {
 
-// One part of a ledger file: its entries and their amounts, in file order
-// (the first part, on the calling thread, adds its amounts to the total at once).
+// One part of a ledger file: the positions of its costs listed and their
+// amounts, in file order (the first part, on the calling thread, adds its
+// amounts to the total at once).
 struct LedgerPart {
     struct Amount {
         double value;
         bool ok;
     };
-    QList<ListEntry> entries;
+    QList<int> positions;
     std::vector<Amount> amounts;
 };
 
@@ -61,6 +62,8 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
 {
     using C = TVoceCosto;
     CostLedger ledger;
+    ledger.lines.recordLength = C::Length;
+    ledger.lines.lineOf = [](const char* raw) { return costLine(raw); };
     RecordArchive archive(fileName, C::Length);
     ledger.error = archive.open();
     if (!ledger.error) {
@@ -68,8 +71,7 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
         ledger.error = scanIntoParts(
             archive, parts,
             [&](LedgerPart& part, int position, const char* raw) {
-                QChar text[255];
-                if (C::read(raw, C::Importo, text).isEmpty())
+                if (fieldtext::isBlank(raw + C::offset(C::Importo), C::capacity(C::Importo)))
                     return;
                 bool ok = false;
                 const double value = parseStoredNumber(raw + C::offset(C::Importo), C::capacity(C::Importo), ok);
@@ -77,17 +79,15 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
                     ledger.total.add(value, ok);
                 else
                     part.amounts.push_back({value, ok});
-                part.entries.append(ListEntry{costLine(raw), position});
+                part.positions.append(position);
             },
-            [](LedgerPart&) {}, progress);
+            [](LedgerPart&) {}, progress, &ledger.lines.records);
         // Added in file order: a sum of binary fractions depends on the order.
-        std::vector<QList<ListEntry>> lists;
         for (LedgerPart& part : parts) {
             for (const LedgerPart::Amount& amount : part.amounts)
                 ledger.total.add(amount.value, amount.ok);
-            lists.push_back(std::move(part.entries));
+            ledger.lines.positions.append(std::move(part.positions));
         }
-        ledger.entries = joinListParts(lists, false);
     }
     archive.close();
     return ledger;

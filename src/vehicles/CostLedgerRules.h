@@ -47,11 +47,12 @@ private:
 QString unreadableAmountsText(int count);
 
 // A vehicle's ledger as its window shows it: the costs in file order (a cost
-// with a blank amount is not listed), their total, and whether every cost was
-// read. A large file is read on several threads; `progress` tells how far.
+// with a blank amount is not listed), kept as the records their lines are made
+// from, their total, and whether every cost was read. A large file is read on
+// several threads; `progress` tells how far.
 struct CostLedger {
-    QList<ListEntry> entries;
+    StoredLines lines;
     CostTotal total;    // of the costs listed
-    ArchiveError error; // the file failed: the entries and the total are those before the failure
+    ArchiveError error; // the file failed: the lines and the total are those before the failure
 };
 CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress = {});

@@ -22,6 +22,26 @@ const QStringList kFindLines{
     QStringLiteral("Trattore  fiat 640"),     // 4
 };
 
+// The lines as lines made from records kept: 40-byte records, the line as
+// the record's text; a record that is not listed sits between the first two.
+StoredLines storedLines(const QStringList& lines)
+{
+    StoredLines stored;
+    stored.recordLength = 40;
+    stored.lineOf = [](const char* raw) { return QString::fromLatin1(raw, qsizetype(qstrnlen(raw, 40))); };
+    int position = 0;
+    for (const QString& line : lines) {
+        QByteArray record = line.toLatin1().leftJustified(40, '\0', true);
+        stored.records += record;
+        stored.positions.append(++position);
+        if (position == 1) {
+            stored.records += QByteArray(40, 'X');
+            ++position;
+        }
+    }
+    return stored;
+}
+
 } // namespace
 
 class RecordListTest : public QObject {
@@ -43,6 +63,7 @@ private Q_SLOTS:
     void findNext_data();
     void findNext();
     void findInAnEmptyListShowsTheNoticeAndKeepsTheLastText();
+    void storedLinesShowTheirRecords();
     void longWorkShowsItsProgressOverTheWindow();
 };
 
@@ -142,15 +163,41 @@ void RecordListTest::findNext()
     QFETCH(QStringList, presses);
     QFETCH(QList<int>, selectedAfter);
 
-    RecordList list;
-    list.setLines(kFindLines, false);
-    if (selected >= 0)
-        list.selectRow(selected);
-    ListFinder finder;
-    for (int i = 0; i < presses.size(); ++i) {
-        finder.findNext(nullptr, &list, presses.at(i));
-        QCOMPARE(list.selectedRow(), selectedAfter.at(i));
+    // Lines made beforehand, and lines made from their records as needed.
+    for (const bool stored : {false, true}) {
+        RecordList list;
+        if (stored)
+            list.setStoredLines(storedLines(kFindLines));
+        else
+            list.setLines(kFindLines, false);
+        if (selected >= 0)
+            list.selectRow(selected);
+        ListFinder finder;
+        for (int i = 0; i < presses.size(); ++i) {
+            finder.findNext(nullptr, &list, presses.at(i));
+            QCOMPARE(list.selectedRow(), selectedAfter.at(i));
+        }
     }
+}
+
+// Lines made from the records a list keeps read as lines made beforehand,
+// and each stands for its own record, not for its row.
+void RecordListTest::storedLinesShowTheirRecords()
+{
+    RecordList list;
+    list.setStoredLines(storedLines(kFindLines));
+    QCOMPARE(list.count(), kFindLines.size());
+    QCOMPARE(list.lines(), kFindLines);
+    QCOMPARE(list.model()->index(2, 0).data().toString(), kFindLines.at(2));
+    QCOMPARE(list.position(0), 1);
+    QCOMPARE(list.position(1), 3); // the record after the one not listed
+    QCOMPARE(list.position(kFindLines.size()), 0);
+    list.selectRow(4);
+    QCOMPARE(list.selectedText(), kFindLines.at(4));
+    QCOMPARE(list.selectedPosition(), 6);
+    list.setLines({QStringLiteral("altro")});
+    QCOMPARE(list.lines(), QStringList{QStringLiteral("altro")});
+    QCOMPARE(list.position(0), 0);
 }
 
 void RecordListTest::findInAnEmptyListShowsTheNoticeAndKeepsTheLastText()

@@ -101,10 +101,10 @@ void CostLedgerRulesTest::ledgerReadOnSeveralThreads()
     const ListScanOverride split(threads, 1);
     const CostLedger ledger = loadCostLedger(file);
     QVERIFY(ledger.error.ok());
-    QCOMPARE(ledger.entries.size(), lines.size());
+    QCOMPARE(ledger.lines.count(), lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        QCOMPARE(ledger.entries[i].line, lines[i]);
-        QCOMPARE(ledger.entries[i].position, positions[i]);
+        QCOMPARE(ledger.lines.line(i), lines[i]);
+        QCOMPARE(ledger.lines.position(i), positions[i]);
     }
     QCOMPARE(ledger.total.runningText(), expected.runningText());
     QCOMPARE(ledger.total.finalText(), expected.finalText());
