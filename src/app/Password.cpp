@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -43,9 +45,8 @@ TfrmPassword::TfrmPassword(QWidget* parent)
     setObjectName(QStringLiteral("TfrmPassword"));
     setWindowTitle(QStringLiteral(" Rotamondo - Autenticazione"));
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TfrmPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                 "stop:0 #ffffff, stop:1 #dbe6f3); }"));
+    // The background gradient is painted by the window itself: a style sheet
+    // would restyle every control of the first window the program shows.
 
     auto* logo = new PictureButton(QStringLiteral("imgLogo"), QStringLiteral(":/logo.svg"), this);
     logo->setClickable(false);
@@ -176,4 +177,12 @@ void TfrmPassword::returnFromChange()
     txtPassword->clear();
     show();
     txtPassword->setFocus();
+}
+
+void TfrmPassword::paintEvent(QPaintEvent*)
+{
+    QLinearGradient gradient(0, 0, 0, height());
+    gradient.setColorAt(0, QColor(0xff, 0xff, 0xff));
+    gradient.setColorAt(1, QColor(0xdb, 0xe6, 0xf3));
+    QPainter(this).fillRect(rect(), gradient);
 }
