@@ -1,5 +1,7 @@
 #include "shared/UiPort.h"
 
+#include "shared/ProgressNotice.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -124,12 +126,15 @@ public:
         QPainter painter;
         if (!painter.begin(&printer))
             return PrintOutcome::Failed;
+        // A long list makes many pages: the window shows how far the printing is.
+        ProgressNotice progress(parent ? parent->window() : nullptr, QStringLiteral("Stampa in corso..."));
         for (int i = first; i <= last; ++i) {
             if (i > first)
                 printer.newPage();
             painter.save();
             job.paintPage(painter, i, printer.resolution());
             painter.restore();
+            progress.update(double(i - first + 1) / double(last - first + 1));
         }
         return painter.end() ? PrintOutcome::Printed : PrintOutcome::Failed;
     }
