@@ -37,7 +37,9 @@ public:
 // thread. When a part fails, the states of the later parts are dropped, so
 // the states hold the records before the failure, as a plain scan would have
 // left them. `visit(state, position, raw)` runs on several threads at once,
-// each with its own state: it may only read the record and change that state.
+// each with its own state: it may only read the record and change that state
+// (the first state is visited on the calling thread, in file order before
+// every other, so it may also add to what the caller gathers in that order).
 // With `keep`, the records are read into it and stay there (ScanParts::keep).
 template <class State, class Visit, class Finish>
 ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, const Visit& visit,
