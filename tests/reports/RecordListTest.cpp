@@ -1,8 +1,10 @@
+#include "shared/ListDialog.h"
 #include "shared/ProgressNotice.h"
 #include "shared/RecordList.h"
 #include "TestApp.h"
 
 #include <QCloseEvent>
+#include <QWindow>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -20,6 +22,21 @@ const QStringList kFindLines{
     QStringLiteral("Furgone  Fiat Doblò"),    // 2
     QStringLiteral("Moto  Ducati"),           // 3
     QStringLiteral("Trattore  fiat 640"),     // 4
+};
+
+// A list window that notes, when it builds its list, whether it is on its
+// way to the screen already (its native window shown), and how often it built it.
+class OnScreenCheck final : public ListDialog {
+public:
+    OnScreenCheck() : ListDialog(nullptr, QStringLiteral("OnScreenCheck"), QStringLiteral("Prova"), QSize(300, 200), {}) {}
+    void FormShow() override
+    {
+        ++builds;
+        onScreen = windowHandle() && windowHandle()->isVisible();
+    }
+    void FormClose() override {}
+    int builds = 0;
+    bool onScreen = false;
 };
 
 // The lines as lines made from records kept: 40-byte records, the line as
@@ -65,6 +82,7 @@ private Q_SLOTS:
     void findInAnEmptyListShowsTheNoticeAndKeepsTheLastText();
     void storedLinesShowTheirRecords();
     void longWorkShowsItsProgressOverTheWindow();
+    void listWindowBuildsItsListOnceOnTheScreen();
 };
 
 void RecordListTest::linesStandInListOrder_data()
@@ -255,6 +273,22 @@ void RecordListTest::longWorkShowsItsProgressOverTheWindow()
     notice.reset();
     QVERIFY(window.findChildren<QFrame*>(QStringLiteral("panAvanzamento")).isEmpty());
     QVERIFY(window.close());
+}
+
+// A list that takes long paints its progress over its own window, so the
+// window is put on the screen before its list is built, and built once for
+// each showing.
+void RecordListTest::listWindowBuildsItsListOnceOnTheScreen()
+{
+    OnScreenCheck window;
+    window.show();
+    QCOMPARE(window.builds, 1);
+    QVERIFY(window.onScreen);
+    window.show(); // already shown: nothing more
+    QCOMPARE(window.builds, 1);
+    window.hide();
+    window.show();
+    QCOMPARE(window.builds, 2);
 }
 
 int runRecordListTests(int argc, char** argv)
