@@ -56,20 +56,20 @@ KeyVerdict filterKey(int qtKey, QStringView typedText, bool commaPasses)
 // The quick road for the usual amounts, "-123,45": digits that make an
 // integer below 2^53 over a power of ten up to 10^22 are both exact doubles,
 // so their quotient is the correctly rounded value of the decimal, the very
-// double from_chars gives. `first` to `last` is the sign, the digits and '.'
-// as parseNumber() writes them; nothing for an exponent or too many digits.
-std::optional<double> exactQuotient(const char* first, const char* last)
+// double from_chars gives. `first` to `last` is an optional sign, digits and
+// at most one `point`; nothing for anything else, no digit or too many.
+std::optional<double> exactDecimal(const char* first, const char* last, char point)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const bool negative = first < last && *first == '-';
-    if (negative)
+    if (first < last && (*first == '-' || *first == '+'))
         ++first;
     quint64 mantissa = 0;
     int digits = 0;
     int places = -1; // digits after the point
     for (const char* c = first; c < last; ++c) {
-        if (*c == '.') {
+        if (*c == point && places < 0) {
             places = 0;
             continue;
         }
@@ -79,9 +79,9 @@ std::optional<double> exactQuotient(const char* first, const char* last)
         if (places >= 0)
             ++places;
     }
-    if (places < 0 || places > 22 || mantissa > (quint64(1) << 53))
+    if (digits == 0 || places > 22 || mantissa > (quint64(1) << 53))
         return std::nullopt;
-    const double value = double(mantissa) / kPowers[places];
+    const double value = double(mantissa) / kPowers[std::max(places, 0)];
     return negative ? -value : value;
 }
 
@@ -140,7 +140,7 @@ double parseNumber(QStringView text, bool& ok)
         return 0;
 
     ok = true;
-    if (std::optional<double> value = exactQuotient(number, out))
+    if (std::optional<double> value = exactDecimal(number, out, '.'))
         return *value;
     double value = 0;
     const auto [end, ec] = std::from_chars(number, out, value);
@@ -151,50 +151,18 @@ double parseNumber(QStringView text, bool& ok)
     return value;
 }
 
-namespace {
-
-// The quick road for a stored amount in its plain form, spaces, a sign,
-// digits and a comma: the digits make an integer over a power of ten, both
-// exact doubles, so their quotient is the correctly rounded value, the one
-// parseNumber() gives too. Nothing for any other form, or too many digits.
-std::optional<double> plainStoredNumber(const unsigned char* c, const unsigned char* end)
-{
-    while (c < end && *c == ' ')
-        ++c;
-    while (end > c && end[-1] == ' ')
-        --end;
-    const bool negative = c < end && *c == '-';
-    if (c < end && (*c == '-' || *c == '+'))
-        ++c;
-    quint64 mantissa = 0;
-    int digits = 0;
-    int places = -1;
-    for (; c < end; ++c) {
-        if (*c == ',' && places < 0) {
-            places = 0;
-            continue;
-        }
-        if (*c < '0' || *c > '9' || ++digits > 19)
-            return std::nullopt;
-        mantissa = mantissa * 10 + quint64(*c - '0');
-        if (places >= 0)
-            ++places;
-    }
-    if (digits == 0 || places > 22 || mantissa > (quint64(1) << 53))
-        return std::nullopt;
-    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const double value = double(mantissa) / kPowers[std::max(places, 0)];
-    return negative ? -value : value;
-}
-
-} // namespace
-
 double parseStoredNumber(const char* field, int capacity, bool& ok)
 {
     const int length = std::min<int>(capacity, static_cast<unsigned char>(field[0]));
-    const auto* bytes = reinterpret_cast<const unsigned char*>(field + 1);
-    if (const std::optional<double> value = plainStoredNumber(bytes, bytes + length)) {
+    // A stored amount in its plain form, spaces around a sign, digits and a
+    // comma, reads at once; any other form through its text.
+    const char* first = field + 1;
+    const char* last = first + length;
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && last[-1] == ' ')
+        --last;
+    if (const std::optional<double> value = exactDecimal(first, last, ',')) {
         ok = true;
         return *value;
     }
