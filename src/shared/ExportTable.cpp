@@ -90,38 +90,28 @@ ArchiveError ExportTable::load(const QString& fileName, int recordLength, const 
     beginResetModel();
     loaded_ = false;
     RecordArchive archive(fileName, recordLength);
-    int count = 0;
     ArchiveError error = archive.open();
-    if (!error)
-        error = archive.count(count);
-    if (!error && count > 0) {
+    if (!error) {
         packed_ = Packed{};
-        // Room for a part's rows, as the scan will split them; a part that
-        // finds more records (appended meanwhile by another copy) just grows.
-        const qint64 parts = std::clamp<qint64>(count / std::max<qint64>(1, listScanMinPartRecords()), 1,
-                                                listScanThreads());
-        const std::size_t perPart = std::size_t((count + parts - 1) / parts);
-        // A part's rows are made on its first record (the scan copies the empty states).
-        std::vector<std::shared_ptr<Packed>> states;
+        // Each part packs its own rows, with room made for them beforehand.
+        struct PartRows : Packed {
+            void begin(qint64 records) { rowStart.reserve(std::size_t(records)); }
+        };
+        std::vector<PartRows> parts;
         error = scanIntoParts(
-            archive, states,
-            [this, perPart](std::shared_ptr<Packed>& part, int, const char* raw) {
-                if (!part) {
-                    part = std::make_shared<Packed>();
-                    part->rowStart.reserve(perPart);
-                    part->length.reserve(perPart * columns_.size());
-                }
-                part->append(raw, columns_);
+            archive, parts,
+            [this](PartRows& part, int, const char* raw) {
+                if (part.length.empty())
+                    part.length.reserve(part.rowStart.capacity() * columns_.size());
+                part.append(raw, columns_);
             },
-            [](std::shared_ptr<Packed>&) {}, progress);
+            [](PartRows&) {}, progress);
         if (!error) {
-            for (const std::shared_ptr<Packed>& part : states) {
-                if (!part)
-                    continue;
+            for (PartRows& part : parts) {
                 if (packed_.rowStart.empty())
-                    packed_ = std::move(*part);
+                    packed_ = std::move(part);
                 else
-                    packed_.join(std::move(*part));
+                    packed_.join(std::move(part));
             }
         }
         records_ = qsizetype(packed_.rowStart.size());

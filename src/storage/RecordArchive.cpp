@@ -334,6 +334,8 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
     const auto runPart = [&](int part) {
         const qint64 first = records * part / parts;
         const qint64 last = records * (part + 1) / parts;
+        if (scan.partBegin)
+            scan.partBegin(part, last - first);
         errors[static_cast<std::size_t>(part)] = scanRange(
             first, last, parts == 1 ? kScanBlockBytes : kPartBlockBytes, kept ? kept + first * recordLength_ : nullptr,
             [&](int position, const char* data) { return scan.visit(part, position, data); },

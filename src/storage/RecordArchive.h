@@ -42,7 +42,8 @@ public:
     // calling thread, each other part on a thread of its own, all under one
     // shared lock. `visit(part, position, data)` gets the records of one part
     // in file order, always from the same thread; returning false ends that
-    // part. `partDone(part)` runs on the part's thread after its last record,
+    // part. `partBegin(part, records)` runs on the part's thread before its
+    // first record, with how many it holds. `partDone(part)` runs on the part's thread after its last record,
     // failed or not. `blockDone(fraction)` runs on the calling thread after
     // each block of part 0, with the fraction of that part visited: the parts
     // move at about the same pace, so it tells how far the whole scan is.
@@ -56,6 +57,7 @@ public:
         int maxParts = 1;
         qint64 minPartRecords = kMinPartRecords;
         std::function<bool(int part, int position, const char* data)> visit;
+        std::function<void(int part, qint64 records)> partBegin;
         std::function<void(int part)> partDone;
         std::function<void(double fraction)> blockDone;
         QByteArray* keep = nullptr;

@@ -269,7 +269,8 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
     struct Seen {
         QList<int> positions;
         bool intact = true;
-        std::thread::id visitor, finisher;
+        std::thread::id visitor, finisher, beginner;
+        qint64 announced = -1; // the records partBegin said the part holds
         int done = 0;
     };
     std::vector<Seen> seen(static_cast<std::size_t>(maxParts));
@@ -284,6 +285,10 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
         s.positions.append(position);
         s.intact = s.intact && std::memcmp(data, bytes.constData() + qsizetype(position - 1) * length, length) == 0;
         return true;
+    };
+    scan.partBegin = [&](int part, qint64 records) {
+        seen[static_cast<std::size_t>(part)].announced = records;
+        seen[static_cast<std::size_t>(part)].beginner = std::this_thread::get_id();
     };
     scan.partDone = [&](int part) {
         ++seen[static_cast<std::size_t>(part)].done;
@@ -306,6 +311,8 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
         if (part >= parts || s.positions.isEmpty())
             continue;
         QVERIFY(s.intact);
+        QCOMPARE(s.announced, s.positions.size());
+        QCOMPARE(s.beginner, s.visitor);
         QCOMPARE(s.finisher, s.visitor);
         threads.insert(std::hash<std::thread::id>()(s.visitor));
         if (part == 0)
