@@ -42,10 +42,9 @@ public:
 // own state: it may only read the record and change that state (the first
 // state is visited on the calling thread, in file order before every other,
 // so it may also add to what the caller gathers in that order).
-// With `keep`, the records are read into it and stay there (ScanParts::keep).
 template <class State, class Visit, class Finish>
 ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, const Visit& visit,
-                           const Finish& finish, const ScanProgress& progress = {}, QByteArray* keep = nullptr)
+                           const Finish& finish, const ScanProgress& progress = {})
 {
     states.clear();
     states.resize(static_cast<std::size_t>(listScanThreads()));
@@ -60,7 +59,6 @@ ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, c
         scan.partBegin = [&](int part, qint64 records) { states[static_cast<std::size_t>(part)].begin(records); };
     scan.partDone = [&](int part) { finish(states[static_cast<std::size_t>(part)]); };
     scan.blockDone = progress;
-    scan.keep = keep;
     int failed = -1;
     const ArchiveError error = archive.scanInParts(scan, &failed);
     if (failed >= 0)

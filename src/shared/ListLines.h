@@ -54,23 +54,6 @@ struct ListEntry {
 // Moved in memory as bytes when a list grows, like the QString it holds.
 Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
 
-// The lines of a list shown in file order (the cost ledger), made when they
-// are needed from the records it keeps: a hundred thousand records stay as
-// their bytes, read once, instead of becoming a hundred thousand strings.
-struct StoredLines {
-    QByteArray records;   // the records of the archive, as read
-    int recordLength = 0;
-    QList<int> positions; // the records listed, in order (1-based)
-    QString (*lineOf)(const char* raw) = nullptr;
-
-    qsizetype count() const { return positions.size(); }
-    int position(qsizetype row) const { return positions.at(row); }
-    QString line(qsizetype row) const
-    {
-        return lineOf(records.constData() + qsizetype(positions.at(row) - 1) * recordLength);
-    }
-};
-
 // Sorts list lines into the list order (compareListText); equal lines keep
 // their relative order. O(n log n), the folded keys computed once per line.
 void sortListLines(QStringList& lines);

@@ -94,13 +94,13 @@ public:
         endResetModel();
     }
 
-    qsizetype count() const { return stored_.lineOf ? stored_.count() : entries_.size(); }
-    QString line(qsizetype row) const { return stored_.lineOf ? stored_.line(row) : entries_.at(row).line; }
-    int position(qsizetype row) const { return stored_.lineOf ? stored_.position(row) : entries_.at(row).position; }
+    qsizetype count() const { return stored_.isSet() ? stored_.count() : entries_.size(); }
+    QString line(qsizetype row) const { return stored_.isSet() ? stored_.line(row) : entries_.at(row).line; }
+    int position(qsizetype row) const { return stored_.isSet() ? stored_.position(row) : entries_.at(row).position; }
 
     FindOutcome find(int selected, const QString& findText, const QString& lastFindText) const
     {
-        return stored_.lineOf ? findInList(stored_, selected, findText, lastFindText)
+        return stored_.isSet() ? findInList(stored_, selected, findText, lastFindText)
                               : findInList(entries_, selected, findText, lastFindText);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ListLines.h"
+#include "shared/StoredLines.h"
 
 #include <QListView>
 #include <QString>

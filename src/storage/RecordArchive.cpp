@@ -239,6 +239,23 @@ ArchiveError RecordArchive::read(int p, QByteArray& record)
     return {};
 }
 
+ArchiveError RecordArchive::readRecords(int first, int n, QByteArray& records)
+{
+    records.clear();
+    std::optional<ArchiveLock> lock;
+    qint64 stored = 0;
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, stored))
+        return error;
+    if (first < 1 || n <= 0 || first > stored)
+        return {};
+    const qint64 count = std::min<qint64>(n, stored - first + 1);
+    QByteArray data(static_cast<qsizetype>(count * recordLength_), Qt::Uninitialized);
+    if (auto error = file_->readAt(qint64(first - 1) * recordLength_, data.data(), data.size()))
+        return error;
+    records = std::move(data);
+    return {};
+}
+
 ArchiveError RecordArchive::write(int p, const QByteArray& record)
 {
     if (record.size() != recordLength_)
@@ -292,20 +309,18 @@ ArchiveError RecordArchive::scan(const std::function<bool(int position, const ch
     qint64 records = 0;
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
-    return scanRange(0, records, kScanBlockBytes, nullptr, visit, {});
+    return scanRange(0, records, kScanBlockBytes, visit, {});
 }
 
-ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockBytes, char* into,
+ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockBytes,
                                       const std::function<bool(int position, const char* data)>& visit,
                                       const std::function<void(double fraction)>& blockDone) const
 {
     const qint64 perBlock = std::max<qint64>(1, blockBytes / recordLength_);
-    QByteArray block;
-    if (!into)
-        block.resize(static_cast<qsizetype>(std::min(perBlock, last - first) * recordLength_));
+    QByteArray block(static_cast<qsizetype>(std::min(perBlock, last - first) * recordLength_), Qt::Uninitialized);
     for (qint64 from = first; from < last; from += perBlock) {
         const qint64 n = std::min(perBlock, last - from);
-        char* const data = into ? into + (from - first) * recordLength_ : block.data();
+        char* const data = block.data();
         if (auto error = file_->readAt(from * recordLength_, data, n * recordLength_))
             return error;
         for (qint64 i = 0; i < n; ++i)
@@ -326,9 +341,6 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
     const int parts = static_cast<int>(std::clamp<qint64>(records / std::max<qint64>(1, scan.minPartRecords), 1, std::max(1, scan.maxParts)));
-    if (scan.keep)
-        scan.keep->resize(static_cast<qsizetype>(records * recordLength_));
-    char* const kept = scan.keep ? scan.keep->data() : nullptr;
     // The reads are positioned, so the parts share the file and its lock.
     std::vector<ArchiveError> errors(static_cast<std::size_t>(parts));
     const auto runPart = [&](int part) {
@@ -337,7 +349,7 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
         if (scan.partBegin)
             scan.partBegin(part, last - first);
         errors[static_cast<std::size_t>(part)] = scanRange(
-            first, last, parts == 1 ? kScanBlockBytes : kPartBlockBytes, kept ? kept + first * recordLength_ : nullptr,
+            first, last, parts == 1 ? kScanBlockBytes : kPartBlockBytes,
             [&](int position, const char* data) { return scan.visit(part, position, data); },
             part == 0 ? scan.blockDone : std::function<void(double)>());
         if (scan.partDone)

@@ -29,6 +29,9 @@ public:
     ArchiveError count(int& n);
     // Reads record p (1-based) into `record` (recordLength bytes).
     ArchiveError read(int p, QByteArray& record);
+    // Reads up to `n` records from position `first` on into `records`: fewer
+    // at the end of the file, none from past it (an empty `records`).
+    ArchiveError readRecords(int first, int n, QByteArray& records);
     // Replaces record p with `record`; synced to disk before returning.
     ArchiveError write(int p, const QByteArray& record);
     // Writes `record` after the last whole record; `position` receives its position.
@@ -49,9 +52,6 @@ public:
     // move at about the same pace, so it tells how far the whole scan is.
     // Returns the failure of the lowest failing part, whose number goes to
     // `failedPart` (-1 when none failed).
-    // With `keep`, the parts read straight into it, resized to every record of
-    // the archive, and `visit` gets the records there: a list that keeps its
-    // records needs no copy of them.
     static constexpr qint64 kMinPartRecords = 8192;
     struct ScanParts {
         int maxParts = 1;
@@ -60,7 +60,6 @@ public:
         std::function<void(int part, qint64 records)> partBegin;
         std::function<void(int part)> partDone;
         std::function<void(double fraction)> blockDone;
-        QByteArray* keep = nullptr;
     };
     ArchiveError scanInParts(const ScanParts& scan, int* failedPart = nullptr);
     void close();
@@ -70,8 +69,7 @@ public:
 
 private:
     // Visits records first+1 to last (1-based positions) without taking the lock.
-    // Into `into` (room for records first+1 to last, the first at into[0]) when given, else into a block of its own.
-    ArchiveError scanRange(qint64 first, qint64 last, qint64 blockBytes, char* into,
+    ArchiveError scanRange(qint64 first, qint64 last, qint64 blockBytes,
                            const std::function<bool(int position, const char* data)>& visit,
                            const std::function<void(double fraction)>& blockDone) const;
     ArchiveError fail(ArchiveError::Kind kind, const QString& detail) const;

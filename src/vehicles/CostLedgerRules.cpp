@@ -1,6 +1,7 @@
 #include "vehicles/CostLedgerRules.h"
 
 #include "shared/Amounts.h"
+#include "shared/ListLines.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TVoceCosto.h"
@@ -54,6 +55,12 @@ struct LedgerPart {
     };
     QList<int> positions;
     std::vector<Amount> amounts;
+
+    void begin(qint64 records)
+    {
+        positions.reserve(records);
+        amounts.reserve(static_cast<std::size_t>(records));
+    }
 };
 
 } // namespace
@@ -62,8 +69,7 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
 {
     using C = TVoceCosto;
     CostLedger ledger;
-    ledger.lines.recordLength = C::Length;
-    ledger.lines.lineOf = [](const char* raw) { return costLine(raw); };
+    ledger.lines = StoredLines(fileName, C::Length, [](const char* raw) { return costLine(raw); });
     RecordArchive archive(fileName, C::Length);
     ledger.error = archive.open();
     if (!ledger.error) {
@@ -81,12 +87,16 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
                     part.amounts.push_back({value, ok});
                 part.positions.append(position);
             },
-            [](LedgerPart&) {}, progress, &ledger.lines.records);
+            [](LedgerPart&) {}, progress);
         // Added in file order: a sum of binary fractions depends on the order.
+        QList<int>& positions = ledger.lines.positions();
         for (LedgerPart& part : parts) {
             for (const LedgerPart::Amount& amount : part.amounts)
                 ledger.total.add(amount.value, amount.ok);
-            ledger.lines.positions.append(std::move(part.positions));
+            if (positions.isEmpty())
+                positions = std::move(part.positions);
+            else
+                positions.append(part.positions);
         }
     }
     archive.close();

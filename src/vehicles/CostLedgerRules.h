@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shared/ListBuild.h"
-#include "shared/ListLines.h"
+#include "shared/StoredLines.h"
 #include "storage/ArchiveError.h"
 
 #include <QString>
@@ -47,9 +47,9 @@ private:
 QString unreadableAmountsText(int count);
 
 // A vehicle's ledger as its window shows it: the costs in file order (a cost
-// with a blank amount is not listed), kept as the records their lines are made
-// from, their total, and whether every cost was read. A large file is read on
-// several threads; `progress` tells how far.
+// with a blank amount is not listed), their lines made from the file as they
+// are shown, their total, and whether every cost was read. A large file is
+// read on several threads; `progress` tells how far.
 struct CostLedger {
     StoredLines lines;
     CostTotal total;    // of the costs listed

@@ -39,23 +39,24 @@ public:
     bool onScreen = false;
 };
 
-// The lines as lines made from records kept: 40-byte records, the line as
-// the record's text; a record that is not listed sits between the first two.
-StoredLines storedLines(const QStringList& lines)
+// The lines as lines made from the records of a file in the program folder:
+// 40-byte records, the line as the record's text; a record that is not listed
+// sits between the first two.
+StoredLines storedLines(const TestApp& app, const QStringList& lines)
 {
-    StoredLines stored;
-    stored.recordLength = 40;
-    stored.lineOf = [](const char* raw) { return QString::fromLatin1(raw, qsizetype(qstrnlen(raw, 40))); };
+    StoredLines stored(QStringLiteral("Righe.pro"), 40,
+                       [](const char* raw) { return QString::fromLatin1(raw, qsizetype(qstrnlen(raw, 40))); });
+    QByteArray records;
     int position = 0;
     for (const QString& line : lines) {
-        QByteArray record = line.toLatin1().leftJustified(40, '\0', true);
-        stored.records += record;
-        stored.positions.append(++position);
+        records += line.toLatin1().leftJustified(40, '\0', true);
+        stored.positions().append(++position);
         if (position == 1) {
-            stored.records += QByteArray(40, 'X');
+            records += QByteArray(40, 'X');
             ++position;
         }
     }
+    app.writeFile(QStringLiteral("Righe.pro"), records);
     return stored;
 }
 
@@ -185,7 +186,7 @@ void RecordListTest::findNext()
     for (const bool stored : {false, true}) {
         RecordList list;
         if (stored)
-            list.setStoredLines(storedLines(kFindLines));
+            list.setStoredLines(storedLines(*app, kFindLines));
         else
             list.setLines(kFindLines, false);
         if (selected >= 0)
@@ -203,7 +204,7 @@ void RecordListTest::findNext()
 void RecordListTest::storedLinesShowTheirRecords()
 {
     RecordList list;
-    list.setStoredLines(storedLines(kFindLines));
+    list.setStoredLines(storedLines(*app, kFindLines));
     QCOMPARE(list.count(), kFindLines.size());
     QCOMPARE(list.lines(), kFindLines);
     QCOMPARE(list.model()->index(2, 0).data().toString(), kFindLines.at(2));

@@ -16,6 +16,7 @@ private Q_SLOTS:
     void titleAndPrint();
     void ledgerReadOnSeveralThreads_data();
     void ledgerReadOnSeveralThreads();
+    void ledgerLinesReadFromTheFileAsShown();
 };
 
 void CostLedgerRulesTest::total_data()
@@ -109,6 +110,55 @@ void CostLedgerRulesTest::ledgerReadOnSeveralThreads()
     QCOMPARE(ledger.total.runningText(), expected.runningText());
     QCOMPARE(ledger.total.finalText(), expected.finalText());
     QCOMPARE(ledger.total.unreadable(), 1);
+}
+
+// The ledger keeps only the positions of its costs: a line is read from the
+// file when it is asked for, a block of neighbours at a time, in whatever
+// order the rows are asked. A file that has become shorter since (another
+// copy of the program replaced it) gives empty lines past its end.
+void CostLedgerRulesTest::ledgerLinesReadFromTheFileAsShown()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Costi_Veicolo_1.pro"));
+    // Five blocks of records and a half, more than are kept at once; every
+    // seventh cost has no amount and is not listed.
+    const int costs = StoredLines::kBlockRecords * 5 + StoredLines::kBlockRecords / 2;
+    QByteArray bytes;
+    QStringList lines;
+    for (int i = 1; i <= costs; ++i) {
+        TVoceCosto cost;
+        cost[TVoceCosto::Data] = QStringLiteral("01/02/2025");
+        cost[TVoceCosto::Causale] = QStringLiteral("Voce %1").arg(i);
+        cost[TVoceCosto::Importo] = i % 7 == 0 ? QString() : QString::number(i);
+        bytes += cost.encode();
+        if (i % 7 != 0)
+            lines << costLine(cost);
+    }
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
+    out.close();
+
+    CostLedger ledger = loadCostLedger(file);
+    QVERIFY(ledger.error.ok());
+    QCOMPARE(ledger.lines.count(), lines.size());
+    const qsizetype last = lines.size() - 1;
+    for (const qsizetype row : {qsizetype(0), last, last / 2, qsizetype(219), qsizetype(220), last - 1, qsizetype(1),
+                                last / 3, qsizetype(0), last}) {
+        QCOMPARE(ledger.lines.line(row), lines.at(row));
+        QCOMPARE(ledger.lines.position(row), int(row + row / 6 + 1));
+    }
+
+    // Cut to 300 costs before the ledger reads again: rows of the costs kept
+    // read as before, the others are empty.
+    CostLedger again = loadCostLedger(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(out.write(bytes.first(300 * TVoceCosto::Length)), 300 * TVoceCosto::Length);
+    out.close();
+    for (const qsizetype row : {qsizetype(0), qsizetype(250), qsizetype(257), qsizetype(258), last}) {
+        const bool kept = again.lines.position(row) <= 300;
+        QCOMPARE(again.lines.line(row), kept ? lines.at(row) : QString());
+    }
 }
 
 void CostLedgerRulesTest::titleAndPrint()
