@@ -277,15 +277,16 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
 {
     static constexpr qsizetype kWords = 4;
     static constexpr qsizetype kChars = 4 * kWords;
+    static constexpr std::size_t kAhead = 32;
+    // Small, as the sort moves it about: the line's text is found through its index.
     struct Key {
-        quint64 word[kWords];  // the characters of the pass, folded, 16 bits each
-        const char16_t* text;  // the line
-        qsizetype size;
-        qsizetype index;
-        qsizetype chars;       // characters of the line in this pass (0 to 16): a
-                               // line that ends inside the pass is padded with
-                               // zeros, and this tells the padding from a real U+0000
+        quint64 word[kWords]; // the characters of the pass, folded, 16 bits each
+        quint32 index;        // the line
+        quint32 chars;        // characters of the line in this pass (0 to 16): a
+                              // line that ends inside the pass is padded with
+                              // zeros, and this tells the padding from a real U+0000
     };
+    std::vector<QStringView> texts(static_cast<std::size_t>(count));
     const auto sameKey = [](const Key& a, const Key& b) {
         return std::equal(a.word, a.word + kWords, b.word) && a.chars == b.chars;
     };
@@ -297,9 +298,10 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
             return a.chars < b.chars; // equal so far: the shorter is a prefix of the other
         return a.index < b.index;     // equal lines keep their order
     };
-    const auto keyOf = [](Key& key, qsizetype from) {
-        const qsizetype n = std::clamp<qsizetype>(key.size - from, 0, kChars);
-        const char16_t* text = key.text + from;
+    const auto keyOf = [&texts](Key& key, qsizetype from) {
+        const QStringView line = texts[key.index];
+        const qsizetype n = std::clamp<qsizetype>(line.size() - from, 0, kChars);
+        const char16_t* text = line.utf16() + std::min(from, line.size());
 #ifdef ROTAMONDO_SSE2_KEYS
         if (n == kChars) {
             // The sixteen characters at once: a-z folded to A-Z (the compare is
@@ -328,12 +330,70 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
 
     std::vector<Key> keys(static_cast<std::size_t>(count));
     for (qsizetype i = 0; i < count; ++i) {
-        const QString& line = lineAt(i);
-        Key& key = keys[static_cast<std::size_t>(i)];
-        key.text = reinterpret_cast<const char16_t*>(line.constData());
-        key.size = line.size();
-        key.index = i;
+        texts[static_cast<std::size_t>(i)] = lineAt(i);
+        keys[static_cast<std::size_t>(i)].index = static_cast<quint32>(i);
     }
+    // Orders a range whose keys take few distinct values (a vehicle type, a
+    // date) without comparing key against key: each distinct key is
+    // found once in a small hash table, the distinct keys are sorted, and the
+    // keys are dealt out by rank. The keys of a range come in the order of
+    // their lines already, and dealing keeps it, as the sort's last
+    // tiebreak would. False, with the range untouched, when it has too many
+    // distinct keys for this to pay.
+    std::vector<qint32> slots;        // the hash table: a distinct key's number + 1, 0 for free
+    std::vector<quint32> distinctOf;  // each key of the range: its distinct key's number
+    std::vector<Key> distinct;
+    std::vector<Key> dealt;
+    const auto sortFewDistinct = [&](std::size_t begin, std::size_t end) {
+        const std::size_t n = end - begin;
+        if (n < 64)
+            return false; // a plain sort is as quick
+        // Few: a quarter of the keys at most. A table at most half full, a power of two.
+        const std::size_t few = n / 4;
+        std::size_t slotCount = 128;
+        while (slotCount < 2 * few)
+            slotCount *= 2;
+        slots.assign(slotCount, 0);
+        distinctOf.resize(n);
+        distinct.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Key& key = keys[begin + i];
+            quint64 h = key.chars;
+            for (const quint64 w : key.word)
+                h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+            std::size_t slot = static_cast<std::size_t>(h >> 40) & (slotCount - 1);
+            while (slots[slot] != 0 && !sameKey(distinct[std::size_t(slots[slot] - 1)], key))
+                slot = (slot + 1) & (slotCount - 1);
+            if (slots[slot] == 0) {
+                if (distinct.size() == few)
+                    return false;
+                distinct.push_back(key);
+                slots[slot] = static_cast<qint32>(distinct.size());
+            }
+            distinctOf[i] = static_cast<quint32>(slots[slot] - 1);
+        }
+        // Where each distinct key's keys start in the order.
+        std::vector<quint32> byRank(distinct.size());
+        for (std::size_t d = 0; d < distinct.size(); ++d)
+            byRank[d] = static_cast<quint32>(d);
+        std::sort(byRank.begin(), byRank.end(),
+                  [&](quint32 a, quint32 b) { return less(distinct[a], distinct[b]); });
+        std::vector<std::size_t> start(distinct.size() + 1, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            ++start[distinctOf[i] + 1];
+        std::vector<std::size_t> at(distinct.size());
+        std::size_t next = 0;
+        for (const quint32 d : byRank) {
+            at[d] = next;
+            next += start[d + 1];
+        }
+        dealt.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            dealt[at[distinctOf[i]]++] = keys[begin + i];
+        std::copy(dealt.begin(), dealt.end(), keys.begin() + std::ptrdiff_t(begin));
+        return true;
+    };
+
     struct Range {
         std::size_t begin, end;
         qsizetype pass;
@@ -347,14 +407,16 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
         const qsizetype from = r.pass * kChars;
         for (std::size_t i = r.begin; i < r.end; ++i) {
             // The texts lie all over the heap: ask for one a few lines ahead.
-            if (i + 8 < r.end)
-                __builtin_prefetch(keys[i + 8].text + std::min(from, keys[i + 8].size));
+            if (i + kAhead < r.end) {
+                const QStringView ahead = texts[keys[i + kAhead].index];
+                __builtin_prefetch(ahead.utf16() + std::min(from, ahead.size()));
+            }
             keyOf(keys[i], from);
         }
         // A run whose lines share these characters too is in order already.
         const auto first = keys.begin() + std::ptrdiff_t(r.begin);
         const auto last = keys.begin() + std::ptrdiff_t(r.end);
-        if (!std::is_sorted(first, last, less))
+        if (!std::is_sorted(first, last, less) && !sortFewDistinct(r.begin, r.end))
             std::sort(first, last, less);
         // Runs of equal keys whose lines go on past this pass need the next one.
         for (std::size_t first = r.begin; first < r.end;) {
