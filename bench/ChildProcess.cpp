@@ -47,4 +47,18 @@ ChildOutput best(const QString& self, const QStringList& args, int runs)
     return b;
 }
 
+BestPair bestByTurns(const QString& self, const QStringList& first, const QStringList& second, int runs)
+{
+    BestPair b;
+    const auto keep = [](ChildOutput& kept, const ChildOutput& o) {
+        if (o.ms >= 0 && (kept.ms < 0 || o.ms < kept.ms))
+            kept = o;
+    };
+    for (int i = 0; i < runs; ++i) {
+        keep(b.first, run(self, first));
+        keep(b.second, run(self, second));
+    }
+    return b;
+}
+
 } // namespace bench

@@ -25,5 +25,11 @@ struct ChildOutput {
 ChildOutput run(const QString& self, const QStringList& args);
 // Best of `runs` runs: the figures of a quiet machine.
 ChildOutput best(const QString& self, const QStringList& args, int runs = 3);
+// Best of `runs` runs of each of two measurements, run by turns: a machine that
+// slows down or speeds up meanwhile weighs on both alike.
+struct BestPair {
+    ChildOutput first, second;
+};
+BestPair bestByTurns(const QString& self, const QStringList& first, const QStringList& second, int runs);
 
 } // namespace bench

@@ -262,24 +262,25 @@ int main(int argc, char* argv[])
             return 1;
         }
         const ChildOutput idle = best(dir.path(), QStringLiteral("idle"));
-        const ChildOutput readVehicles = best(dir.path(), QStringLiteral("read-vehicles"));
-        const ChildOutput readTrips = best(dir.path(), QStringLiteral("read-trips"));
-        const ChildOutput readCosts = best(dir.path(), QStringLiteral("read-costs"));
         const struct {
             const char* name;
-            const ChildOutput& read;
+            const char* read;
             int records;
         } lists[] = {
-            {"vehicle-search", readVehicles, n}, {"revisione", readVehicles, n},
-            {"tagliando", readVehicles, n},      {"assicurazione", readVehicles, n},
-            {"bollo", readVehicles, n},          {"cost-ledger", readCosts, n},
-            {"trip-search", readTrips, n},       {"trips-in-progress", readTrips, n},
-            {"summary", readTrips, n},
+            {"vehicle-search", "read-vehicles", n}, {"revisione", "read-vehicles", n},
+            {"tagliando", "read-vehicles", n},      {"assicurazione", "read-vehicles", n},
+            {"bollo", "read-vehicles", n},          {"cost-ledger", "read-costs", n},
+            {"trip-search", "read-trips", n},       {"trips-in-progress", "read-trips", n},
+            {"summary", "read-trips", n},
         };
         for (const auto& l : lists) {
-            const ChildOutput b = best(dir.path(), QString::fromLatin1(l.name));
+            // The list and the plain read of its archive by turns, the best of each.
+            const bench::BestPair pair = bench::bestByTurns(
+                self, {dir.path(), QString::fromLatin1(l.read)}, {dir.path(), QString::fromLatin1(l.name)}, 5);
+            const ChildOutput& b = pair.second;
+            const ChildOutput& read = pair.first;
             const double limitMb = (2.0 * b.bytes / 1024.0 + idle.peakKb) / 1024.0;
-            const double ratio = l.read.ms > 0 ? b.ms / l.read.ms : 0.0;
+            const double ratio = read.ms > 0 ? b.ms / read.ms : 0.0;
             const bool met = ratio <= 2.0 && b.peakKb / 1024.0 <= limitMb;
             // The targets are set at 100,000 records and more; below, a list
             // takes a fraction of a millisecond and the ratio is noise.
@@ -291,8 +292,8 @@ int main(int argc, char* argv[])
                        .arg(l.records, 9)
                        .arg(b.count, 7)
                        .arg(b.ms, 10, 'f', 1)
-                       .arg(l.read.ms, 9, 'f', 1)
-                       .arg(l.read.ms > 0 ? b.ms / l.read.ms : 0.0, 6, 'f', 2)
+                       .arg(read.ms, 9, 'f', 1)
+                       .arg(read.ms > 0 ? b.ms / read.ms : 0.0, 6, 'f', 2)
                        .arg(b.peakKb / 1024.0, 8, 'f', 1)
                        .arg(idle.peakKb / 1024.0, 8, 'f', 1)
                        .arg(limitMb, 9, 'f', 1)
