@@ -74,7 +74,7 @@ Result buildList(const char* file, int length, Accept accept, Build build)
     RecordArchive archive(QString::fromLatin1(file), length);
     ListBuild built;
     if (!archive.open())
-        built = buildListEntries(archive, accept, build, true);
+        built = buildListEntries(archive, accept, build);
     archive.close();
     r = measureEntries(built.entries);
     list.setEntries(std::move(built.entries), false);

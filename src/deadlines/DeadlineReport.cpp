@@ -36,7 +36,7 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMi
                 QChar text[255];
                 return deadlineListed(TSchedaVeicolo::read(raw, field, text), today);
             },
-            [field](const char* raw) { return deadlineLine(raw, field); }, true, progress);
+            [field](const char* raw) { return deadlineLine(raw, field); }, progress);
     }
     archive.close();
     return out;

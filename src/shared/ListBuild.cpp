@@ -33,24 +33,21 @@ ListScanOverride::~ListScanOverride()
     g_minPartRecords = 0;
 }
 
-QList<ListEntry> joinListParts(std::vector<QList<ListEntry>>& parts, bool sorted)
+QList<ListEntry> joinListParts(std::vector<QList<ListEntry>>& parts)
 {
     QList<ListEntry> joined;
     for (QList<ListEntry>& part : parts) {
         if (joined.isEmpty())
             joined = std::move(part);
-        else if (sorted)
-            joined = mergeListEntries(std::move(joined), std::move(part));
         else
-            joined.append(std::move(part));
+            joined = mergeListEntries(std::move(joined), std::move(part));
         part = {};
     }
     return joined;
 }
 
 ListBuild buildListEntries(RecordArchive& archive, const std::function<bool(const char* raw)>& accept,
-                           const std::function<QString(const char* raw)>& lineOf, bool sort,
-                           const ScanProgress& progress)
+                           const std::function<QString(const char* raw)>& lineOf, const ScanProgress& progress)
 {
     std::vector<QList<ListEntry>> parts;
     ListBuild build;
@@ -60,11 +57,7 @@ ListBuild buildListEntries(RecordArchive& archive, const std::function<bool(cons
             if (accept(raw))
                 entries.append(ListEntry{lineOf(raw), position});
         },
-        [sort](QList<ListEntry>& entries) {
-            if (sort)
-                sortListEntries(entries);
-        },
-        progress);
-    build.entries = joinListParts(parts, sort);
+        [](QList<ListEntry>& entries) { sortListEntries(entries); }, progress);
+    build.entries = joinListParts(parts);
     return build;
 }

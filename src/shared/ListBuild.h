@@ -66,10 +66,10 @@ ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, c
     return error;
 }
 
-// The parts' entries as one list: merged into list order when each part is
-// sorted (equal lines: the earlier part first, so the merge gives what one
-// stable sort of all the entries gives), else simply one after the other.
-QList<ListEntry> joinListParts(std::vector<QList<ListEntry>>& parts, bool sorted);
+// The parts' entries, each part in list order, merged into one list order
+// (equal lines: the earlier part first, so the merge gives what one stable
+// sort of all the entries gives).
+QList<ListEntry> joinListParts(std::vector<QList<ListEntry>>& parts);
 
 struct ListBuild {
     QList<ListEntry> entries;
@@ -77,9 +77,7 @@ struct ListBuild {
 };
 
 // The entries of a list from the open `archive`: one for each record that
-// `accept` lets through, its line from `lineOf`, in list order when `sort`, in
-// file order otherwise. `accept` and `lineOf` run on several threads at once:
-// they may only read the record.
+// `accept` lets through, its line from `lineOf`, in list order. `accept` and
+// `lineOf` run on several threads at once: they may only read the record.
 ListBuild buildListEntries(RecordArchive& archive, const std::function<bool(const char* raw)>& accept,
-                           const std::function<QString(const char* raw)>& lineOf, bool sort,
-                           const ScanProgress& progress = {});
+                           const std::function<QString(const char* raw)>& lineOf, const ScanProgress& progress = {});

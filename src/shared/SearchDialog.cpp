@@ -184,7 +184,7 @@ void SearchDialog::btnCercaClick()
             [&](const char* raw) {
                 return filter.accepts([&](int box) { return fieldText(raw, boxes[static_cast<std::size_t>(box)].field); });
             },
-            setup_.lineOf, true, progress.callback());
+            setup_.lineOf, progress.callback());
     }
     archive.close();
     if (build.error) {

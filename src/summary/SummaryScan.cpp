@@ -68,7 +68,7 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
             summary.unreadable += part.unreadable;
             lists.push_back(std::move(part.entries));
         }
-        summary.entries = joinListParts(lists, true);
+        summary.entries = joinListParts(lists);
     }
     archive.close();
     return summary;

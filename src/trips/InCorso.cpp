@@ -45,7 +45,7 @@ void TfrmInCorso::FormShow()
         ProgressNotice progress(this);
         ListBuild build = buildListEntries(
             archive, [](const char* raw) { return inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)); },
-            [](const char* raw) { return tripLine(raw); }, true, progress.callback());
+            [](const char* raw) { return tripLine(raw); }, progress.callback());
         lstRecords->setEntries(std::move(build.entries), false); // in list order already
     }
     archive.close();
