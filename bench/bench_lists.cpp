@@ -276,7 +276,7 @@ int main(int argc, char* argv[])
         for (const auto& l : lists) {
             // The list and the plain read of its archive by turns, the best of each.
             const bench::BestPair pair = bench::bestByTurns(
-                self, {dir.path(), QString::fromLatin1(l.read)}, {dir.path(), QString::fromLatin1(l.name)}, 5);
+                self, {dir.path(), QString::fromLatin1(l.read)}, {dir.path(), QString::fromLatin1(l.name)}, 9);
             const ChildOutput& b = pair.second;
             const ChildOutput& read = pair.first;
             const double limitMb = (2.0 * b.bytes / 1024.0 + idle.peakKb) / 1024.0;
