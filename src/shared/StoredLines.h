@@ -14,8 +14,9 @@
 // their strings, and opening the list reads the file once.
 //
 // A record rewritten after the list was made (by another copy of the program)
-// shows as it is now; one that can no longer be read shows as an empty line.
-// The blocks read are kept inside the object, so it serves one thread.
+// shows as it was when its block was read, or as it is now once the block is
+// read again; one that can no longer be read shows as an empty line. The
+// blocks read are kept inside the object, so it serves one thread.
 class StoredLines {
 public:
     using LineOf = QString (*)(const char* raw);
