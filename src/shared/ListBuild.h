@@ -11,8 +11,9 @@
 
 // Building a list window's entries from a large archive on every processor of
 // the machine, with the same result as a single thread: the archive is read
-// in parts of consecutive records, each part gathers and sorts its own entries
-// on a thread of its own, and the parts are merged into one list order.
+// in parts of consecutive records, each part on a thread of its own putting
+// its entries into buckets of list order (ListBuckets), and each bucket is
+// then sorted on a thread of its own.
 
 // How far a long scan is, told on the calling thread: the fraction done, 0 to 1.
 using ScanProgress = std::function<void(double fraction)>;
@@ -66,10 +67,43 @@ ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, c
     return error;
 }
 
-// The parts' entries, each part in list order, merged into one list order
-// (equal lines: the earlier part first, so the merge gives what one stable
-// sort of all the entries gives).
-QList<ListEntry> joinListParts(std::vector<QList<ListEntry>>& parts);
+// Lines split by list order into buckets of about the same size, one for
+// each thread of a scan: each part of the scan puts its entries into the
+// buckets as it makes them, then each bucket, gathered from the parts in file
+// order, is sorted on a thread of its own, and the buckets one after the
+// other are the list order. The bounds between the buckets are lines sampled
+// from the archive; a line equal to a bound goes to the bucket above it, so
+// equal lines share a bucket and keep their file order there: the result is
+// what one stable sort of every entry gives.
+class ListBuckets {
+public:
+    ListBuckets() = default; // one bucket
+    // `buckets` buckets (fewer for a small sample) bounded by the lines of a
+    // sample of the archive's records, in any order.
+    ListBuckets(QStringList sample, int buckets);
+
+    int count() const { return int(bounds_.size()) + 1; }
+    int bucketOf(QStringView line) const;
+
+    // The buckets for a scan of the open `archive` in parts: as many as the
+    // scan will have parts, bounded by the lines of records spread evenly
+    // over the archive that `accept` lets through; one when the scan is one part.
+    static ListBuckets forScan(RecordArchive& archive, const std::function<bool(const char* raw)>& accept,
+                               const std::function<QString(const char* raw)>& lineOf);
+
+private:
+    QStringList bounds_;
+};
+
+// One part's entries by bucket, each bucket in file order.
+struct BucketedEntries {
+    std::vector<QList<ListEntry>> byBucket;
+    void add(const ListBuckets& buckets, ListEntry entry);
+};
+
+// The parts' entries (in part order) as one list in list order: each bucket
+// gathered and sorted on a thread of its own.
+QList<ListEntry> sortBuckets(std::vector<BucketedEntries>& parts, int buckets);
 
 struct ListBuild {
     QList<ListEntry> entries;

@@ -461,94 +461,11 @@ void sortListEntries(QList<ListEntry>& entries)
     entries = std::move(sorted);
 }
 
-namespace {
-
-// listTextLess() for whole lines, skipping equal code units eight at a time:
-// lines sharing long heads ("Dal: ", a vehicle type) meet their first
-// difference after many characters.
-bool lineLess(const QString& a, const QString& b)
+std::vector<qsizetype> listEntryOrder(const std::vector<ListEntry*>& entries)
 {
-    const auto* pa = reinterpret_cast<const char16_t*>(a.constData());
-    const auto* pb = reinterpret_cast<const char16_t*>(b.constData());
-    const qsizetype n = std::min(a.size(), b.size());
-    qsizetype i = 0;
-    while (i < n) {
-#ifdef ROTAMONDO_SSE2_KEYS
-        while (i + 8 <= n) {
-            const __m128i ca = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + i));
-            const __m128i cb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + i));
-            const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(ca, cb)));
-            if (same != 0xFFFFu) {
-                i += __builtin_ctz(~same) / 2;
-                break;
-            }
-            i += 8;
-        }
-        if (i >= n)
-            break;
-#endif
-        if (pa[i] != pb[i]) {
-            const char16_t ca = foldAZUpper(QChar(pa[i])).unicode();
-            const char16_t cb = foldAZUpper(QChar(pb[i])).unicode();
-            if (ca != cb)
-                return ca < cb;
-        }
-        ++i;
-    }
-    return a.size() < b.size();
-}
-
-// Moves the merge of `a` and `b` into `out`: where lines are equal, `a`'s entry first.
-void mergeInto(ListEntry* a, qsizetype na, ListEntry* b, qsizetype nb, ListEntry* out)
-{
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < na && j < nb)
-        *out++ = lineLess(b[j].line, a[i].line) ? std::move(b[j++]) : std::move(a[i++]);
-    std::move(a + i, a + na, out);
-    std::move(b + j, b + nb, out + (na - i));
-}
-
-// How many of the first h entries of the merge of `a` and `b` come from `a`
-// (the rest of them come from `b`).
-qsizetype splitOfMerge(const ListEntry* a, qsizetype na, const ListEntry* b, qsizetype nb, qsizetype h)
-{
-    qsizetype low = std::max<qsizetype>(0, h - nb);
-    qsizetype high = std::min(h, na);
-    while (low < high) {
-        const qsizetype i = (low + high) / 2; // from a; then h - i from b
-        const qsizetype j = h - i;
-        // a[i] goes before b[j - 1] (b[j - 1] is not less): it belongs to the first h too.
-        if (!lineLess(b[j - 1].line, a[i].line))
-            low = i + 1;
-        else
-            high = i;
-    }
-    return low;
-}
-
-} // namespace
-
-QList<ListEntry> mergeListEntries(QList<ListEntry> earlier, QList<ListEntry> later)
-{
-    const qsizetype na = earlier.size();
-    const qsizetype nb = later.size();
-    QList<ListEntry> merged(na + nb);
-    ListEntry* a = earlier.data();
-    ListEntry* b = later.data();
-    ListEntry* out = merged.data();
-    if (na + nb < 16384) {
-        mergeInto(a, na, b, nb, out);
-        return merged;
-    }
-    // The first half and the second half of the merge at the same time: each
-    // takes its own runs of the two lists, found beforehand, and reads nothing else.
-    const qsizetype h = (na + nb) / 2;
-    const qsizetype i = splitOfMerge(a, na, b, nb, h);
-    std::thread second(mergeInto, a + i, na - i, b + (h - i), nb - (h - i), out + h);
-    mergeInto(a, i, b, h - i, out);
-    second.join();
-    return merged;
+    return listOrder(qsizetype(entries.size()), [&entries](qsizetype i) -> const QString& {
+        return entries[static_cast<std::size_t>(i)]->line;
+    });
 }
 
 QString counterText(qsizetype count, bool withFullStop)

@@ -5,10 +5,12 @@
 #include "storage/TVoceCosto.h"
 
 #include <QByteArray>
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <vector>
 
 // The one-line entries of the list windows, built from fixed-width columns.
 //
@@ -59,10 +61,9 @@ Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
 void sortListLines(QStringList& lines);
 // The same order for entries, each keeping its position.
 void sortListEntries(QList<ListEntry>& entries);
-// Two lists of entries, each in list order, merged into one: equal lines take
-// `earlier`'s entries first, so the result is what sortListEntries() gives for
-// `earlier` followed by `later`. A long merge runs on two threads.
-QList<ListEntry> mergeListEntries(QList<ListEntry> earlier, QList<ListEntry> later);
+// The list order of `entries`: their indexes in that order, equal lines
+// keeping their relative order.
+std::vector<qsizetype> listEntryOrder(const std::vector<ListEntry*>& entries);
 
 // The result counter of the search windows: "Il presente riepilogo contiene N
 // schede", with a full stop after "schede" when `withFullStop` (trip search).

@@ -1,11 +1,15 @@
+#include "shared/ListBuild.h"
 #include "shared/ListLines.h"
 
 #include "shared/TextFold.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -92,8 +96,8 @@ private Q_SLOTS:
     void listOrder_data();
     void listOrder();
     void sortAgreesWithComparison();
-    void mergeGivesTheOrderOfOneSort_data();
-    void mergeGivesTheOrderOfOneSort();
+    void buildOnSeveralThreadsGivesTheOrderOfOneSort_data();
+    void buildOnSeveralThreadsGivesTheOrderOfOneSort();
     void counterText();
 };
 
@@ -462,48 +466,71 @@ void ListLinesTest::sortAgreesWithComparison()
     QCOMPARE(lines, expected);
 }
 
-void ListLinesTest::mergeGivesTheOrderOfOneSort_data()
+void ListLinesTest::buildOnSeveralThreadsGivesTheOrderOfOneSort_data()
 {
-    // How many random lines (each then twice): 9,000 make a merge long
-    // enough to be made in two halves at once, on two threads.
-    QTest::addColumn<int>("count");
-    QTest::addColumn<double>("split"); // where the earlier part ends, as a fraction of the lines
-    QTest::newRow("halves") << 2500 << 0.5;
-    QTest::newRow("a short earlier part") << 2500 << 0.01;
-    QTest::newRow("nothing earlier") << 2500 << 0.0;
-    QTest::newRow("nothing later") << 2500 << 1.0;
-    QTest::newRow("halves, merged in two halves at once") << 9000 << 0.5;
-    QTest::newRow("uneven, merged in two halves at once") << 9000 << 0.9;
-    QTest::newRow("nothing earlier, in two halves at once") << 9000 << 0.0;
-    QTest::newRow("nothing later, in two halves at once") << 9000 << 1.0;
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("records");
+    QTest::newRow("two threads") << 2 << 3000;
+    QTest::newRow("three threads") << 3 << 3000;
+    QTest::newRow("eight threads") << 8 << 3000;
+    QTest::newRow("eight threads, one bucket: too few lines sampled") << 8 << 12;
 }
 
-void ListLinesTest::mergeGivesTheOrderOfOneSort()
+// A list built on several threads, its lines split into buckets by lines
+// sampled from the archive, is the list one stable sort of every entry in
+// file order gives: equal lines, far apart in the file, keep their order.
+void ListLinesTest::buildOnSeveralThreadsGivesTheOrderOfOneSort()
 {
-    QFETCH(int, count);
-    QFETCH(double, split);
-    // Each line at least twice, in both parts: equal lines must come out in
-    // record order, the earlier part's first.
+    QFETCH(int, threads);
+    QFETCH(int, records);
+    // Records of a length and up to 200 UTF-16 code units; lines of every
+    // tricky kind in no order, each twice, the second half of the file
+    // repeating the first.
+    constexpr int kUnits = 200;
+    constexpr int kLength = 2 + 2 * kUnits;
     const QStringList tricky = trickyLines(77);
     QStringList lines;
-    for (int i = 0; i < count; ++i)
-        lines.append(tricky[i * tricky.size() / count]); // from all three kinds
+    for (int i = 0; i < records / 2; ++i)
+        lines.append(tricky[i * tricky.size() / (records / 2)]);
+    QRandomGenerator random(records);
+    std::shuffle(lines.begin(), lines.end(), random);
     lines += lines;
-    QList<ListEntry> all;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        all.append(ListEntry{lines[i], int(i) + 1});
-    const qsizetype cut = qsizetype(split * double(all.size()));
-    QList<ListEntry> earlier = all.first(cut);
-    QList<ListEntry> later = all.sliced(cut);
-    sortListEntries(earlier);
-    sortListEntries(later);
-    sortListEntries(all);
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        QByteArray record(kLength, '\0');
+        const quint16 n = static_cast<quint16>(std::min<qsizetype>(line.size(), kUnits));
+        std::memcpy(record.data(), &n, 2);
+        std::memcpy(record.data() + 2, line.utf16(), 2 * std::size_t(n));
+        bytes += record;
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Righe.pro"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(bytes), bytes.size());
+    out.close();
+    const auto lineOf = [](const char* raw) {
+        quint16 n = 0;
+        std::memcpy(&n, raw, 2);
+        return QString(reinterpret_cast<const QChar*>(raw + 2), n);
+    };
+    const auto accept = [lineOf](const char* raw) { return lineOf(raw).size() % 5 != 3; };
 
-    const QList<ListEntry> merged = mergeListEntries(std::move(earlier), std::move(later));
-    QCOMPARE(merged.size(), all.size());
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        QCOMPARE(merged[i].line, all[i].line);
-        QCOMPARE(merged[i].position, all[i].position);
+    QList<ListEntry> expected;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].size() % 5 != 3)
+            expected.append(ListEntry{lines[i], int(i) + 1});
+    sortListEntries(expected);
+
+    const ListScanOverride split(threads, 1);
+    RecordArchive archive(file, kLength);
+    QVERIFY(!archive.open());
+    const ListBuild build = buildListEntries(archive, accept, lineOf);
+    QVERIFY(!build.error);
+    QCOMPARE(build.entries.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(build.entries[i].line, expected[i].line);
+        QCOMPARE(build.entries[i].position, expected[i].position);
     }
 }
 
