@@ -36,27 +36,31 @@ ChildOutput run(const QString& self, const QStringList& args)
     return o;
 }
 
+namespace {
+
+// Keeps the quicker of `kept` and `o` (a run that failed never counts).
+void keepQuicker(ChildOutput& kept, const ChildOutput& o)
+{
+    if (o.ms >= 0 && (kept.ms < 0 || o.ms < kept.ms))
+        kept = o;
+}
+
+} // namespace
+
 ChildOutput best(const QString& self, const QStringList& args, int runs)
 {
-    ChildOutput b = run(self, args);
-    for (int i = 1; i < runs; ++i) {
-        const ChildOutput o = run(self, args);
-        if (o.ms >= 0 && o.ms < b.ms)
-            b = o;
-    }
+    ChildOutput b;
+    for (int i = 0; i < runs; ++i)
+        keepQuicker(b, run(self, args));
     return b;
 }
 
 BestPair bestByTurns(const QString& self, const QStringList& first, const QStringList& second, int runs)
 {
     BestPair b;
-    const auto keep = [](ChildOutput& kept, const ChildOutput& o) {
-        if (o.ms >= 0 && (kept.ms < 0 || o.ms < kept.ms))
-            kept = o;
-    };
     for (int i = 0; i < runs; ++i) {
-        keep(b.first, run(self, first));
-        keep(b.second, run(self, second));
+        keepQuicker(b.first, run(self, first));
+        keepQuicker(b.second, run(self, second));
     }
     return b;
 }

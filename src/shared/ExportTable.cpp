@@ -105,7 +105,7 @@ ArchiveError ExportTable::load(const QString& fileName, int recordLength, const 
                     part.length.reserve(part.rowStart.capacity() * columns_.size());
                 part.append(raw, columns_);
             },
-            [](PartRows&) {}, progress);
+            progress);
         if (!error) {
             for (PartRows& part : parts) {
                 if (packed_.rowStart.empty())

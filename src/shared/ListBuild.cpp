@@ -60,8 +60,7 @@ ListBuckets ListBuckets::forScan(RecordArchive& archive, const std::function<boo
     int records = 0;
     if (archive.count(records))
         return {};
-    const int parts = static_cast<int>(
-        std::clamp<qint64>(records / std::max<qint64>(1, listScanMinPartRecords()), 1, listScanThreads()));
+    const int parts = RecordArchive::partsOf(records, listScanThreads(), listScanMinPartRecords());
     if (parts == 1)
         return {};
     constexpr int kSamplesPerPart = 32;
@@ -139,7 +138,7 @@ ListBuild buildListEntries(RecordArchive& archive, const std::function<bool(cons
             if (accept(raw))
                 entries.add(buckets, ListEntry{lineOf(raw), position});
         },
-        [](BucketedEntries&) {}, progress);
+        progress);
     build.entries = sortBuckets(parts, buckets.count());
     return build;
 }

@@ -36,16 +36,15 @@ public:
 // Scans the open `archive` in parts (RecordArchive::scanInParts), each part
 // gathering into a `State` of its own (default-made; a state with a member
 // `begin(qint64 records)` hears first how many records its part holds, to
-// make room for them), then `finish(state)` on the part's own thread. When a
-// part fails, the states of the later parts are dropped, so the states hold
+// make room for them). When a part fails, the states of the later parts are dropped, so the states hold
 // the records before the failure, as a plain scan would have left them.
 // `visit(state, position, raw)` runs on several threads at once, each with its
 // own state: it may only read the record and change that state (the first
 // state is visited on the calling thread, in file order before every other,
 // so it may also add to what the caller gathers in that order).
-template <class State, class Visit, class Finish>
+template <class State, class Visit>
 ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, const Visit& visit,
-                           const Finish& finish, const ScanProgress& progress = {})
+                           const ScanProgress& progress = {})
 {
     states.clear();
     states.resize(static_cast<std::size_t>(listScanThreads()));
@@ -58,7 +57,6 @@ ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, c
     };
     if constexpr (requires(State& state, qint64 records) { state.begin(records); })
         scan.partBegin = [&](int part, qint64 records) { states[static_cast<std::size_t>(part)].begin(records); };
-    scan.partDone = [&](int part) { finish(states[static_cast<std::size_t>(part)]); };
     scan.blockDone = progress;
     int failed = -1;
     const ArchiveError error = archive.scanInParts(scan, &failed);

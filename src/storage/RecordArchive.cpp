@@ -332,6 +332,11 @@ ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockByt
     return {};
 }
 
+int RecordArchive::partsOf(qint64 records, int maxParts, qint64 minPartRecords)
+{
+    return static_cast<int>(std::clamp<qint64>(records / std::max<qint64>(1, minPartRecords), 1, std::max(1, maxParts)));
+}
+
 ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
 {
     if (failedPart)
@@ -340,7 +345,7 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
     qint64 records = 0;
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
         return error;
-    const int parts = static_cast<int>(std::clamp<qint64>(records / std::max<qint64>(1, scan.minPartRecords), 1, std::max(1, scan.maxParts)));
+    const int parts = partsOf(records, scan.maxParts, scan.minPartRecords);
     // The reads are positioned, so the parts share the file and its lock.
     std::vector<ArchiveError> errors(static_cast<std::size_t>(parts));
     const auto runPart = [&](int part) {

@@ -53,6 +53,8 @@ public:
     // Returns the failure of the lowest failing part, whose number goes to
     // `failedPart` (-1 when none failed).
     static constexpr qint64 kMinPartRecords = 8192;
+    // How many parts a scan of `records` records takes.
+    static int partsOf(qint64 records, int maxParts, qint64 minPartRecords);
     struct ScanParts {
         int maxParts = 1;
         qint64 minPartRecords = kMinPartRecords;

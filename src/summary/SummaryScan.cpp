@@ -78,7 +78,7 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
                     part.figures.push_back(trip);
                 part.entries.add(buckets, ListEntry{summaryLine(raw), position});
             },
-            [](SummaryPart&) {}, progress);
+            progress);
         std::vector<BucketedEntries> entries;
         for (SummaryPart& part : parts) {
             for (const TripFigures& trip : part.figures)

@@ -87,7 +87,7 @@ CostLedger loadCostLedger(const QString& fileName, const ScanProgress& progress)
                     part.amounts.push_back({value, ok});
                 part.positions.append(position);
             },
-            [](LedgerPart&) {}, progress);
+            progress);
         // Added in file order: a sum of binary fractions depends on the order.
         QList<int>& positions = ledger.lines.positions();
         for (LedgerPart& part : parts) {
