@@ -36,8 +36,9 @@ public:
 // Scans the open `archive` in parts (RecordArchive::scanInParts), each part
 // gathering into a `State` of its own (default-made; a state with a member
 // `begin(qint64 records)` hears first how many records its part holds, to
-// make room for them). When a part fails, the states of the later parts are dropped, so the states hold
-// the records before the failure, as a plain scan would have left them.
+// make room for them). When a part fails, the states of the later parts are
+// dropped, so the states hold the records before the failure, as a plain scan
+// would have left them.
 // `visit(state, position, raw)` runs on several threads at once, each with its
 // own state: it may only read the record and change that state (the first
 // state is visited on the calling thread, in file order before every other,
