@@ -1,6 +1,6 @@
 #include "ArchiveGenerator.h"
 
-#include "shared/Dates.h"
+#include "shared/core/Dates.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"

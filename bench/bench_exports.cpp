@@ -10,9 +10,9 @@
 #include "ChildProcess.h"
 
 #include "app/Startup.h"
-#include "shared/Environment.h"
-#include "shared/ProgressNotice.h"
-#include "shared/SafeWrite.h"
+#include "shared/core/Environment.h"
+#include "platform/ProgressNotice.h"
+#include "shared/core/SafeWrite.h"
 #include "storage/RecordArchive.h"
 #include "trips/ExpServizi.h"
 #include "vehicles/ExpAutoparco.h"
@@ -43,14 +43,14 @@ std::unique_ptr<ExportWindow> makeWindow(const QString& which)
 }
 
 // Reads every record and does nothing with it: the floor the grid stands on.
-Measure readOnly(const ExportSpec& spec)
+Measure readOnly(const ExportLayout& layout)
 {
     Measure m;
     QElapsedTimer t;
     t.start();
-    RecordArchive archive(QLatin1String(spec.archive), spec.recordLength);
+    RecordArchive archive(QLatin1String(layout.archive), layout.recordLength);
     unsigned sum = 0;
-    if (!archive.open())
+    if (archive.open().ok())
         archive.scan([&](int, const char* data) { sum += static_cast<unsigned char>(data[0]); return true; });
     archive.close();
     m.ms = t.nsecsElapsed() / 1e6;
@@ -98,7 +98,7 @@ Measure writeFile(const QString& which)
     QElapsedTimer t;
     t.start();
     ProgressNotice progress(w.get(), ExportWindow::writingText());
-    const bool ok = spreadsheet::save(w->filePath(), table.sheet(QLatin1String(w->spec().sheetName)), table.rows(),
+    const bool ok = spreadsheet::save(w->filePath(), table.sheet(QLatin1String(w->exportLayout().sheetName)), table.rows(),
                                       progress.callback());
     m.ms = ok ? t.nsecsElapsed() / 1e6 : -1;
     m.count = table.records();
@@ -138,7 +138,7 @@ int child(const QStringList& args)
         w->show();
         QCoreApplication::processEvents();
     } else if (what == QLatin1String("read")) {
-        m = readOnly(makeWindow(which)->spec());
+        m = readOnly(makeWindow(which)->exportLayout());
     } else if (what == QLatin1String("grid")) {
         m = openGrid(which);
     } else if (what == QLatin1String("file")) {

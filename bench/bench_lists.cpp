@@ -9,19 +9,19 @@
 #include "ChildProcess.h"
 
 #include "app/Startup.h"
-#include "deadlines/DeadlineReport.h"
-#include "deadlines/DeadlineRule.h"
-#include "shared/Environment.h"
-#include "shared/ListBuild.h"
-#include "shared/ListLines.h"
+#include "deadlines/core/DeadlineScan.h"
+#include "deadlines/core/DeadlineRules.h"
+#include "shared/core/Environment.h"
+#include "shared/core/ListBuild.h"
+#include "shared/core/ListLines.h"
 #include "shared/RecordList.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"
-#include "summary/SummaryScan.h"
-#include "trips/TripCalc.h"
-#include "vehicles/CostLedgerRules.h"
+#include "summary/core/SummaryScan.h"
+#include "trips/core/TripRules.h"
+#include "vehicles/core/CostLedgerRules.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,7 +54,7 @@ Result readOnly(const char* file, int length)
     t.start();
     RecordArchive archive(QString::fromLatin1(file), length);
     unsigned sum = 0;
-    if (!archive.open())
+    if (archive.open().ok())
         archive.scan([&](int, const char* data) { sum += static_cast<unsigned char>(data[0]); return true; });
     archive.close();
     r.ms = t.nsecsElapsed() / 1e6;
@@ -73,7 +73,7 @@ Result buildList(const char* file, int length, Accept accept, Build build)
     t.start();
     RecordArchive archive(QString::fromLatin1(file), length);
     ListBuild built;
-    if (!archive.open())
+    if (archive.open().ok())
         built = buildListEntries(archive, accept, build);
     archive.close();
     r = measureEntries(built.entries);
@@ -138,7 +138,7 @@ Result firstOrLastCard(bool last)
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int n = 0;
     QByteArray raw;
-    if (!archive.open() && !archive.count(n) && n > 0 && !archive.read(last ? n : 1, raw)) {
+    if (archive.open().ok() && archive.count(n).ok() && n > 0 && archive.read(last ? n : 1, raw).ok()) {
         const TSchedaVeicolo card = TSchedaVeicolo::decode(raw);
         r.lines = card[TSchedaVeicolo::Targa].size();
     }
@@ -156,7 +156,7 @@ Result saveCard(bool asNew)
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int n = 0;
     QByteArray raw;
-    if (archive.open() || archive.count(n) || n < 1 || archive.read(n, raw))
+    if (archive.open().failed() || archive.count(n).failed() || n < 1 || archive.read(n, raw).failed())
         return r;
     archive.close();
     const TSchedaVeicolo card = TSchedaVeicolo::decode(raw);
@@ -164,7 +164,7 @@ Result saveCard(bool asNew)
     t.start();
     RecordArchive saving(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int position = n;
-    if (!saving.open() && !(asNew ? saving.append(card.encode(), position) : saving.write(n, card.encode())))
+    if (saving.open().ok() && (asNew ? saving.append(card.encode(), position) : saving.write(n, card.encode())).ok())
         r.lines = position;
     saving.close();
     r.ms = t.nsecsElapsed() / 1e6;

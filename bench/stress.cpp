@@ -87,7 +87,7 @@ int childAppend(const QString& path, quint32 writer, int count)
     for (int i = 1; i <= count; ++i) {
         RecordArchive archive(path, kLength);
         int position = 0;
-        if (archive.open() || archive.append(makeRecord({writer, 0, quint64(i)}), position))
+        if (archive.open().failed() || archive.append(makeRecord({writer, 0, quint64(i)}), position).failed())
             ++failures;
     }
     report("failures %d\n", failures);
@@ -108,9 +108,9 @@ int childRewrite(const QString& path, quint32 writer, quint64 firstSequence, qin
         const auto position = static_cast<quint32>(QRandomGenerator::global()->bounded(1, kRecords + 1));
         RecordArchive archive(path, kLength);
         ArchiveError error = archive.open();
-        if (!error)
+        if (error.ok())
             error = archive.write(static_cast<int>(position), makeRecord({writer, position, sequence}));
-        if (error) {
+        if (error.failed()) {
             ++(error.kind() == ArchiveError::Locked ? lockFailures : otherFailures);
             continue;
         }
@@ -133,14 +133,14 @@ int childScan(const QString& path, qint64 milliseconds)
     while (clock.elapsed() < milliseconds) {
         RecordArchive archive(path, kLength);
         ArchiveError error = archive.open();
-        if (!error)
+        if (error.ok())
             error = archive.scan([&](int position, const char* data) {
                 Stamp stamp;
                 if (!readStamp(data, stamp) || (stamp.position != 0 && int(stamp.position) != position))
                     ++torn;
                 return true;
             });
-        if (error && error.kind() == ArchiveError::Locked)
+        if (error.kind() == ArchiveError::Locked)
             ++lockFailures;
         ++scans;
     }

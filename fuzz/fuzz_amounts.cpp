@@ -3,7 +3,7 @@
 // shortest general form reads back too; the key filters take any key.
 
 #include "FuzzTarget.h"
-#include "shared/Amounts.h"
+#include "shared/core/Amounts.h"
 
 #include <algorithm>
 #include <cmath>

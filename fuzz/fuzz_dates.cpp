@@ -2,7 +2,7 @@
 // is written "dd/mm/yyyy" and reads back as the same date.
 
 #include "FuzzTarget.h"
-#include "shared/Dates.h"
+#include "shared/core/Dates.h"
 
 ROTA_FUZZ_TARGET(dates)
 {

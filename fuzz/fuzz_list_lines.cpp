@@ -3,7 +3,7 @@
 // record is compared with).
 
 #include "FuzzTarget.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 // consistent order. Input: lines separated by line feeds, as UTF-8.
 
 #include "FuzzTarget.h"
-#include "shared/ListLines.h"
-#include "shared/TextFold.h"
+#include "shared/core/ListLines.h"
+#include "shared/core/TextFold.h"
 
 #include <algorithm>
 

@@ -6,9 +6,9 @@
 // separated by 0xFE (typed, old, new).
 
 #include "FuzzTarget.h"
-#include "app/Crypt.h"
-#include "app/IniFile.h"
-#include "app/PasswordStore.h"
+#include "app/core/Crypt.h"
+#include "shared/core/IniFile.h"
+#include "app/core/PasswordStore.h"
 
 #include <QFile>
 #include <QList>

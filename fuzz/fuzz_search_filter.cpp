@@ -4,7 +4,7 @@
 // texts, each list separated by 0x02, as UTF-8.
 
 #include "FuzzTarget.h"
-#include "shared/SearchFilter.h"
+#include "shared/core/SearchFilter.h"
 #include "storage/FieldText.h"
 
 ROTA_FUZZ_TARGET(search_filter)

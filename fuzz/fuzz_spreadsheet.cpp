@@ -6,7 +6,7 @@
 // the first row gives the headers.
 
 #include "FuzzTarget.h"
-#include "shared/Spreadsheet.h"
+#include "shared/core/Spreadsheet.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "app/CommandLine.h"
+#include "app/core/CommandLine.h"
 #include "app/Startup.h"
 #include "app/Windows.h"
 

@@ -2,15 +2,15 @@
 
 #include "app/Avvio.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "app/Info.h"
-#include "app/Maker.h"
-#include "app/OpenURL.h"
+#include "app/core/Maker.h"
+#include "shared/OpenURL.h"
 #include "app/Splash.h"
 #include "app/Windows.h"
-#include "deadlines/DeadlineReport.h"
+#include "deadlines/core/DeadlineScan.h"
 #include "deadlines/MenuScadenze.h"
-#include "shared/Environment.h"
+#include "shared/core/Environment.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
 #include "summary/MenuRiepCosti.h"
@@ -279,7 +279,7 @@ void TfrmAvvio::refreshBadge()
 void TfrmAvvio::showBadge(const DueVehicles& due)
 {
     // An archive that cannot be read shows no badge: the deadline lists tell the rest.
-    if (due.error || due.count == 0) {
+    if (due.error.failed() || due.count == 0) {
         lblScadenze->hide();
         lblScadenze->clear();
         return;

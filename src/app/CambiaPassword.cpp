@@ -3,11 +3,11 @@
 #include "app/CambiaPassword.h"
 
 #include "app/Password.h"
-#include "app/PasswordStore.h"
+#include "app/core/PasswordStore.h"
 #include "app/Windows.h"
-#include "shared/Environment.h"
+#include "shared/core/Environment.h"
 #include "shared/FocusFrame.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

@@ -2,11 +2,11 @@
 
 #include "app/Info.h"
 
-#include "app/LinkLabel.h"
-#include "app/Maker.h"
-#include "app/OpenURL.h"
+#include "shared/LinkLabel.h"
+#include "app/core/Maker.h"
+#include "shared/OpenURL.h"
 #include "shared/PictureButton.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
 #include "app/Password.h"
+#include "shared/WindowRegistry.h"
 #include "deadlines/MenuScadenze.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
@@ -41,14 +42,21 @@ static void create(T*& window)
         window = new T;
 }
 
+template <typename T>
+static void create(T*& window, AppWindow which)
+{
+    create(window);
+    windows::put(which, window);
+}
+
 void createOtherWindows()
 {
-    create(frmAvvio);
+    create(frmAvvio, AppWindow::Avvio);
     create(frmCambiaPassword);
-    create(frmAutoparco);
-    create(frmServizi);
-    create(frmMenuScadenze);
-    create(frmMenuRiepCosti);
+    create(frmAutoparco, AppWindow::Autoparco);
+    create(frmServizi, AppWindow::Servizi);
+    create(frmMenuScadenze, AppWindow::MenuScadenze);
+    create(frmMenuRiepCosti, AppWindow::MenuRiepCosti);
 }
 
 namespace {

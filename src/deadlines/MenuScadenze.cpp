@@ -2,11 +2,11 @@
 
 #include "deadlines/MenuScadenze.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "deadlines/ScadenzeList.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

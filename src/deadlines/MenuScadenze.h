@@ -1,8 +1,8 @@
 // MenuScadenze: the deadline menu (TfrmMenuScadenze), working area 2: the four deadline lists.
 #pragma once
 
-#include "app/WorkingWindow.h"
-#include "deadlines/DeadlineRule.h"
+#include "shared/WorkingWindow.h"
+#include "deadlines/core/DeadlineRules.h"
 
 class PictureButton;
 class QLabel;

@@ -3,12 +3,12 @@
 
 #include "deadlines/ScadenzeList.h"
 
-#include "deadlines/DeadlineReport.h"
-#include "shared/Environment.h"
-#include "shared/ListLines.h"
-#include "shared/ProgressNotice.h"
+#include "deadlines/core/DeadlineScan.h"
+#include "shared/core/Environment.h"
+#include "shared/core/ListLines.h"
+#include "platform/ProgressNotice.h"
 #include "shared/RecordList.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

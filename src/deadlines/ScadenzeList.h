@@ -2,7 +2,7 @@
 // TfrmScadBollo): one class, four configurations.
 #pragma once
 
-#include "deadlines/DeadlineRule.h"
+#include "deadlines/core/DeadlineRules.h"
 #include "shared/ListDialog.h"
 
 #include <QDate>

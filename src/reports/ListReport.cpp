@@ -1,4 +1,4 @@
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "reports/ListReport.h"
 
 namespace listreport {

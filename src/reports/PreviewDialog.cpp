@@ -1,6 +1,6 @@
 // PreviewDialog: the print preview window (" Anteprima di stampa").
 
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "reports/PreviewDialog.h"
 
 #include <QHBoxLayout>

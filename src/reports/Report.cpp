@@ -1,8 +1,8 @@
 #include "reports/Report.h"
 
 #include "reports/PreviewDialog.h"
-#include "shared/Environment.h"
-#include "shared/UiPort.h"
+#include "shared/core/Environment.h"
+#include "platform/UiPort.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -174,11 +174,11 @@ QStringList PreparedReport::texts(int index) const
     return out;
 }
 
-QList<PreparedItem> PreparedReport::items(int index, const QString& name) const
+QList<PreparedItem> PreparedReport::items(int index, const QString& itemName) const
 {
     QList<PreparedItem> out;
     for (const auto& item : pages.at(index).items) {
-        if (item.name == name)
+        if (item.name == itemName)
             out << item;
     }
     return out;

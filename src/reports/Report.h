@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "reports/TripSheet.h"
 
-#include "shared/Dates.h"
+#include "shared/core/Dates.h"
 #include "storage/FieldText.h"
 
 namespace tripsheet {

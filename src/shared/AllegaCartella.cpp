@@ -2,15 +2,13 @@
 
 #include "shared/AllegaCartella.h"
 
-#include "app/OpenURL.h"
-#include "app/Windows.h"
-#include "shared/AttachmentName.h"
-#include "shared/Environment.h"
-#include "shared/SafeWrite.h"
+#include "shared/OpenURL.h"
+#include "shared/core/AttachmentName.h"
+#include "shared/core/Environment.h"
+#include "shared/core/SafeWrite.h"
 #include "shared/PictureButton.h"
-#include "shared/UiPort.h"
-#include "trips/Servizi.h"
-#include "vehicles/Autoparco.h"
+#include "platform/UiPort.h"
+#include "shared/WindowRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,9 +274,9 @@ void TfrmAllegaCartella::btnApplicaClick()
     const QString tag = lblMemory->text();
     QWidget* card = nullptr;
     if (tag == QLatin1String("autoparco"))
-        card = app::frmAutoparco;
+        card = windows::find(AppWindow::Autoparco);
     else if (tag == QLatin1String("servizi"))
-        card = app::frmServizi;
+        card = windows::find(AppWindow::Servizi);
     if (!card)
         return;
     for (int n = 1; n <= 3; ++n) {

@@ -2,12 +2,10 @@
 
 #include "shared/Calendario.h"
 
-#include "app/Windows.h"
-#include "shared/Dates.h"
-#include "shared/Environment.h"
-#include "shared/UiPort.h"
-#include "trips/Servizi.h"
-#include "vehicles/Autoparco.h"
+#include "shared/core/Dates.h"
+#include "shared/core/Environment.h"
+#include "platform/UiPort.h"
+#include "shared/WindowRegistry.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -41,8 +39,8 @@ constexpr CalendarTarget kTargets[] = {
 QWidget* cardWindow(CalendarCard card)
 {
     switch (card) {
-    case CalendarCard::Autoparco: return app::frmAutoparco;
-    case CalendarCard::Servizi: return app::frmServizi;
+    case CalendarCard::Autoparco: return windows::find(AppWindow::Autoparco);
+    case CalendarCard::Servizi: return windows::find(AppWindow::Servizi);
     }
     return nullptr;
 }

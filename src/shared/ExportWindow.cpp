@@ -2,13 +2,13 @@
 
 #include "shared/ExportWindow.h"
 
-#include "app/Guida.h"
-#include "app/OpenURL.h"
-#include "shared/Environment.h"
+#include "shared/Guida.h"
+#include "shared/OpenURL.h"
+#include "shared/core/Environment.h"
 #include "shared/PictureCommands.h"
-#include "shared/ProgressNotice.h"
-#include "shared/Spreadsheet.h"
-#include "shared/UiPort.h"
+#include "platform/ProgressNotice.h"
+#include "shared/core/Spreadsheet.h"
+#include "platform/UiPort.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -46,11 +46,11 @@ QString countText(qsizetype records)
 
 } // namespace
 
-ExportWindow::ExportWindow(const ExportSpec& spec, QWidget* parent)
-    : QDialog(parent), spec_(spec), table_(new ExportTable(spec.columns, this))
+ExportWindow::ExportWindow(const ExportLayout& layout, QWidget* parent)
+    : QDialog(parent), layout_(layout), table_(new ExportTable(layout.columns, this))
 {
-    setObjectName(QLatin1String(spec_.objectName));
-    setWindowTitle(QString::fromUtf8(spec_.caption));
+    setObjectName(QLatin1String(layout_.objectName));
+    setWindowTitle(QString::fromUtf8(layout_.caption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
@@ -106,7 +106,7 @@ QWidget* ExportWindow::buildToolbar()
     bar->setObjectName(QStringLiteral("panComandi"));
     bar->setAttribute(Qt::WA_StyledBackground);
 
-    auto* title = new QLabel(QString::fromUtf8(spec_.caption).trimmed(), bar);
+    auto* title = new QLabel(QString::fromUtf8(layout_.caption).trimmed(), bar);
     title->setObjectName(QStringLiteral("lblTitolo"));
     title->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
 
@@ -151,13 +151,13 @@ void ExportWindow::buildGrid()
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     grdRecords->setColumnWidth(0, 60);
-    for (std::size_t c = 0; c < spec_.columns.size(); ++c)
-        grdRecords->setColumnWidth(int(c) + 1, spec_.columns[c].gridWidth);
+    for (std::size_t c = 0; c < layout_.columns.size(); ++c)
+        grdRecords->setColumnWidth(int(c) + 1, layout_.columns[c].gridWidth);
 }
 
 QString ExportWindow::filePath() const
 {
-    return env::programPath(QLatin1String(spec_.fileName));
+    return env::programPath(QLatin1String(layout_.fileName));
 }
 
 void ExportWindow::quietHover(QWidget* widget)
@@ -211,11 +211,11 @@ void ExportWindow::FormShow()
     {
         const ui::WaitCursor busy;
         ProgressNotice progress(this);
-        error = table_->load(QLatin1String(spec_.archive), spec_.recordLength, progress.callback());
+        error = table_->load(QLatin1String(layout_.archive), layout_.recordLength, progress.callback());
     }
     cmdEsporta->setEnabled(table_->isLoaded());
     lblSchede->setText(table_->isLoaded() ? countText(table_->records()) : QString());
-    if (error)
+    if (error.failed())
         ui::error(this, ArchiveError::message());
 }
 
@@ -253,7 +253,7 @@ void ExportWindow::cmdEsportaClick()
     {
         const ui::WaitCursor busy;
         ProgressNotice progress(this, writingText());
-        saved = spreadsheet::save(filePath(), table_->sheet(QString::fromUtf8(spec_.sheetName)), table_->rows(),
+        saved = spreadsheet::save(filePath(), table_->sheet(QString::fromUtf8(layout_.sheetName)), table_->rows(),
                                   progress.callback());
     }
     if (!saved) {
@@ -266,7 +266,7 @@ void ExportWindow::cmdEsportaClick()
 
 void ExportWindow::cmdGuidaClick()
 {
-    showHelp(this, spec_.help);
+    showHelp(this, layout_.help);
 }
 
 void ExportWindow::cmdEsciClick()

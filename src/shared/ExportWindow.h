@@ -1,8 +1,8 @@
 // ExportWindow: the spreadsheet export window, configured by the vehicle export and the trip export.
 #pragma once
 
-#include "app/HelpTexts.h"
-#include "shared/ExportTable.h"
+#include "shared/core/HelpTexts.h"
+#include "shared/core/ExportTable.h"
 
 #include <QDialog>
 
@@ -13,7 +13,7 @@ class QLabel;
 class QTableView;
 
 // What tells one export window from the other: names, archive, columns, file.
-struct ExportSpec {
+struct ExportLayout {
     const char* objectName; // TfrmExpAutoparco, TfrmExpServizi
     const char* caption;    // UTF-8
     const char* archive;    // the archive shown and exported
@@ -26,7 +26,7 @@ struct ExportSpec {
 
 // An export window: the whole archive in a preview grid and, on request, the
 // grid written to the spreadsheet file in the program folder. The vehicle and
-// the trip export are this window with their own ExportSpec.
+// the trip export are this window with their own ExportLayout.
 class ExportWindow : public QDialog {
     Q_OBJECT
 public:
@@ -37,7 +37,7 @@ public:
     QLabel* panInfo;
     QTableView* grdRecords;
 
-    const ExportSpec& spec() const { return spec_; }
+    const ExportLayout& exportLayout() const { return layout_; }
     const ExportTable& table() const { return *table_; }
     // The spreadsheet file in the program folder.
     QString filePath() const;
@@ -57,7 +57,7 @@ public:
     static QString failedText();
 
 protected:
-    ExportWindow(const ExportSpec& spec, QWidget* parent);
+    ExportWindow(const ExportLayout& layout, QWidget* parent);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,7 +67,7 @@ private:
     void buildGrid();
     void quietHover(QWidget* widget);
 
-    const ExportSpec& spec_;
+    const ExportLayout& layout_;
     ExportTable* table_;
     bool shown_ = false;
 };

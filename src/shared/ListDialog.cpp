@@ -3,7 +3,7 @@
 #include "shared/ListDialog.h"
 
 #include "reports/ListReport.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "shared/PictureButton.h"
 #include "storage/RecordArchive.h"
 
@@ -258,10 +258,10 @@ ArchiveError applyRecordAt(const QString& fileName, int recordLength, int positi
     RecordArchive archive(fileName, recordLength);
     QByteArray record;
     ArchiveError error = archive.open();
-    if (!error)
+    if (error.ok())
         error = archive.read(position, record);
     archive.close();
-    if (!error)
+    if (error.ok())
         apply(record.constData(), position);
     return error;
 }

@@ -1,8 +1,8 @@
 #include "shared/RecordList.h"
 
-#include "shared/ListFind.h"
-#include "shared/ListLines.h"
-#include "shared/UiPort.h"
+#include "shared/core/ListFind.h"
+#include "shared/core/ListLines.h"
+#include "platform/UiPort.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

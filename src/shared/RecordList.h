@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shared/ListLines.h"
-#include "shared/StoredLines.h"
+#include "shared/core/ListLines.h"
+#include "shared/core/StoredLines.h"
 
 #include <QListView>
 #include <QString>

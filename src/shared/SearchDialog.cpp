@@ -3,12 +3,12 @@
 #include "shared/SearchDialog.h"
 
 #include "shared/FocusFrame.h"
-#include "shared/ListBuild.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListBuild.h"
+#include "shared/core/ListLines.h"
 #include "shared/PictureButton.h"
-#include "shared/ProgressNotice.h"
-#include "shared/SearchFilter.h"
-#include "shared/UiPort.h"
+#include "platform/ProgressNotice.h"
+#include "shared/core/SearchFilter.h"
+#include "platform/UiPort.h"
 #include "storage/RecordArchive.h"
 
 #include <QGridLayout>
@@ -175,7 +175,7 @@ void SearchDialog::btnCercaClick()
     RecordArchive archive(QString::fromLatin1(setup_.archive), setup_.recordLength);
     build.error = archive.open();
     lstRecords->clearLines();
-    if (!build.error) {
+    if (build.error.ok()) {
         const auto& boxes = setup_.boxes;
         const auto fieldText = setup_.fieldText;
         ProgressNotice progress(this);
@@ -187,7 +187,7 @@ void SearchDialog::btnCercaClick()
             setup_.lineOf, progress.callback());
     }
     archive.close();
-    if (build.error) {
+    if (build.error.failed()) {
         // The filter page stays, its wait notice still showing; the user may try again.
         ui::notice(this, ArchiveError::message());
         return;

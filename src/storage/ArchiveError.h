@@ -19,7 +19,7 @@ public:
         : kind_(kind), fileName_(std::move(fileName)), detail_(std::move(detail)) {}
 
     bool ok() const { return kind_ == None; }
-    explicit operator bool() const { return !ok(); } // true when there is an error
+    bool failed() const { return kind_ != None; }
     Kind kind() const { return kind_; }
     const QString& fileName() const { return fileName_; }
     const QString& detail() const { return detail_; } // for developers; never shown to users

@@ -10,14 +10,14 @@
 
 // One field of a record layout: its name and its capacity in characters.
 // A field takes capacity + 1 bytes on disk (the length byte first).
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     int capacity;
 };
 
 template <std::size_t N>
 struct RecordLayout {
-    std::array<FieldSpec, N> fields;
+    std::array<FieldLayout, N> fields;
 
     constexpr int length() const
     {

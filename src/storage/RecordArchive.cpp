@@ -40,7 +40,7 @@ QString notOpen(const char* operation)
 ArchiveError wholeRecords(const ArchiveFile& file, int recordLength, qint64& records)
 {
     qint64 bytes = 0;
-    if (auto error = file.size(bytes))
+    if (auto error = file.size(bytes); error.failed())
         return error;
     records = bytes / recordLength;
     if (records > kMaxRecords)
@@ -71,7 +71,7 @@ public:
     {
         bytes.clear();
         qint64 length = 0;
-        if (auto error = relabel(openAndSize(length)))
+        if (auto error = relabel(openAndSize(length)); error.failed())
             return error;
         // An entry is one record and a few bytes: anything much larger is not one.
         if (length > 0 && length <= qint64(recordLength) + 64) {
@@ -85,14 +85,14 @@ public:
     ArchiveError put(const QByteArray& entry)
     {
         qint64 before = 0;
-        if (auto error = relabel(ArchiveFile::sizeOf(file_.path(), before)))
+        if (auto error = relabel(ArchiveFile::sizeOf(file_.path(), before)); error.failed())
             return error;
         if (!file_.isOpen())
-            if (auto error = relabel(file_.open()))
+            if (auto error = relabel(file_.open()); error.failed())
                 return error;
-        if (auto error = relabel(file_.writeAt(0, entry.constData(), entry.size())))
+        if (auto error = relabel(file_.writeAt(0, entry.constData(), entry.size())); error.failed())
             return error;
-        if (auto error = relabel(file_.sync()))
+        if (auto error = relabel(file_.sync()); error.failed())
             return error;
         // A journal just created must be found after a crash too.
         return before < 0 ? relabel(ArchiveFile::syncFolderOf(file_.path())) : ArchiveError();
@@ -101,9 +101,9 @@ public:
     ArchiveError empty()
     {
         if (!file_.isOpen())
-            if (auto error = relabel(file_.open()))
+            if (auto error = relabel(file_.open()); error.failed())
                 return error;
-        if (auto error = relabel(file_.truncate(0)))
+        if (auto error = relabel(file_.truncate(0)); error.failed())
             return error;
         return relabel(file_.sync());
     }
@@ -111,7 +111,7 @@ public:
 private:
     ArchiveError openAndSize(qint64& length)
     {
-        if (auto error = file_.open())
+        if (auto error = file_.open(); error.failed())
             return error;
         return file_.size(length);
     }
@@ -133,17 +133,18 @@ ArchiveError settleJournal(ArchiveFile& file, int recordLength)
 {
     JournalFile log(file);
     QByteArray bytes;
-    if (auto error = log.read(recordLength, bytes))
+    if (auto error = log.read(recordLength, bytes); error.failed())
         return error;
     if (const auto entry = journal::decodeEntry(bytes, recordLength)) {
         qint64 records = 0;
-        if (auto error = wholeRecords(file, recordLength, records))
+        if (auto error = wholeRecords(file, recordLength, records); error.failed())
             return error;
         if (entry->position <= records) {
             if (auto error = file.writeAt((entry->position - 1) * recordLength, entry->record.constData(),
-                                          recordLength))
+                                          recordLength);
+                error.failed())
                 return error;
-            if (auto error = file.sync())
+            if (auto error = file.sync(); error.failed())
                 return error;
         }
     }
@@ -160,26 +161,26 @@ ArchiveError lockAndCount(ArchiveFile* file, const QString& path, int recordLeng
         return ArchiveError(ArchiveError::IO, path, notOpen(operation));
     for (;;) {
         lock.emplace(*file, mode);
-        if (lock->error())
+        if (lock->error().failed())
             return lock->error();
         // While any lock is held no writer is at work: a journal that is not
         // empty now was left by a writer that stopped half way.
         qint64 journalBytes = 0;
-        if (auto error = JournalFile(*file).size(journalBytes))
+        if (auto error = JournalFile(*file).size(journalBytes); error.failed())
             return error;
         if (journalBytes == 0)
             break;
         if (mode == Mode::Exclusive) {
-            if (auto error = settleJournal(*file, recordLength))
+            if (auto error = settleJournal(*file, recordLength); error.failed())
                 return error;
             break;
         }
         // A reader settles it under the exclusive lock, then comes back as a reader.
         lock.reset();
         lock.emplace(*file, Mode::Exclusive);
-        if (lock->error())
+        if (lock->error().failed())
             return lock->error();
-        if (auto error = settleJournal(*file, recordLength))
+        if (auto error = settleJournal(*file, recordLength); error.failed())
             return error;
         lock.reset();
     }
@@ -206,7 +207,7 @@ ArchiveError RecordArchive::open()
     if (recordLength_ <= 0)
         return fail(ArchiveError::IO, QStringLiteral("open: record length %1").arg(recordLength_));
     auto file = std::make_unique<ArchiveFile>(path_);
-    if (auto error = file->open())
+    if (auto error = file->open(); error.failed())
         return error;
     file_ = std::move(file);
     return {};
@@ -218,7 +219,7 @@ ArchiveError RecordArchive::count(int& n)
 {
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "count", Mode::Shared, lock, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "count", Mode::Shared, lock, records); error.failed())
         return error;
     n = static_cast<int>(records);
     return {};
@@ -228,12 +229,12 @@ ArchiveError RecordArchive::read(int p, QByteArray& record)
 {
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, records); error.failed())
         return error;
     if (p < 1 || p > records)
         return fail(ArchiveError::NotFound, QStringLiteral("read: no record %1 of %2").arg(p).arg(records));
     QByteArray data(recordLength_, Qt::Uninitialized);
-    if (auto error = file_->readAt(qint64(p - 1) * recordLength_, data.data(), recordLength_))
+    if (auto error = file_->readAt(qint64(p - 1) * recordLength_, data.data(), recordLength_); error.failed())
         return error;
     record = data;
     return {};
@@ -244,13 +245,13 @@ ArchiveError RecordArchive::readRecords(int first, int n, QByteArray& records)
     records.clear();
     std::optional<ArchiveLock> lock;
     qint64 stored = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, stored))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, stored); error.failed())
         return error;
     if (first < 1 || n <= 0 || first > stored)
         return {};
     const qint64 count = std::min<qint64>(n, stored - first + 1);
     QByteArray data(static_cast<qsizetype>(count * recordLength_), Qt::Uninitialized);
-    if (auto error = file_->readAt(qint64(first - 1) * recordLength_, data.data(), data.size()))
+    if (auto error = file_->readAt(qint64(first - 1) * recordLength_, data.data(), data.size()); error.failed())
         return error;
     records = std::move(data);
     return {};
@@ -262,20 +263,20 @@ ArchiveError RecordArchive::write(int p, const QByteArray& record)
         return fail(ArchiveError::IO, QStringLiteral("write: a record of %1 bytes").arg(record.size()));
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "write", Mode::Exclusive, lock, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "write", Mode::Exclusive, lock, records); error.failed())
         return error;
     // Only stored records are rewritten: a write never leaves a hole in the file.
     if (p < 1 || p > records)
         return fail(ArchiveError::NotFound, QStringLiteral("write: no record %1 of %2").arg(p).arg(records));
     // Journal first, so that a crash half way through never leaves a record half old, half new.
     JournalFile log(*file_);
-    if (auto error = log.put(journal::encodeEntry(p, record))) {
+    if (auto error = log.put(journal::encodeEntry(p, record)); error.failed()) {
         log.empty(); // the record was not touched: nothing to finish later
         return error;
     }
-    if (auto error = file_->writeAt(qint64(p - 1) * recordLength_, record.constData(), recordLength_))
+    if (auto error = file_->writeAt(qint64(p - 1) * recordLength_, record.constData(), recordLength_); error.failed())
         return error;
-    if (auto error = file_->sync())
+    if (auto error = file_->sync(); error.failed())
         return error;
     // Should emptying fail, the next open applies the same record once more.
     log.empty();
@@ -290,13 +291,13 @@ ArchiveError RecordArchive::append(const QByteArray& record, int& position)
     // the same place; an incomplete tail is overwritten.
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "append", Mode::Exclusive, lock, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "append", Mode::Exclusive, lock, records); error.failed())
         return error;
     if (records >= kMaxRecords)
         return fail(ArchiveError::IO, QStringLiteral("append: the archive holds %1 records, the most it can").arg(records));
-    if (auto error = file_->writeAt(records * recordLength_, record.constData(), recordLength_))
+    if (auto error = file_->writeAt(records * recordLength_, record.constData(), recordLength_); error.failed())
         return error;
-    if (auto error = file_->sync())
+    if (auto error = file_->sync(); error.failed())
         return error;
     position = static_cast<int>(records + 1);
     return {};
@@ -307,7 +308,7 @@ ArchiveError RecordArchive::scan(const std::function<bool(int position, const ch
     // Shared for the whole scan: a writer waits until the scan is over.
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records); error.failed())
         return error;
     return scanRange(0, records, kScanBlockBytes, visit, {});
 }
@@ -321,7 +322,7 @@ ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockByt
     for (qint64 from = first; from < last; from += perBlock) {
         const qint64 n = std::min(perBlock, last - from);
         char* const data = block.data();
-        if (auto error = file_->readAt(from * recordLength_, data, n * recordLength_))
+        if (auto error = file_->readAt(from * recordLength_, data, n * recordLength_); error.failed())
             return error;
         for (qint64 i = 0; i < n; ++i)
             if (!visit(static_cast<int>(from + i + 1), data + i * recordLength_))
@@ -343,7 +344,7 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
         *failedPart = -1;
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records))
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records); error.failed())
         return error;
     const int parts = partsOf(records, scan.maxParts, scan.minPartRecords);
     // The reads are positioned, so the parts share the file and its lock.
@@ -368,7 +369,7 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
     for (std::thread& thread : threads)
         thread.join();
     for (int part = 0; part < parts; ++part) {
-        if (errors[static_cast<std::size_t>(part)]) {
+        if (errors[static_cast<std::size_t>(part)].failed()) {
             if (failedPart)
                 *failedPart = part;
             return errors[static_cast<std::size_t>(part)];

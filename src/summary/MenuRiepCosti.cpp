@@ -2,12 +2,12 @@
 
 #include "summary/MenuRiepCosti.h"
 
-#include "shared/Amounts.h"
-#include "shared/Environment.h"
+#include "shared/core/Amounts.h"
+#include "shared/core/Environment.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
-#include "shared/TextFold.h"
-#include "shared/UiPort.h"
+#include "shared/core/TextFold.h"
+#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "summary/RiepCosti.h"
 #include "vehicles/TrovaAutomezzi.h"
@@ -395,7 +395,7 @@ void TfrmMenuRiepCosti::openSummary()
 
     TfrmRiepCosti result(this);
     const ArchiveError error = result.buildSummary();
-    if (error) {
+    if (error.failed()) {
         lblAttendere->setVisible(false);
         ui::notice(this, QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
         return;
@@ -467,11 +467,11 @@ bool TfrmMenuRiepCosti::eventFilter(QObject* watched, QEvent* event)
         }
         // In an open list with no item chosen, Down goes to the first item
         // (the list would otherwise start from its first row and skip it).
-        for (QComboBox* box : pickBoxes()) {
-            QAbstractItemView* list = box->view();
-            if (watched == list && key->key() == Qt::Key_Down && box->currentIndex() < 0
+        for (QComboBox* pick : pickBoxes()) {
+            QAbstractItemView* list = pick->view();
+            if (watched == list && key->key() == Qt::Key_Down && pick->currentIndex() < 0
                 && !list->selectionModel()->hasSelection()) {
-                list->setCurrentIndex(box->model()->index(0, 0));
+                list->setCurrentIndex(pick->model()->index(0, 0));
                 return true;
             }
         }

@@ -1,8 +1,8 @@
 // MenuRiepCosti: the fuel and distance summary request (TfrmMenuRiepCosti), working area 4.
 #pragma once
 
-#include "app/WorkingWindow.h"
-#include "summary/SummaryRules.h"
+#include "shared/WorkingWindow.h"
+#include "summary/core/SummaryRules.h"
 
 #include <array>
 

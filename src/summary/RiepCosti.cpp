@@ -2,17 +2,17 @@
 
 #include "summary/RiepCosti.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "reports/ListReport.h"
-#include "shared/Dates.h"
+#include "shared/core/Dates.h"
 #include "shared/ListDialog.h"
 #include "shared/PictureButton.h"
-#include "shared/ProgressNotice.h"
-#include "shared/UiPort.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "storage/TSchedaViaggio.h"
 #include "summary/MenuRiepCosti.h"
-#include "summary/SummaryRules.h"
-#include "summary/SummaryScan.h"
+#include "summary/core/SummaryRules.h"
+#include "summary/core/SummaryScan.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -220,7 +220,7 @@ ArchiveError TfrmRiepCosti::buildSummary()
         summary = ::buildSummary(request, QString::fromLatin1(kArchivioViaggi), progress.callback());
     }
     lblConta->setText(QString::number(summary.neededMatches));
-    if (summary.error)
+    if (summary.error.failed())
         return summary.error;
 
     lstRecords->setEntries(std::move(summary.entries), false); // in list order already

@@ -39,7 +39,7 @@ constexpr ExportColumn kColumns[] = {
 };
 static_assert(std::size(kColumns) == 20);
 
-const ExportSpec kSpec{
+const ExportLayout kLayout{
     "TfrmExpServizi",
     " Esporta registro viaggi in Microsoft Excel",
     kArchivioViaggi,
@@ -52,9 +52,9 @@ const ExportSpec kSpec{
 
 } // namespace
 
-TfrmExpServizi::TfrmExpServizi(QWidget* parent) : ExportWindow(kSpec, parent) {}
+TfrmExpServizi::TfrmExpServizi(QWidget* parent) : ExportWindow(kLayout, parent) {}
 
-const ExportSpec& TfrmExpServizi::exportSpec()
+const ExportLayout& TfrmExpServizi::tripLayout()
 {
-    return kSpec;
+    return kLayout;
 }

@@ -10,5 +10,5 @@ public:
     explicit TfrmExpServizi(QWidget* parent = nullptr);
 
     // Names, columns and file of the trip export.
-    static const ExportSpec& exportSpec();
+    static const ExportLayout& tripLayout();
 };

@@ -2,13 +2,13 @@
 
 #include "trips/InCorso.h"
 
-#include "shared/ListBuild.h"
-#include "shared/ListLines.h"
-#include "shared/ProgressNotice.h"
-#include "shared/UiPort.h"
+#include "shared/core/ListBuild.h"
+#include "shared/core/ListLines.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaViaggio.h"
-#include "trips/TripCalc.h"
+#include "trips/core/TripRules.h"
 #include "trips/TrovaServizi.h"
 
 #include <QLineEdit>
@@ -41,7 +41,7 @@ void TfrmInCorso::FormShow()
     // A failure ends the list silently; the trips found so far stay listed.
     const ui::WaitCursor busy;
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
-    if (!archive.open()) {
+    if (archive.open().ok()) {
         ProgressNotice progress(this);
         ListBuild build = buildListEntries(
             archive, [](const char* raw) { return inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)); },

@@ -2,24 +2,24 @@
 
 #include "trips/Servizi.h"
 
-#include "app/Guida.h"
-#include "app/Istruzioni.h"
+#include "shared/Guida.h"
+#include "shared/Istruzioni.h"
 #include "shared/AllegaCartella.h"
-#include "shared/Amounts.h"
+#include "shared/core/Amounts.h"
 #include "shared/Calendario.h"
-#include "shared/Dates.h"
-#include "shared/Environment.h"
+#include "shared/core/Dates.h"
+#include "shared/core/Environment.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
-#include "shared/TextFold.h"
-#include "shared/UiPort.h"
+#include "shared/core/TextFold.h"
+#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
-#include "trips/ServiziFields.h"
+#include "trips/core/TripFields.h"
 #include "trips/StampaIstruttore.h"
-#include "trips/TripCalc.h"
+#include "trips/core/TripRules.h"
 #include "trips/TrovaServizi.h"
 #include "vehicles/TrovaAutomezzi.h"
 
@@ -325,10 +325,10 @@ void TfrmServizi::cmdSalvaClick()
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     ArchiveError error = archive.open();
     int position = stored.toInt();
-    if (!error)
+    if (error.ok())
         error = stored.isEmpty() ? archive.append(bytes, position) : archive.write(position, bytes);
     archive.close();
-    if (error) {
+    if (error.failed()) {
         reportArchiveError();
         return;
     }
@@ -356,10 +356,10 @@ int TfrmServizi::storedCount()
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     int n = 0;
     ArchiveError error = archive.open();
-    if (!error)
+    if (error.ok())
         error = archive.count(n);
     archive.close();
-    if (error) {
+    if (error.failed()) {
         reportArchiveError();
         return -1;
     }
@@ -371,10 +371,10 @@ void TfrmServizi::showStored(int position)
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     QByteArray bytes;
     ArchiveError error = archive.open();
-    if (!error)
+    if (error.ok())
         error = archive.read(position, bytes);
     archive.close();
-    if (error) {
+    if (error.failed()) {
         reportArchiveError();
         return;
     }

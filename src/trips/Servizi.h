@@ -1,9 +1,9 @@
 // Servizi: the trip card (TfrmServizi), working area 3.
 #pragma once
 
-#include "app/WorkingWindow.h"
+#include "shared/WorkingWindow.h"
 #include "storage/TSchedaViaggio.h"
-#include "trips/TripCalc.h"
+#include "trips/core/TripRules.h"
 
 #include <array>
 

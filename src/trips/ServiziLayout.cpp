@@ -7,7 +7,7 @@
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
-#include "trips/ServiziFields.h"
+#include "trips/core/TripFields.h"
 
 #include <QCheckBox>
 #include <QFrame>

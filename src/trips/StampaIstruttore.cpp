@@ -3,12 +3,12 @@
 #include "trips/StampaIstruttore.h"
 
 #include "reports/TripSheet.h"
-#include "shared/Environment.h"
+#include "shared/core/Environment.h"
 #include "shared/PictureButton.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "trips/Servizi.h"
-#include "trips/ServiziFields.h"
+#include "trips/core/TripFields.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 #include "trips/TrovaServizi.h"
 
-#include "app/Windows.h"
-#include "shared/ListLines.h"
+#include "shared/WindowRegistry.h"
+#include "shared/core/ListLines.h"
 #include "storage/TSchedaViaggio.h"
 #include "trips/Servizi.h"
 
@@ -53,6 +53,6 @@ void TfrmTrovaServizi::applyPicked(const char* raw, int position)
 
 void loadPickedTrip(const char* raw, int position)
 {
-    if (app::frmServizi)
-        app::frmServizi->loadRecord(V::decode(raw), position);
+    if (auto* card = qobject_cast<TfrmServizi*>(windows::find(AppWindow::Servizi)))
+        card->loadRecord(V::decode(raw), position);
 }

@@ -2,20 +2,20 @@
 
 #include "vehicles/AllegaExcel.h"
 
-#include "app/Windows.h"
-#include "shared/Amounts.h"
-#include "shared/Dates.h"
-#include "shared/Environment.h"
+#include "shared/WindowRegistry.h"
+#include "shared/core/Amounts.h"
+#include "shared/core/Dates.h"
+#include "shared/core/Environment.h"
 #include "shared/FieldStyle.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "shared/PictureButton.h"
-#include "shared/ProgressNotice.h"
-#include "shared/UiPort.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TVoceCosto.h"
 #include "vehicles/Autoparco.h"
-#include "vehicles/CostLedgerRules.h"
+#include "vehicles/core/CostLedgerRules.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -53,7 +53,8 @@ bool isEnter(const QKeyEvent* key)
 
 QString cardText(QLineEdit* TfrmAutoparco::*box)
 {
-    return app::frmAutoparco ? (app::frmAutoparco->*box)->text() : QString();
+    auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
+    return card ? (card->*box)->text() : QString();
 }
 
 } // namespace
@@ -264,7 +265,7 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
 
 TfrmAutoparco* TfrmAllegaExcel::card()
 {
-    return app::frmAutoparco;
+    return qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
 }
 
 bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
@@ -319,7 +320,7 @@ void TfrmAllegaExcel::FormShow()
         ledger = loadCostLedger(lblFile->text(), progress.callback());
     }
     const CostTotal& total = ledger.total;
-    if (!ledger.error)
+    if (ledger.error.ok())
         lblTotale->setText(total.finalText());
     else if (ledger.lines.count() > 0)
         lblTotale->setText(total.runningText());
@@ -374,7 +375,7 @@ void TfrmAllegaExcel::btnModificaClick()
             txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
             lblPosizione->setText(QString::number(position));
         });
-    if (error) {
+    if (error.failed()) {
         close();
         return;
     }
@@ -422,10 +423,10 @@ void TfrmAllegaExcel::btnSalvaClick()
     int position = isNew ? 0 : stored.toInt();
     RecordArchive archive(lblFile->text(), C::Length);
     ArchiveError error = archive.open();
-    if (!error)
+    if (error.ok())
         error = isNew ? archive.append(record.encode(), position) : archive.write(position, record.encode());
     archive.close();
-    if (error) {
+    if (error.failed()) {
         ui::warning(this, ArchiveError::message());
         return;
     }

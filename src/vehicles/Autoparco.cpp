@@ -2,14 +2,14 @@
 
 #include "vehicles/Autoparco.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureCommands.h"
 #include "shared/PictureButton.h"
-#include "shared/TextFold.h"
-#include "shared/UiPort.h"
+#include "shared/core/TextFold.h"
+#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "vehicles/AllegaExcel.h"
@@ -535,7 +535,7 @@ void TfrmAutoparco::cmdSalvaClick()
         return;
 
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
-    if (archive.open()) {
+    if (archive.open().failed()) {
         ui::error(this, ArchiveError::message());
         return;
     }
@@ -544,11 +544,11 @@ void TfrmAutoparco::cmdSalvaClick()
     int position = 0;
     if (!stored.isEmpty()) {
         position = stored.toInt();
-        if (archive.write(position, record)) {
+        if (archive.write(position, record).failed()) {
             ui::error(this, ArchiveError::message());
             return;
         }
-    } else if (archive.append(record, position)) {
+    } else if (archive.append(record, position).failed()) {
         ui::error(this, ArchiveError::message());
         return;
     }
@@ -622,7 +622,7 @@ void TfrmAutoparco::navigate(Move move)
 {
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int n = 0;
-    if (archive.open() || archive.count(n)) {
+    if (archive.open().failed() || archive.count(n).failed()) {
         ui::error(this, ArchiveError::message());
         return;
     }
@@ -644,13 +644,13 @@ void TfrmAutoparco::navigate(Move move)
     }
     if (target == 0)
         return;
-    QByteArray data;
-    if (archive.read(target, data)) {
+    QByteArray raw;
+    if (archive.read(target, raw).failed()) {
         ui::error(this, ArchiveError::message());
         return;
     }
     archive.close();
-    loadRecord(TSchedaVeicolo::decode(data), target);
+    loadRecord(TSchedaVeicolo::decode(raw), target);
 }
 
 // ---------------------------------------------------------------------------

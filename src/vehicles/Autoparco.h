@@ -1,9 +1,9 @@
 // Autoparco: the vehicle card (TfrmAutoparco), working area 1.
 #pragma once
 
-#include "app/WorkingWindow.h"
+#include "shared/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
-#include "vehicles/PhotoRules.h"
+#include "vehicles/core/PhotoRules.h"
 
 #include <array>
 
@@ -159,8 +159,7 @@ private:
     bool requireText(QLineEdit* field, const QString& warning);
     int boxIndex(const QObject* object) const; // -1 for anything but one of the 32 boxes
 
-    // Opens the cost ledger of the card on screen (TfrmAllegaExcel), once the
-    // ledger window exists; for now the checks before it are all there is.
+    // Opens the cost ledger of the card on screen (TfrmAllegaExcel).
     void openCostLedger();
 
     std::array<QLineEdit*, SchedaVeicoloDef::DataFieldCount> boxes_{};

@@ -5,7 +5,7 @@
 
 #include "vehicles/Autoparco.h"
 
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Zoom.h"
 

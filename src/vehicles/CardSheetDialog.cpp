@@ -4,7 +4,7 @@
 
 #include "reports/CardSheet.h"
 #include "shared/PictureButton.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Autoparco.h"

@@ -43,7 +43,7 @@ constexpr ExportColumn kColumns[] = {
 };
 static_assert(std::size(kColumns) == 25);
 
-const ExportSpec kSpec{
+const ExportLayout kLayout{
     "TfrmExpAutoparco",
     " Esportazione archivio veicoli in Microsoft Excel",
     kArchivioVeicoli,
@@ -56,9 +56,9 @@ const ExportSpec kSpec{
 
 } // namespace
 
-TfrmExpAutoparco::TfrmExpAutoparco(QWidget* parent) : ExportWindow(kSpec, parent) {}
+TfrmExpAutoparco::TfrmExpAutoparco(QWidget* parent) : ExportWindow(kLayout, parent) {}
 
-const ExportSpec& TfrmExpAutoparco::exportSpec()
+const ExportLayout& TfrmExpAutoparco::vehicleLayout()
 {
-    return kSpec;
+    return kLayout;
 }

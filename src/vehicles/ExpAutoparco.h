@@ -10,5 +10,5 @@ public:
     explicit TfrmExpAutoparco(QWidget* parent = nullptr);
 
     // Names, columns and file of the vehicle export.
-    static const ExportSpec& exportSpec();
+    static const ExportLayout& vehicleLayout();
 };

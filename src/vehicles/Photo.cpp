@@ -1,7 +1,7 @@
 #include "vehicles/Photo.h"
 
-#include "shared/Environment.h"
-#include "shared/SafeWrite.h"
+#include "shared/core/Environment.h"
+#include "shared/core/SafeWrite.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -3,7 +3,7 @@
 #include "vehicles/Slideshow_Automezzi.h"
 
 #include "shared/PictureButton.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Photo.h"
@@ -63,9 +63,9 @@ void TfrmSlideshow_Automezzi::cmdAvantiClick()
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int n = 0;
     ArchiveError error = archive.open();
-    if (!error)
+    if (error.ok())
         error = archive.count(n);
-    if (error) {
+    if (error.failed()) {
         ui::error(this, ArchiveError::message());
         return;
     }
@@ -82,7 +82,7 @@ void TfrmSlideshow_Automezzi::cmdAvantiClick()
     }
     if (c < n) {
         QByteArray record; // read only to step through the file
-        if (archive.read(c + 1, record)) {
+        if (archive.read(c + 1, record).failed()) {
             ui::error(this, ArchiveError::message());
             return;
         }

@@ -2,13 +2,11 @@
 
 #include "vehicles/TrovaAutomezzi.h"
 
-#include "app/Windows.h"
-#include "shared/ListLines.h"
-#include "shared/UiPort.h"
+#include "shared/core/ListLines.h"
+#include "platform/UiPort.h"
+#include "shared/WindowRegistry.h"
 #include "storage/FieldText.h"
 #include "storage/TSchedaVeicolo.h"
-#include "summary/MenuRiepCosti.h"
-#include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 
 #include <QLabel>
@@ -68,16 +66,15 @@ void TfrmTrovaAutomezzi::applyPicked(const char* raw, int position)
     const V record = V::decode(raw);
     const QString tag = lblMemory->text();
     if (tag == kTagAutoparco) {
-        if (app::frmAutoparco)
-            app::frmAutoparco->loadRecord(record, position);
+        if (auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco)))
+            card->loadRecord(record, position);
     } else if (tag == kTagServizi) {
-        QWidget* card = app::frmServizi;
+        QWidget* card = windows::find(AppWindow::Servizi);
         setBoxText(card, "txtVeicolo",
                    fieldtext::trimmed(record[V::Marca]) + u' ' + fieldtext::trimmed(record[V::Modello]));
         setBoxText(card, "txtTarga", fieldtext::trimmed(record[V::Targa]));
     } else if (tag == kTagRiepCosti) {
-        if (app::frmMenuRiepCosti)
-            app::frmMenuRiepCosti->txtCliente->setText(fieldtext::trimmed(record[V::Targa]));
+        setBoxText(windows::find(AppWindow::MenuRiepCosti), "txtCliente", fieldtext::trimmed(record[V::Targa]));
     }
 }
 

@@ -4,7 +4,7 @@
 #include "deadlines/ScadenzeList.h"
 #include "shared/AllegaCartella.h"
 #include "shared/ButtonKeys.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 #include "storage/TSchedaVeicolo.h"
 #include "trips/InCorso.h"
 #include "trips/TrovaServizi.h"

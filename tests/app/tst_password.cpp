@@ -1,6 +1,6 @@
-#include "app/Crypt.h"
-#include "app/IniFile.h"
-#include "app/PasswordStore.h"
+#include "app/core/Crypt.h"
+#include "shared/core/IniFile.h"
+#include "app/core/PasswordStore.h"
 #include "TestApp.h"
 
 #include "FileSizeLimit.h"

@@ -1,7 +1,7 @@
 #include "TestApp.h"
-#include "app/CommandLine.h"
-#include "deadlines/DeadlineReport.h"
-#include "shared/ListLines.h"
+#include "app/core/CommandLine.h"
+#include "deadlines/core/DeadlineScan.h"
+#include "shared/core/ListLines.h"
 #include "storage/ArchiveError.h"
 #include "storage/TSchedaVeicolo.h"
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         put(archive, app->folder());
         const DueVehicles due = countDueVehicles(QDate(2025, 3, 10));
         QCOMPARE(due.count, count);
-        QCOMPARE(bool(due.error), failed);
+        QCOMPARE(due.error.failed(), failed);
         // Counting never creates the archive.
         QCOMPARE(QFileInfo::exists(app->path(kArchive)), archive != Archive::Missing);
     }

@@ -1,5 +1,5 @@
 #include "reports/ListReport.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "PdfText.h"
 #include "TestApp.h"
 

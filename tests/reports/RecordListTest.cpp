@@ -1,5 +1,5 @@
 #include "shared/ListDialog.h"
-#include "shared/ProgressNotice.h"
+#include "platform/ProgressNotice.h"
 #include "shared/RecordList.h"
 #include "TestApp.h"
 

@@ -1,4 +1,4 @@
-#include "shared/Amounts.h"
+#include "shared/core/Amounts.h"
 
 #include "storage/FieldText.h"
 

@@ -1,4 +1,4 @@
-#include "shared/Dates.h"
+#include "shared/core/Dates.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "TestApp.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "app/Windows.h"
-#include "shared/ListBuild.h"
+#include "shared/core/ListBuild.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
@@ -134,14 +134,14 @@ QByteArray trip(const QString& date, const QString& place, const QString& inCors
     return t.encode();
 }
 
-// A record of `spec` whose exported fields are all full, each with a text of
+// A record of `layout` whose exported fields are all full, each with a text of
 // its own made from the record's `number`: three thousand of them pack into
 // several blocks of rows in each part of a scan on three threads.
-QByteArray fullRecord(const ExportSpec& spec, int number)
+QByteArray fullRecord(const ExportLayout& layout, int number)
 {
-    QByteArray raw(spec.recordLength, '\0');
-    for (std::size_t c = 0; c < spec.columns.size(); ++c) {
-        const ExportColumn& column = spec.columns[c];
+    QByteArray raw(layout.recordLength, '\0');
+    for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+        const ExportColumn& column = layout.columns[c];
         const QByteArray unit = "n" + QByteArray::number(number) + "c" + QByteArray::number(qulonglong(c)) + "<&>";
         raw[column.offset] = char(column.capacity);
         const QByteArray text = unit.repeated(column.capacity / unit.size() + 1).left(column.capacity);
@@ -197,7 +197,7 @@ class TestExportWindows : public QObject {
         env->ui.expectMessage(MessageKind::Confirmation, kAsk, MessageAnswer::Yes);
         env->ui.expectMessage(MessageKind::Confirmation, kDone, MessageAnswer::No);
         w.cmdEsporta->click();
-        return env->readFile(QLatin1String(w.spec().fileName));
+        return env->readFile(QLatin1String(w.exportLayout().fileName));
     }
 
 private Q_SLOTS:
@@ -320,7 +320,7 @@ private Q_SLOTS:
         QFETCH(int, cells);
         auto w = makeWindow(vehicles);
         open(*w); // the archive is created empty
-        QVERIFY(QFile::exists(env->path(QLatin1String(w->spec().archive))));
+        QVERIFY(QFile::exists(env->path(QLatin1String(w->exportLayout().archive))));
         QCOMPARE(w->grdRecords->model()->rowCount(), 10);
         QCOMPARE(w->lblSchede->text(), QStringLiteral("Nessuna scheda in archivio"));
         for (int r = 0; r < 10; ++r)
@@ -440,11 +440,11 @@ private Q_SLOTS:
     {
         QFETCH(bool, vehicles);
         QFETCH(int, records);
-        const ExportSpec& spec = makeWindow(vehicles)->spec();
+        const ExportLayout& layout = makeWindow(vehicles)->exportLayout();
         QByteArray archive;
         for (int i = 1; i <= records; ++i)
-            archive += fullRecord(spec, i);
-        env->writeFile(QLatin1String(spec.archive), archive);
+            archive += fullRecord(layout, i);
+        env->writeFile(QLatin1String(layout.archive), archive);
         QByteArray files[2];
         const int threads[2] = {1, 3};
         for (int run = 0; run < 2; ++run) {
@@ -479,15 +479,15 @@ private Q_SLOTS:
     void loadTellsHowFarItIs()
     {
         QFETCH(int, threads);
-        const ExportSpec& spec = TfrmExpAutoparco::exportSpec();
+        const ExportLayout& layout = TfrmExpAutoparco::vehicleLayout();
         QByteArray archive;
         for (int i = 1; i <= 3000; ++i)
-            archive += fullRecord(spec, i);
-        env->writeFile(QLatin1String(spec.archive), archive);
+            archive += fullRecord(layout, i);
+        env->writeFile(QLatin1String(layout.archive), archive);
         const ListScanOverride parts(threads, 1);
-        ExportTable table(spec.columns);
+        ExportTable table(layout.columns);
         QList<double> told;
-        QVERIFY(table.load(QLatin1String(spec.archive), spec.recordLength, [&](double f) { told << f; }).ok());
+        QVERIFY(table.load(QLatin1String(layout.archive), layout.recordLength, [&](double f) { told << f; }).ok());
         QCOMPARE(table.records(), 3000);
         QVERIFY2(told.size() >= 3, qPrintable(QString::number(told.size())));
         QVERIFY(told.first() > 0);

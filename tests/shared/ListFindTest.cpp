@@ -1,4 +1,4 @@
-#include "shared/ListFind.h"
+#include "shared/core/ListFind.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "shared/ListBuild.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListBuild.h"
+#include "shared/core/ListLines.h"
 
-#include "shared/TextFold.h"
+#include "shared/core/TextFold.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -524,9 +524,9 @@ void ListLinesTest::buildOnSeveralThreadsGivesTheOrderOfOneSort()
 
     const ListScanOverride split(threads, 1);
     RecordArchive archive(file, kLength);
-    QVERIFY(!archive.open());
+    QVERIFY(archive.open().ok());
     const ListBuild build = buildListEntries(archive, accept, lineOf);
-    QVERIFY(!build.error);
+    QVERIFY(build.error.ok());
     QCOMPARE(build.entries.size(), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         QCOMPARE(build.entries[i].line, expected[i].line);

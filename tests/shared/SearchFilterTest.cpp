@@ -1,4 +1,4 @@
-#include "shared/SearchFilter.h"
+#include "shared/core/SearchFilter.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "FileSizeLimit.h"
 
-#include "shared/Spreadsheet.h"
+#include "shared/core/Spreadsheet.h"
 
 #include <QBuffer>
 #include <QDir>

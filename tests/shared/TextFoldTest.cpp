@@ -1,4 +1,4 @@
-#include "shared/TextFold.h"
+#include "shared/core/TextFold.h"
 
 #include <QtTest>
 

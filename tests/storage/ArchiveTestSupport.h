@@ -3,7 +3,7 @@
 // What the archive tests share: a fresh program folder for each test, small
 // record fixtures, and one archive operation picked from a table.
 
-#include "shared/Environment.h"
+#include "shared/core/Environment.h"
 #include "storage/ArchiveFile.h"
 #include "storage/RecordArchive.h"
 #include "storage/TVoceCosto.h"

@@ -39,7 +39,7 @@ int failed(const ArchiveError& error)
 ArchiveError appendOnce(const QString& path, const QByteArray& record)
 {
     RecordArchive archive(path, TSchedaViaggio::Length);
-    if (auto error = archive.open())
+    if (auto error = archive.open(); error.failed())
         return error;
     int position = 0;
     return archive.append(record, position);
@@ -48,7 +48,7 @@ ArchiveError appendOnce(const QString& path, const QByteArray& record)
 ArchiveError rewriteOnce(const QString& path, int position, const QByteArray& record)
 {
     RecordArchive archive(path, TSchedaViaggio::Length);
-    if (auto error = archive.open())
+    if (auto error = archive.open(); error.failed())
         return error;
     return archive.write(position, record);
 }
@@ -72,7 +72,7 @@ int main(int argc, char** argv)
 
     if (mode == QLatin1String("append")) {
         for (int sequence = 1; sequence <= count; ++sequence)
-            if (auto error = appendOnce(path, stressTrip(args[3], sequence).encode()))
+            if (auto error = appendOnce(path, stressTrip(args[3], sequence).encode()); error.failed())
                 return failed(error);
         return 0;
     }
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
         const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
         const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
         for (int i = 0; i < count; ++i) {
-            if (auto error = rewriteOnce(path, args[3].toInt(), i % 2 ? b : a))
+            if (auto error = rewriteOnce(path, args[3].toInt(), i % 2 ? b : a); error.failed())
                 return failed(error);
             std::printf("%d\n", i);
             std::fflush(stdout);
@@ -93,12 +93,13 @@ int main(int argc, char** argv)
         clock.start();
         while (clock.elapsed() < count) {
             RecordArchive archive(path, TSchedaViaggio::Length);
-            if (auto error = archive.open())
+            if (auto error = archive.open(); error.failed())
                 return failed(error);
             if (auto error = archive.scan([pause](int, const char*) {
                     std::this_thread::sleep_for(pause);
                     return true;
-                }))
+                });
+                error.failed())
                 return failed(error);
         }
         return 0;

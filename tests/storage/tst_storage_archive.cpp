@@ -286,8 +286,8 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
         s.intact = s.intact && std::memcmp(data, bytes.constData() + qsizetype(position - 1) * length, length) == 0;
         return true;
     };
-    scan.partBegin = [&](int part, qint64 records) {
-        seen[static_cast<std::size_t>(part)].announced = records;
+    scan.partBegin = [&](int part, qint64 partRecords) {
+        seen[static_cast<std::size_t>(part)].announced = partRecords;
         seen[static_cast<std::size_t>(part)].beginner = std::this_thread::get_id();
     };
     scan.partDone = [&](int part) {

@@ -1,4 +1,4 @@
-#include "summary/SummaryRules.h"
+#include "summary/core/SummaryRules.h"
 
 #include <QtTest>
 

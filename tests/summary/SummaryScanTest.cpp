@@ -1,6 +1,6 @@
-#include "summary/SummaryScan.h"
+#include "summary/core/SummaryScan.h"
 
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaViaggio.h"
 
@@ -104,7 +104,7 @@ private Q_SLOTS:
         QFETCH(QStringList, listed);
         writeSample();
         const Summary s = buildSummary({{}, {}, start, end}, archive());
-        QVERIFY(!s.error);
+        QVERIFY(s.error.ok());
         QCOMPARE(places(s.entries), listed);
         QCOMPARE(s.neededMatches, 0);
         QCOMPARE(s.unreadable, 0);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QFETCH(QStringList, listed);
         writeSample();
         const Summary s = buildSummary({plate, destination, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
-        QVERIFY(!s.error);
+        QVERIFY(s.error.ok());
         QCOMPARE(places(s.entries), listed);
         QCOMPARE(s.neededMatches, needed);
     }
@@ -163,7 +163,7 @@ private Q_SLOTS:
             record({"05/03/2024", "Due", "AB123CD", "35", "80,5", "20,00"}),
         });
         const Summary s = buildSummary({QStringLiteral("AB1"), {}, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
-        QVERIFY(!s.error);
+        QVERIFY(s.error.ok());
         QCOMPARE(places(s.entries), (QStringList{"Uno", "Due"}));
         QCOMPARE(s.unreadable, 4);
         QCOMPARE(s.totals.litriText(), QStringLiteral("75"));
@@ -207,7 +207,7 @@ private Q_SLOTS:
         }
         const ListScanOverride split(threads, 1);
         const Summary s = buildSummary(request, archive());
-        QVERIFY(!s.error);
+        QVERIFY(s.error.ok());
         QCOMPARE(s.entries.size(), qsizetype(std::size(costs)));
         QCOMPARE(s.entries.size(), one.entries.size());
         for (qsizetype i = 0; i < s.entries.size(); ++i) {
@@ -224,7 +224,7 @@ private Q_SLOTS:
     {
         QVERIFY(!QFile::exists(archive()));
         const Summary s = buildSummary({{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)}, archive());
-        QVERIFY(!s.error);
+        QVERIFY(s.error.ok());
         QVERIFY(s.entries.isEmpty());
         QCOMPARE(s.totals.finalCostText(), QStringLiteral("0,00"));
         QVERIFY(QFile::exists(archive()));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         writeSample();
         platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
         const Summary s = buildSummary({{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)}, archive());
-        QVERIFY(s.error);
+        QVERIFY(s.error.failed());
     }
 };
 

@@ -1,11 +1,11 @@
 #include "SummaryFixture.h"
 #include "../deadlines/PrintedText.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "reports/ListReport.h"
 #include "reports/Report.h"
 #include "shared/PictureButton.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "summary/RiepCosti.h"
 
 #include <QLabel>

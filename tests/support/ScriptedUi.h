@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedUi.h"
-#include "shared/Environment.h"
+#include "shared/core/Environment.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>

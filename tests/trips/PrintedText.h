@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../reports/PdfText.h"
-#include "shared/UiPort.h"
+#include "platform/UiPort.h"
 
 #include <QPainter>
 #include <QPdfWriter>

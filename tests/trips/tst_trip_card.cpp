@@ -1,7 +1,7 @@
 #include "TripFixture.h"
 
-#include "app/Guida.h"
-#include "app/Istruzioni.h"
+#include "shared/Guida.h"
+#include "shared/Istruzioni.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"

@@ -1,7 +1,7 @@
 #include "TripFixture.h"
 
-#include "app/Guida.h"
-#include "app/Istruzioni.h"
+#include "shared/Guida.h"
+#include "shared/Istruzioni.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
@@ -271,8 +271,7 @@ private Q_SLOTS:
         focusBox(card()->txtLuogo);
 
         QString opened;
-        const bool pending = !control->isEnabled(); // a command whose window is still to come does nothing
-        if (effect.startsWith(QLatin1String("dialog:")) && !pending)
+        if (effect.startsWith(QLatin1String("dialog:")))
             fx->env.ui.onModal([&](QDialog& d) { opened = d.objectName(); });
         else if (effect == QLatin1String("info"))
             fx->env.ui.expectMessage(MessageKind::Information,
@@ -287,7 +286,7 @@ private Q_SLOTS:
         if (effect.startsWith(QLatin1String("pos:")))
             QCOMPARE(card()->lblPosizione->text(), effect.mid(4));
         else if (effect.startsWith(QLatin1String("dialog:")))
-            QCOMPARE(opened, pending ? QString() : effect.mid(7));
+            QCOMPARE(opened, effect.mid(7));
         else if (effect == QLatin1String("info"))
             QCOMPARE(card()->lblPosizione->text(), QString());
         else if (effect == QLatin1String("closed"))

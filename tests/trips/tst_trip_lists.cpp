@@ -2,7 +2,7 @@
 #include "PrintedText.h"
 
 #include "shared/FocusFrame.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "trips/InCorso.h"
 #include "trips/TrovaServizi.h"

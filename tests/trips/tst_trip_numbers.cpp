@@ -1,6 +1,6 @@
 #include "TripFixture.h"
 
-#include "trips/TripCalc.h"
+#include "trips/core/TripRules.h"
 
 #include <QLabel>
 #include <QPushButton>

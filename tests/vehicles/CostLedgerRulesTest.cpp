@@ -1,4 +1,4 @@
-#include "vehicles/CostLedgerRules.h"
+#include "vehicles/core/CostLedgerRules.h"
 
 #include "storage/TVoceCosto.h"
 

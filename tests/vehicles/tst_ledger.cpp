@@ -1,13 +1,13 @@
 #include "../deadlines/PrintedText.h"
 #include "TestApp.h"
 #include "app/Windows.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TVoceCosto.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/Autoparco.h"
-#include "vehicles/CostLedgerRules.h"
+#include "vehicles/core/CostLedgerRules.h"
 
 #include <QFileInfo>
 #include <QLabel>

@@ -2,7 +2,7 @@
 #include "TestApp.h"
 #include "app/Windows.h"
 #include "shared/FocusFrame.h"
-#include "shared/ListLines.h"
+#include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
 #include "summary/MenuRiepCosti.h"

@@ -1,6 +1,6 @@
 #include "CardFixture.h"
 
-#include "app/Guida.h"
+#include "shared/Guida.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
@@ -617,8 +617,7 @@ private Q_SLOTS:
         card->txtMarca->setFocus();
 
         QString opened;
-        const bool pending = !button->isEnabled(); // a command whose window is still to come does nothing
-        if (effect.startsWith(QLatin1String("dialog:")) && !pending)
+        if (effect.startsWith(QLatin1String("dialog:")))
             fx->env.ui.onModal([&](QDialog& d) { opened = d.objectName(); });
         else if (effect == QLatin1String("info"))
             fx->env.ui.expectMessage(MessageKind::Information,
@@ -637,7 +636,7 @@ private Q_SLOTS:
         if (effect.startsWith(QLatin1String("pos:")))
             QCOMPARE(card->lblPosizione->text(), effect.mid(4));
         else if (effect.startsWith(QLatin1String("dialog:")))
-            QCOMPARE(opened, pending ? QString() : effect.mid(7));
+            QCOMPARE(opened, effect.mid(7));
         else if (effect == QLatin1String("photo"))
             QVERIFY(card->imgFoto->picture() != red);
         else if (effect == QLatin1String("closed"))

@@ -1,0 +1,83 @@
+#include "app/core/PasswordStore.h"
+
+#include "app/core/Crypt.h"
+#include "shared/core/IniFile.h"
+#include "shared/core/TextFold.h"
+#include "storage/CodePage.h"
+#include "storage/FieldText.h"
+
+#include <optional>
+
+namespace password {
+namespace {
+
+const QString kSection = QStringLiteral("Accesso");
+const QString kKey = QStringLiteral("Valore");
+
+// The stored password, blanks removed; empty when there is no store.
+std::optional<QString> storedPassword(const QString& storePath)
+{
+    const ini::ReadResult read = ini::readValue(storePath, kSection, kKey);
+    if (read.status == ini::ReadStatus::Unreadable)
+        return std::nullopt;
+    const std::optional<QString> plain = Crypt::UnscrambleFromHex(read.value);
+    if (!plain)
+        return std::nullopt;
+    return fieldtext::trimmed(codepage::fromCp1252(plain->toLatin1()));
+}
+
+} // namespace
+
+QString normalized(const QString& typed)
+{
+    return fieldtext::trimmed(foldAZUpper(typed));
+}
+
+QString storedValue(const QString& password)
+{
+    // The scrambler takes one byte per character: the password's Windows-1252 bytes.
+    return Crypt::ScrambleToHex(QString::fromLatin1(codepage::toCp1252(password)));
+}
+
+bool hasText(const QString& text)
+{
+    return !fieldtext::trimmed(text).isEmpty();
+}
+
+CheckResult check(const QString& storePath, const QString& typed)
+{
+    const std::optional<QString> stored = storedPassword(storePath);
+    if (!stored)
+        return CheckResult::ReadError;
+    // A missing store, or one without a value, reads as a blank password:
+    // blank is never a password, whatever the window in front does.
+    const QString attempt = normalized(typed);
+    if (attempt.isEmpty())
+        return CheckResult::Wrong;
+    return *stored == attempt ? CheckResult::Granted : CheckResult::Wrong;
+}
+
+ChangeResult change(const QString& storePath, const QString& oldPassword, const QString& newPassword,
+                    const QString& confirmation)
+{
+    const std::optional<QString> stored = storedPassword(storePath);
+    if (!stored)
+        return ChangeResult::Error;
+    const QString old = normalized(oldPassword);
+    if (old.isEmpty() || *stored != old)
+        return ChangeResult::WrongOld;
+    if (fieldtext::trimmed(newPassword) != fieldtext::trimmed(confirmation))
+        return ChangeResult::NotConfirmed;
+    const QString next = normalized(newPassword);
+    if (next.isEmpty())
+        return ChangeResult::Blank;
+    if (next.size() > Crypt::MaxLength)
+        return ChangeResult::TooLong;
+    if (codepage::fromCp1252(codepage::toCp1252(next)) != next)
+        return ChangeResult::UnsupportedCharacter;
+    if (!ini::writeValue(storePath, kSection, kKey, storedValue(next)))
+        return ChangeResult::Error;
+    return ChangeResult::Done;
+}
+
+} // namespace password

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "deadlines/core/DeadlineRules.h"
+#include "shared/core/ListBuild.h"
+#include "shared/core/ListLines.h"
+#include "storage/ArchiveError.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+// What the deadline monitor reads from the vehicle archive, apart from any
+// window: the lines of one list, the number of vehicles with something due (the
+// launcher's badge) and the plain-text report of the four lists (the command
+// line). All three apply the same rule, deadlineListed().
+
+// The deadline lines of one list, in list order. A failure part way keeps the
+// lines of the vehicles before it and is returned beside them.
+// `createMissing`: an archive that does not exist is created empty (the
+// windows do so); otherwise a missing archive simply has no lines.
+ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing = true,
+                            const ScanProgress& progress = {});
+
+// Vehicles with at least one of their four deadlines listed. A missing archive
+// counts none and is not created. The count ends early, `stopped`, once
+// `stop` turns true (it may be set from another thread).
+struct DueVehicles {
+    int count = 0;
+    bool stopped = false;
+    ArchiveError error;
+};
+DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop = nullptr);
+
+// The four lists as text: for each list its heading, then its lines in list
+// order (or "Nessun veicolo."), a blank line between lists. Lines end with LF.
+struct DeadlineReportText {
+    QString text;
+    bool anythingDue = false;
+    ArchiveError error; // the first failure; `text` is then incomplete
+};
+DeadlineReportText deadlineReportText(const QDate& today);

@@ -1,0 +1,123 @@
+#include "shared/core/IniFile.h"
+
+#include "shared/core/SafeWrite.h"
+#include "storage/CodePage.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringList>
+
+namespace ini {
+namespace {
+
+QString sectionName(const QString& line)
+{
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']')))
+        return t.mid(1, t.size() - 2).trimmed();
+    return {};
+}
+
+bool isSection(const QString& line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+}
+
+// Index of '=' when the line sets `key`, else -1.
+qsizetype keyLine(const QString& line, const QString& key)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return -1;
+    return line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0 ? eq : -1;
+}
+
+QStringList splitLines(const QByteArray& bytes)
+{
+    QString text = codepage::fromCp1252(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+} // namespace
+
+ReadResult readValue(const QString& path, const QString& section, const QString& key)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {ReadStatus::Missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {ReadStatus::Unreadable, {}};
+    const QStringList lines = splitLines(file.readAll());
+    if (file.error() != QFileDevice::NoError)
+        return {ReadStatus::Unreadable, {}};
+    bool inSection = false;
+    for (const QString& line : lines) {
+        if (isSection(line)) {
+            inSection = sectionName(line).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const qsizetype eq = keyLine(line, key);
+        if (eq >= 0)
+            return {ReadStatus::Ok, line.mid(eq + 1).trimmed()};
+    }
+    return {ReadStatus::Ok, {}};
+}
+
+bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    QStringList lines;
+    {
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            lines = splitLines(file.readAll());
+        }
+    }
+    const QString entry = key + QLatin1Char('=') + value;
+    qsizetype sectionAt = -1;
+    qsizetype insertAt = -1;
+    bool done = false;
+    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
+        if (isSection(lines[i])) {
+            if (sectionAt >= 0)
+                break; // end of our section
+            if (sectionName(lines[i]).compare(section, Qt::CaseInsensitive) == 0) {
+                sectionAt = i;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (sectionAt < 0)
+            continue;
+        if (keyLine(lines[i], key) >= 0) {
+            lines[i] = entry;
+            done = true;
+        } else if (!lines[i].trimmed().isEmpty()) {
+            insertAt = i + 1;
+        }
+    }
+    if (!done) {
+        if (sectionAt < 0) {
+            if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+                lines << QString();
+            lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+        } else {
+            lines.insert(insertAt, entry);
+        }
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(codepage::toCp1252(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
+    return commitWhole(out);
+}
+
+} // namespace ini

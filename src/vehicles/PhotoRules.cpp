@@ -1,6 +1,0 @@
-#include "vehicles/PhotoRules.h"
-
-bool mayStorePhoto(PhotoOrigin origin, bool photoFileExists)
-{
-    return origin == PhotoOrigin::Card || !photoFileExists;
-}

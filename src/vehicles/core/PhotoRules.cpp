@@ -1,0 +1,6 @@
+#include "vehicles/core/PhotoRules.h"
+
+bool mayStorePhoto(PhotoOrigin origin, bool photoFileExists)
+{
+    return origin == PhotoOrigin::Card || !photoFileExists;
+}
