@@ -8,6 +8,7 @@
 #include "shared/core/AttachmentName.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,5 +144,5 @@ private Q_SLOTS:
 
 };
 
-QTEST_MAIN(TestAttachmentCopies)
+ROTA_TEST(TestAttachmentCopies);
 #include "tst_attachment_copies.moc"

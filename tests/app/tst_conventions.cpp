@@ -10,6 +10,7 @@
 #include "trips/TrovaServizi.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "TestMain.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -273,5 +274,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConventions)
+ROTA_TEST(TestConventions);
 #include "tst_conventions.moc"

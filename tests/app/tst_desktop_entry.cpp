@@ -1,3 +1,5 @@
+#include "TestMain.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -107,5 +109,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDesktopEntry)
+ROTA_TEST_GUILESS(TestDesktopEntry);
 #include "tst_desktop_entry.moc"

@@ -14,6 +14,7 @@
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 #include "AttachmentFixture.h"
+#include "TestMain.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -761,5 +762,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDialogs)
+ROTA_TEST(TestDialogs);
 #include "tst_dialogs.moc"

@@ -6,6 +6,8 @@
 // A window that must reach another area's window goes through the window
 // registry in shared/ instead of including that area.
 
+#include "TestMain.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -251,5 +253,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(TestLayers)
+ROTA_TEST_APPLESS(TestLayers);
 #include "tst_layers.moc"

@@ -4,6 +4,7 @@
 #include "TestApp.h"
 
 #include "FileSizeLimit.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QtTest>
@@ -202,5 +203,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPassword)
+ROTA_TEST(TestPassword);
 #include "tst_password.moc"

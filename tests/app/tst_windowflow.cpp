@@ -11,6 +11,7 @@
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 #include "TestApp.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -393,5 +394,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowFlow)
+ROTA_TEST(TestWindowFlow);
 #include "tst_windowflow.moc"

@@ -1,4 +1,5 @@
 #include "deadlines/core/DeadlineRules.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -97,5 +98,5 @@ void DeadlineRulesTest::kinds()
     QCOMPARE(info.printTitle, printTitle);
 }
 
-QTEST_APPLESS_MAIN(DeadlineRulesTest)
+ROTA_TEST_APPLESS(DeadlineRulesTest);
 #include "DeadlineRulesTest.moc"

@@ -9,6 +9,7 @@
 #include "shared/RecordList.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -387,5 +388,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDeadlineLists)
+ROTA_TEST(TestDeadlineLists);
 #include "tst_deadline_lists.moc"

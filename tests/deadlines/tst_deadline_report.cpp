@@ -4,6 +4,7 @@
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveError.h"
 #include "storage/TSchedaVeicolo.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,5 +199,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDeadlineReport)
+ROTA_TEST(TestDeadlineReport);
 #include "tst_deadline_report.moc"

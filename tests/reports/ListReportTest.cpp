@@ -2,6 +2,7 @@
 #include "shared/core/ListLines.h"
 #include "PdfText.h"
 #include "TestApp.h"
+#include "TestMain.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -259,10 +260,6 @@ void ListReportTest::summaryPrintRefusesAnEmptySummaryAndAsksFirst()
              paint([&](QPainter& p, int index, double dpi) { paintPage(expected, index, p, dpi); }));
 }
 
-int runListReportTests(int argc, char** argv)
-{
-    ListReportTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "ListReportTest.moc"
+
+ROTA_TEST(ListReportTest);

@@ -2,6 +2,7 @@
 #include "platform/ProgressNotice.h"
 #include "shared/RecordList.h"
 #include "TestApp.h"
+#include "TestMain.h"
 
 #include <QCloseEvent>
 #include <QWindow>
@@ -292,10 +293,6 @@ void RecordListTest::listWindowBuildsItsListOnceOnTheScreen()
     QCOMPARE(window.builds, 2);
 }
 
-int runRecordListTests(int argc, char** argv)
-{
-    RecordListTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "RecordListTest.moc"
+
+ROTA_TEST(RecordListTest);

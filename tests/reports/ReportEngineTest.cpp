@@ -2,6 +2,7 @@
 #include "reports/Report.h"
 #include "PdfText.h"
 #include "TestApp.h"
+#include "TestMain.h"
 
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -380,10 +381,6 @@ void ReportEngineTest::previewShowsThePagesWithItsSixCommands()
     QVERIFY(seen);
 }
 
-int runReportEngineTests(int argc, char** argv)
-{
-    ReportEngineTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "ReportEngineTest.moc"
+
+ROTA_TEST(ReportEngineTest);

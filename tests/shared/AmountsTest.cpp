@@ -1,6 +1,7 @@
 #include "shared/core/Amounts.h"
 
 #include "storage/FieldText.h"
+#include "TestMain.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -303,10 +304,6 @@ void AmountsTest::blankRule()
     QCOMPARE(::blankRule(text), left);
 }
 
-int runAmountTests(int argc, char** argv)
-{
-    AmountsTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "AmountsTest.moc"
+
+ROTA_TEST_GUILESS(AmountsTest);

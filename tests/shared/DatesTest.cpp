@@ -1,4 +1,5 @@
 #include "shared/core/Dates.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -65,10 +66,6 @@ void DatesTest::formatTime()
     QCOMPARE(::formatTime(QTime()), QString());
 }
 
-int runDateTests(int argc, char** argv)
-{
-    DatesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "DatesTest.moc"
+
+ROTA_TEST_GUILESS(DatesTest);

@@ -22,6 +22,7 @@
 
 #ifdef Q_OS_LINUX
 #include "FileSizeLimit.h"
+#include "TestMain.h"
 #endif
 
 using V = TSchedaVeicolo;
@@ -587,9 +588,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeExportWindowTest()
-{
-    return new TestExportWindows;
-}
+ROTA_TEST(TestExportWindows);
 
 #include "ExportWindowTest.moc"

@@ -1,4 +1,5 @@
 #include "shared/core/ListFind.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -112,10 +113,6 @@ void ListFindTest::emptyList()
     }
 }
 
-int runListFindTests(int argc, char** argv)
-{
-    ListFindTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "ListFindTest.moc"
+
+ROTA_TEST_GUILESS(ListFindTest);

@@ -2,6 +2,7 @@
 #include "shared/core/ListLines.h"
 
 #include "shared/core/TextFold.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -541,10 +542,6 @@ void ListLinesTest::counterText()
     QCOMPARE(::counterText(7, true), QStringLiteral("Il presente riepilogo contiene 7 schede."));
 }
 
-int runListLineTests(int argc, char** argv)
-{
-    ListLinesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "ListLinesTest.moc"
+
+ROTA_TEST_GUILESS(ListLinesTest);

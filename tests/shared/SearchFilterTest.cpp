@@ -1,4 +1,5 @@
 #include "shared/core/SearchFilter.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -81,10 +82,6 @@ void SearchFilterTest::pairs()
     QVERIFY(filterPasses({{"", "AB123CD"}, {"", "Milano"}}));
 }
 
-int runSearchFilterTests(int argc, char** argv)
-{
-    SearchFilterTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "SearchFilterTest.moc"
+
+ROTA_TEST_GUILESS(SearchFilterTest);

@@ -1,6 +1,7 @@
 #include "FileSizeLimit.h"
 
 #include "shared/core/Spreadsheet.h"
+#include "TestMain.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -206,9 +207,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeSpreadsheetTest()
-{
-    return new TestSpreadsheet;
-}
+ROTA_TEST(TestSpreadsheet);
 
 #include "SpreadsheetTest.moc"

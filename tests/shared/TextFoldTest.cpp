@@ -1,4 +1,5 @@
 #include "shared/core/TextFold.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -126,10 +127,6 @@ void TextFoldTest::refusedPlateChars()
         QVERIFY2(isRefusedPlateChar(c) == refused, qPrintable(QString(c)));
 }
 
-int runTextFoldTests(int argc, char** argv)
-{
-    TextFoldTest test;
-    return QTest::qExec(&test, argc, argv);
-}
-
 #include "TextFoldTest.moc"
+
+ROTA_TEST_GUILESS(TextFoldTest);

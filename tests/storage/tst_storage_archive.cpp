@@ -5,6 +5,7 @@
 #include "StressRecord.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -530,5 +531,5 @@ void TestStorageArchive::recordCountReachesTheLargestPosition()
     QCOMPARE(QFileInfo(path(QStringLiteral("big.pro"))).size(), qint64(INT_MAX));
 }
 
-QTEST_GUILESS_MAIN(TestStorageArchive)
+ROTA_TEST_GUILESS(TestStorageArchive);
 #include "tst_storage_archive.moc"

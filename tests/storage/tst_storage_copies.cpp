@@ -5,6 +5,7 @@
 #include "ArchiveTestSupport.h"
 #include "StressRecord.h"
 #include "storage/Journal.h"
+#include "TestMain.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -360,5 +361,5 @@ void TestStorageCopies::rewriterKilledAtRandomNeverTearsARecord()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestStorageCopies)
+ROTA_TEST_GUILESS(TestStorageCopies);
 #include "tst_storage_copies.moc"

@@ -6,6 +6,7 @@
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"
+#include "TestMain.h"
 
 #include <QTest>
 
@@ -333,5 +334,5 @@ void TestStorageLayout::codePageRoundTripsAllBytes()
     QCOMPARE(codepage::toCp1252(text), all);
 }
 
-QTEST_GUILESS_MAIN(TestStorageLayout)
+ROTA_TEST_GUILESS(TestStorageLayout);
 #include "tst_storage_layout.moc"

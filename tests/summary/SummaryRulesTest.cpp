@@ -1,4 +1,5 @@
 #include "summary/core/SummaryRules.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -256,5 +257,5 @@ void SummaryRulesTest::labelsAndPrint()
     QCOMPARE(averages[1].indexOf(u'\u20AC'), 35);
 }
 
-QTEST_APPLESS_MAIN(SummaryRulesTest)
+ROTA_TEST_APPLESS(SummaryRulesTest);
 #include "SummaryRulesTest.moc"

@@ -3,6 +3,7 @@
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaViaggio.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -246,5 +247,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(SummaryScanTest)
+ROTA_TEST_APPLESS(SummaryScanTest);
 #include "SummaryScanTest.moc"

@@ -5,6 +5,7 @@
 #include "storage/TSchedaVeicolo.h"
 #include "summary/RiepCosti.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "TestMain.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -309,9 +310,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeSummaryRequestTest()
-{
-    return new TestSummaryRequest;
-}
+ROTA_TEST(TestSummaryRequest);
 
 #include "tst_summary_request.moc"

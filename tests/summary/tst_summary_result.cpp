@@ -7,6 +7,7 @@
 #include "shared/PictureButton.h"
 #include "shared/core/ListLines.h"
 #include "summary/RiepCosti.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -285,9 +286,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeSummaryResultTest()
-{
-    return new TestSummaryResult;
-}
+ROTA_TEST(TestSummaryResult);
 
 #include "tst_summary_result.moc"

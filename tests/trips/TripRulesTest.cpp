@@ -1,6 +1,7 @@
 #include "trips/core/TripRules.h"
 
 #include "shared/core/Amounts.h"
+#include "TestMain.h"
 
 #include <QtTest>
 
@@ -235,5 +236,5 @@ void TripRulesTest::inProgress()
     QCOMPARE(::inProgress(flag), running);
 }
 
-QTEST_APPLESS_MAIN(TripRulesTest)
+ROTA_TEST_APPLESS(TripRulesTest);
 #include "TripRulesTest.moc"

@@ -12,6 +12,7 @@
 #include "trips/StampaIstruttore.h"
 #include "trips/TrovaServizi.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "TestMain.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -473,9 +474,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeTripCardTest()
-{
-    return new TestTripCard;
-}
+ROTA_TEST(TestTripCard);
 
 #include "tst_trip_card.moc"

@@ -12,6 +12,7 @@
 #include "trips/StampaIstruttore.h"
 #include "trips/TrovaServizi.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "TestMain.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -437,9 +438,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeTripCardKeysTest()
-{
-    return new TestTripCardKeys;
-}
+ROTA_TEST(TestTripCardKeys);
 
 #include "tst_trip_card_keys.moc"

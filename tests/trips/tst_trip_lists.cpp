@@ -6,6 +6,7 @@
 #include "storage/ArchiveFile.h"
 #include "trips/InCorso.h"
 #include "trips/TrovaServizi.h"
+#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -369,9 +370,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeTripListsTest()
-{
-    return new TestTripLists;
-}
+ROTA_TEST(TestTripLists);
 
 #include "tst_trip_lists.moc"

@@ -1,6 +1,7 @@
 #include "TripFixture.h"
 
 #include "trips/core/TripRules.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -142,9 +143,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeTripNumbersTest()
-{
-    return new TestTripNumbers;
-}
+ROTA_TEST(TestTripNumbers);
 
 #include "tst_trip_numbers.moc"

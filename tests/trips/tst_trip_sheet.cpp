@@ -3,6 +3,7 @@
 
 #include "reports/TripSheet.h"
 #include "trips/StampaIstruttore.h"
+#include "TestMain.h"
 
 #include <QPushButton>
 
@@ -234,9 +235,6 @@ private Q_SLOTS:
     }
 };
 
-QObject* makeTripSheetTest()
-{
-    return new TestTripSheet;
-}
+ROTA_TEST(TestTripSheet);
 
 #include "tst_trip_sheet.moc"

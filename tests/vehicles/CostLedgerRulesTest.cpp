@@ -1,6 +1,7 @@
 #include "vehicles/core/CostLedgerRules.h"
 
 #include "storage/TVoceCosto.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,5 +172,5 @@ void CostLedgerRulesTest::titleAndPrint()
              (QStringList{QString(26, u'-'), QStringLiteral("TOTALE COSTI:      \u20AC 12,75")}));
 }
 
-QTEST_APPLESS_MAIN(CostLedgerRulesTest)
+ROTA_TEST_APPLESS(CostLedgerRulesTest);
 #include "CostLedgerRulesTest.moc"

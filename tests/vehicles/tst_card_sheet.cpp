@@ -6,6 +6,7 @@
 #include "shared/PictureButton.h"
 #include "vehicles/AnteprimaAutomezzo.h"
 #include "vehicles/StampaAutomezzo.h"
+#include "TestMain.h"
 
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -387,5 +388,5 @@ private Q_SLOTS:
 
 };
 
-QTEST_MAIN(TestCardSheet)
+ROTA_TEST(TestCardSheet);
 #include "tst_card_sheet.moc"

@@ -8,6 +8,7 @@
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/core/CostLedgerRules.h"
+#include "TestMain.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -496,5 +497,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestCostLedger)
+ROTA_TEST(TestCostLedger);
 #include "tst_ledger.moc"

@@ -9,6 +9,7 @@
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "TestMain.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -468,5 +469,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestVehicleSearch)
+ROTA_TEST(TestVehicleSearch);
 #include "tst_search.moc"

@@ -7,6 +7,7 @@
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "TestMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -706,4 +707,4 @@ private Q_SLOTS:
 
 #include "tst_vehicle_card.moc"
 
-QObject* makeVehicleCardTest() { return new TestVehicleCard; }
+ROTA_TEST(TestVehicleCard);

@@ -5,6 +5,7 @@
 #include "storage/ArchiveFile.h"
 #include "vehicles/Slideshow_Automezzi.h"
 #include "vehicles/Zoom.h"
+#include "TestMain.h"
 
 #include <QFrame>
 #include <QImageReader>
@@ -416,4 +417,4 @@ private Q_SLOTS:
 
 #include "tst_vehicle_photo.moc"
 
-QObject* makeVehiclePhotoTest() { return new TestVehiclePhoto; }
+ROTA_TEST(TestVehiclePhoto);
