@@ -2,17 +2,18 @@
 
 #include "app/Avvio.h"
 
-#include "shared/Guida.h"
 #include "app/Info.h"
-#include "app/core/Maker.h"
-#include "shared/OpenURL.h"
 #include "app/Splash.h"
 #include "app/Windows.h"
-#include "deadlines/core/DeadlineScan.h"
+#include "app/core/Maker.h"
 #include "deadlines/MenuScadenze.h"
-#include "shared/core/Environment.h"
+#include "deadlines/core/DeadlineScan.h"
+#include "platform/Look.h"
+#include "shared/Guida.h"
+#include "shared/OpenURL.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
+#include "shared/core/Environment.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
@@ -45,9 +46,9 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral(" Rotamondo"));
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmAvvio { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:1 #c9d9ee); }"
-        "QWidget#tile { background: white; border: 1px solid #b0c4de; border-radius: 10px; }"));
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmAvvio { background: @launcher; }"
+        "QWidget#tile { background: white; border: 1px solid @frame; border-radius: 10px; }")));
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("content"));
@@ -177,9 +178,9 @@ QWidget* TfrmAvvio::tile(PictureButton*& picture_, PictureButton*& caption, int 
         lblScadenze = new QLabel(box);
         lblScadenze->setObjectName(QStringLiteral("lblScadenze"));
         lblScadenze->setAlignment(Qt::AlignCenter);
-        lblScadenze->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
-        lblScadenze->setStyleSheet(QStringLiteral("QLabel#lblScadenze { background: #d62828; color: white;"
-                                                  " border: 2px solid white; border-radius: 19px; padding: 0 8px; }"));
+        lblScadenze->setFont(look::verdana(13, true));
+        lblScadenze->setStyleSheet(look::sheet(QStringLiteral("QLabel#lblScadenze { background: @alarm; color: white;"
+                                                  " border: 2px solid white; border-radius: 19px; padding: 0 8px; }")));
         lblScadenze->setMinimumSize(38, 38);
         lblScadenze->setMaximumHeight(38);
         lblScadenze->hide();

@@ -3,11 +3,12 @@
 #include "app/CambiaPassword.h"
 
 #include "app/Password.h"
-#include "app/core/PasswordStore.h"
 #include "app/Windows.h"
-#include "shared/core/Environment.h"
-#include "shared/FocusFrame.h"
+#include "app/core/PasswordStore.h"
+#include "platform/Look.h"
 #include "platform/UiPort.h"
+#include "shared/FocusFrame.h"
+#include "shared/core/Environment.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -42,7 +43,7 @@ QLineEdit* passwordField(const QString& name)
     auto* field = new QLineEdit;
     field->setObjectName(name);
     field->setEchoMode(QLineEdit::Password);
-    field->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    field->setFont(look::verdana(12, true));
     field->setMinimumHeight(30);
     return field;
 }
@@ -55,10 +56,9 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget* parent)
     setWindowTitle(QStringLiteral(" Cambia password"));
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TfrmCambiaPassword { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                                 "stop:0 #ffffff, stop:1 #dbe6f3); }"
+    setStyleSheet(look::sheet(QStringLiteral("#TfrmCambiaPassword { background: @page; }"
                                  // the field captions only, not the labels of its message boxes
-                                 " #TfrmCambiaPassword > QLabel { font-weight: bold; }"));
+                                 " #TfrmCambiaPassword > QLabel { font-weight: bold; }")));
 
     txtPasswordOld = passwordField(QStringLiteral("txtPasswordOld"));
     txtPasswordNew = passwordField(QStringLiteral("txtPasswordNew"));

@@ -2,11 +2,12 @@
 
 #include "app/Info.h"
 
-#include "shared/LinkLabel.h"
 #include "app/core/Maker.h"
+#include "platform/Look.h"
+#include "platform/UiPort.h"
+#include "shared/LinkLabel.h"
 #include "shared/OpenURL.h"
 #include "shared/PictureButton.h"
-#include "platform/UiPort.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,9 +21,9 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral(" Informazioni su Rotamondo"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmInfo { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
-        "QFrame#linea { color: #b0c4de; }"));
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmInfo { background: @page; }"
+        "QFrame#linea { color: @frame; }")));
 
     imgLogo = new PictureButton(QStringLiteral("imgLogo"), QStringLiteral(":/logo.svg"), this);
     imgLogo->setClickable(false);
@@ -30,22 +31,22 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent)
 
     lblProgramma = new QLabel(maker::programName(), this);
     lblProgramma->setObjectName(QStringLiteral("lblProgramma"));
-    lblProgramma->setFont(QFont(QStringLiteral("Verdana"), 22, QFont::Bold));
-    lblProgramma->setStyleSheet(QStringLiteral("color: #1f3f77;"));
+    lblProgramma->setFont(look::verdana(22, true));
+    lblProgramma->setStyleSheet(look::sheet(QStringLiteral("color: @heading;")));
 
     lblVersione = new QLabel(QStringLiteral("Versione %1").arg(maker::programVersion()), this);
     lblVersione->setObjectName(QStringLiteral("lblVersione"));
-    lblVersione->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    lblVersione->setFont(look::verdana(10, true));
 
     auto* descrizione = new QLabel(
         QStringLiteral("Gestione del parco automezzi, delle scadenze,\ndel registro viaggi e dei consumi di carburante."),
         this);
     descrizione->setObjectName(QStringLiteral("lblDescrizione"));
-    descrizione->setFont(QFont(QStringLiteral("Verdana"), 9));
+    descrizione->setFont(look::verdana(9));
 
     auto* autore = new QLabel(QStringLiteral("© %1").arg(maker::name()), this);
     autore->setObjectName(QStringLiteral("lblAutore"));
-    autore->setFont(QFont(QStringLiteral("Verdana"), 9));
+    autore->setFont(look::verdana(9));
 
     auto* linea = new QFrame(this);
     linea->setObjectName(QStringLiteral("linea"));
@@ -53,7 +54,7 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent)
 
     auto* contatto = new QLabel(QStringLiteral("Per informazioni e assistenza:"), this);
     contatto->setObjectName(QStringLiteral("lblContatto"));
-    contatto->setFont(QFont(QStringLiteral("Verdana"), 9));
+    contatto->setFont(look::verdana(9));
 
     imgEmail = new PictureButton(QStringLiteral("imgEmail"), QStringLiteral(":/email.svg"), this);
     imgEmail->setFixedSize(24, 24);

@@ -4,12 +4,13 @@
 
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
-#include "app/core/PasswordStore.h"
 #include "app/Windows.h"
-#include "shared/core/Environment.h"
+#include "app/core/PasswordStore.h"
+#include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "shared/FocusFrame.h"
 #include "shared/PictureButton.h"
-#include "platform/UiPort.h"
+#include "shared/core/Environment.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -63,8 +64,7 @@ TfrmPassword::TfrmPassword(QWidget* parent)
     txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setMinimumHeight(30);
-    QFont fieldFont(QStringLiteral("Verdana"), 12, QFont::Bold);
-    txtPassword->setFont(fieldFont);
+    txtPassword->setFont(look::verdana(12, true));
     effPassword = new FocusFrame(QStringLiteral("effPassword"), txtPassword, this);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
@@ -182,7 +182,7 @@ void TfrmPassword::returnFromChange()
 void TfrmPassword::paintEvent(QPaintEvent*)
 {
     QLinearGradient gradient(0, 0, 0, height());
-    gradient.setColorAt(0, QColor(0xff, 0xff, 0xff));
-    gradient.setColorAt(1, QColor(0xdb, 0xe6, 0xf3));
+    gradient.setColorAt(0, look::colour(u"window"));
+    gradient.setColorAt(1, look::colour(u"windowEnd"));
     QPainter(this).fillRect(rect(), gradient);
 }

@@ -2,11 +2,12 @@
 
 #include "app/Splash.h"
 
-#include "shared/LinkLabel.h"
 #include "app/core/Maker.h"
+#include "platform/Look.h"
+#include "platform/UiPort.h"
+#include "shared/LinkLabel.h"
 #include "shared/OpenURL.h"
 #include "shared/PictureButton.h"
-#include "platform/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,8 +20,8 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent)
     setWindowTitle(QLatin1Char(' ') + maker::name());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmSplash { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"));
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmSplash { background: @page; }")));
 
     imgSplash = new PictureButton(QStringLiteral("imgSplash"), QStringLiteral(":/splash.svg"), this);
     imgSplash->setClickable(false);
@@ -32,7 +33,7 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent)
             .arg(maker::name()),
         this);
     crediti->setObjectName(QStringLiteral("lblCrediti"));
-    crediti->setFont(QFont(QStringLiteral("Verdana"), 9));
+    crediti->setFont(look::verdana(9));
     crediti->setWordWrap(true);
 
     imgWeb = new PictureButton(QStringLiteral("imgWeb"), QStringLiteral(":/web.svg"), this);

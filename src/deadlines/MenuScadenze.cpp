@@ -2,11 +2,12 @@
 
 #include "deadlines/MenuScadenze.h"
 
-#include "shared/Guida.h"
 #include "deadlines/ScadenzeList.h"
+#include "platform/Look.h"
+#include "platform/UiPort.h"
+#include "shared/Guida.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
-#include "platform/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,15 +30,15 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
 
     auto* heading = new QLabel(QStringLiteral("Scadenze Imminenti"), area);
     heading->setObjectName(QStringLiteral("lblTitolo"));
-    heading->setFont(QFont(QStringLiteral("Verdana"), 26, QFont::Bold));
-    heading->setStyleSheet(QStringLiteral("color: #1f4e9c;"));
+    heading->setFont(look::verdana(26, true));
+    heading->setStyleSheet(look::sheet(QStringLiteral("color: @title;")));
     heading->setAlignment(Qt::AlignCenter);
 
     lblIstruzioni = new QLabel(
         QStringLiteral("Premi il pulsante relativo al tipo di scadenze imminenti da riepilogare."), area);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
-    lblIstruzioni->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
-    lblIstruzioni->setStyleSheet(QStringLiteral("color: #1f2d3d;"));
+    lblIstruzioni->setFont(look::verdana(12, true));
+    lblIstruzioni->setStyleSheet(look::sheet(QStringLiteral("color: @text;")));
     lblIstruzioni->setAlignment(Qt::AlignCenter);
 
     const QSize tile(400, 75); // the 320 x 60 pictures, enlarged in proportion

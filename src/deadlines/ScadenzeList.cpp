@@ -4,11 +4,12 @@
 #include "deadlines/ScadenzeList.h"
 
 #include "deadlines/core/DeadlineScan.h"
+#include "platform/Look.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
+#include "shared/RecordList.h"
 #include "shared/core/Environment.h"
 #include "shared/core/ListLines.h"
-#include "platform/ProgressNotice.h"
-#include "shared/RecordList.h"
-#include "platform/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,14 +19,13 @@
 DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
     : ListDialog(parent, deadlineInfo(kind).windowClass, deadlineInfo(kind).caption, QSize(930, 632),
                  QStringLiteral("QLabel#lblIntestazione { color: white; padding: 0 18px; border-radius: 8px;"
-                                " background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-                                " stop:0 #3a7bdc, stop:1 #1a4285); }"
-                                "QLabel#lblRigo03 { color: #1f2d3d; }")),
+                                " background: @banner; }"
+                                "QLabel#lblRigo03 { color: @text; }")),
       info_(deadlineInfo(kind))
 {
     auto* heading = new QLabel(info_.caption.trimmed(), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));
-    heading->setFont(QFont(QStringLiteral("Verdana"), 15, QFont::Bold));
+    heading->setFont(look::verdana(15, true));
     heading->setMinimumHeight(52);
 
     lstRecords = new RecordList(this);
@@ -33,7 +33,7 @@ DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
 
     lblRigo03 = new QLabel(info_.note, this);
     lblRigo03->setObjectName(QStringLiteral("lblRigo03"));
-    lblRigo03->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+    lblRigo03->setFont(look::verdana(10, true));
     lblRigo03->setAlignment(Qt::AlignCenter);
 
     const QSize icons(20, 20);

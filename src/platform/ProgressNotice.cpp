@@ -1,5 +1,7 @@
 #include "platform/ProgressNotice.h"
 
+#include "platform/Look.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
@@ -53,11 +55,11 @@ void ProgressNotice::update(double fraction)
         panel_->setObjectName(QStringLiteral("panAvanzamento"));
         panel_->setFrameShape(QFrame::StyledPanel);
         panel_->setAutoFillBackground(true);
-        panel_->setStyleSheet(QStringLiteral("QFrame#panAvanzamento { background: white; border: 1px solid #1a4285;"
-                                             " border-radius: 6px; }"));
+        panel_->setStyleSheet(look::sheet(QStringLiteral("QFrame#panAvanzamento { background: white; border: 1px solid @bannerEnd;"
+                                             " border-radius: 6px; }")));
         auto* label = new QLabel(text_, panel_);
         label->setObjectName(QStringLiteral("lblAvanzamento"));
-        label->setFont(QFont(QStringLiteral("Verdana"), 10, QFont::Bold));
+        label->setFont(look::verdana(10, true));
         label->setAlignment(Qt::AlignCenter);
         bar_ = new QProgressBar(panel_);
         bar_->setObjectName(QStringLiteral("barAvanzamento"));

@@ -2,13 +2,14 @@
 
 #include "shared/AllegaCartella.h"
 
+#include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "shared/OpenURL.h"
+#include "shared/PictureButton.h"
+#include "shared/WindowRegistry.h"
 #include "shared/core/AttachmentName.h"
 #include "shared/core/Environment.h"
 #include "shared/core/SafeWrite.h"
-#include "shared/PictureButton.h"
-#include "platform/UiPort.h"
-#include "shared/WindowRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,14 +101,14 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral(" Allega file"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmAllegaCartella { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
-        "QFrame#slot { background: white; border: 1px solid #b0c4de; border-radius: 6px; }"
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmAllegaCartella { background: @page; }"
+        "QFrame#slot { background: white; border: 1px solid @frame; border-radius: 6px; }"
         "QFrame#slot QLabel { border: none; background: transparent; }"
         // The boxes of the three slots only, not those of the file picker.
-        "QFrame#slot QLineEdit { border: 1px solid #87ceeb; border-radius: 3px; padding: 3px; min-height: 20px; }"
-        "QFrame#slot QLineEdit:read-only { background: #f0f0f0; color: #6b6b6b; font-weight: bold; }"
-        "QFrame#slot QLineEdit:focus { background: #ffff00; }"));
+        "QFrame#slot QLineEdit { border: 1px solid @fieldBorder; border-radius: 3px; padding: 3px; min-height: 20px; }"
+        "QFrame#slot QLineEdit:read-only { background: @readOnly; color: @readOnlyText; font-weight: bold; }"
+        "QFrame#slot QLineEdit:focus { background: @focus; }")));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 14, 16, 14);

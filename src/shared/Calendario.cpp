@@ -2,10 +2,11 @@
 
 #include "shared/Calendario.h"
 
-#include "shared/core/Dates.h"
-#include "shared/core/Environment.h"
+#include "platform/Look.h"
 #include "platform/UiPort.h"
 #include "shared/WindowRegistry.h"
+#include "shared/core/Dates.h"
+#include "shared/core/Environment.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
@@ -71,17 +72,17 @@ TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
     // A title bar without buttons: the dialog closes through its own buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmCalendario { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
-        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: #27518f; }"
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmCalendario { background: @page; }"
+        "QCalendarWidget QWidget#qt_calendar_navigationbar { background: @calendarHead; }"
         "QCalendarWidget QToolButton { color: white; font-weight: bold; font-size: 11pt; background: transparent;"
         " border: none; padding: 3px 8px; }"
-        "QCalendarWidget QToolButton:hover { background: #3a6bb3; border-radius: 3px; }"
+        "QCalendarWidget QToolButton:hover { background: @calendarHover; border-radius: 3px; }"
         "QCalendarWidget QToolButton::menu-indicator { image: none; }"
         "QCalendarWidget QSpinBox { font-weight: bold; font-size: 11pt; }"
-        "QCalendarWidget QAbstractItemView { font-size: 10pt; selection-background-color: #27518f;"
+        "QCalendarWidget QAbstractItemView { font-size: 10pt; selection-background-color: @calendarHead;"
         " selection-color: white; outline: 0; }"
-        "QCalendarWidget QAbstractItemView:disabled { color: #a0a0a0; }"));
+        "QCalendarWidget QAbstractItemView:disabled { color: @disabledText; }")));
 
     auto* lblIstruzioni = new QLabel(QStringLiteral("Importare una data:"), this);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
@@ -109,8 +110,8 @@ TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
     }
     QTextCharFormat header;
     header.setFontWeight(QFont::Bold);
-    header.setForeground(QColor(0x27, 0x51, 0x8f));
-    header.setBackground(QColor(0xe6, 0xee, 0xf8));
+    header.setForeground(look::colour(u"calendarHead"));
+    header.setBackground(look::colour(u"calendarDays"));
     calAppuntamenti->setHeaderTextFormat(header);
     const QDate today = env::today();
     QTextCharFormat todayFormat;

@@ -2,13 +2,14 @@
 
 #include "shared/ExportWindow.h"
 
+#include "platform/Look.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "shared/Guida.h"
 #include "shared/OpenURL.h"
-#include "shared/core/Environment.h"
 #include "shared/PictureCommands.h"
-#include "platform/ProgressNotice.h"
+#include "shared/core/Environment.h"
 #include "shared/core/Spreadsheet.h"
-#include "platform/UiPort.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -73,20 +74,19 @@ ExportWindow::ExportWindow(const ExportLayout& layout, QWidget* parent)
     page->addWidget(grdRecords, 1);
     page->addWidget(panInfo);
 
-    setStyleSheet(QStringLiteral(
-        "#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
-        "#panComandi { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dfe8f4);"
-        "  border: 1px solid #b0c4de; border-radius: 8px; }"
-        "#lblTitolo { color: #1f3f6e; }"
-        "#lblSchede { color: #1f4e9c; }"
-        "#panInfo { background: #6a5acd; color: white; padding-left: 10px; border-radius: 4px; }"
-        "QTableView#grdRecords { background: white; alternate-background-color: #eef3fa;"
-        "  gridline-color: #c9d6e8; border: 1px solid #b0c4de; selection-background-color: #ffe98a;"
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#%1 { background: @page; }"
+        "#panComandi { background: @panel;"
+        "  border: 1px solid @frame; border-radius: 8px; }"
+        "#lblTitolo { color: @caption; }"
+        "#lblSchede { color: @title; }"
+        "#panInfo { background: @infoExport; color: white; padding-left: 10px; border-radius: 4px; }"
+        "QTableView#grdRecords { background: white; alternate-background-color: @gridAlternate;"
+        "  gridline-color: @gridLine; border: 1px solid @frame; selection-background-color: @gridSelection;"
         "  selection-color: black; }"
-        "QTableView#grdRecords QHeaderView::section { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-        "  stop:0 #f4f7fb, stop:1 #d9e3f0); color: #1f3f6e; font-weight: bold; padding: 0 6px;"
-        "  border: none; border-right: 1px solid #b0c4de; border-bottom: 1px solid #b0c4de; }")
-                      .arg(objectName()));
+        "QTableView#grdRecords QHeaderView::section { background: @gridHead; color: @caption; font-weight: bold; padding: 0 6px;"
+        "  border: none; border-right: 1px solid @frame; border-bottom: 1px solid @frame; }")
+                      .arg(objectName())));
 
     quietHover(this);
     quietHover(toolbar);
@@ -108,11 +108,11 @@ QWidget* ExportWindow::buildToolbar()
 
     auto* title = new QLabel(QString::fromUtf8(layout_.caption).trimmed(), bar);
     title->setObjectName(QStringLiteral("lblTitolo"));
-    title->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+    title->setFont(look::verdana(13, true));
 
     lblSchede = new QLabel(bar);
     lblSchede->setObjectName(QStringLiteral("lblSchede"));
-    lblSchede->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    lblSchede->setFont(look::verdana(9, true));
 
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(10, 5, 10, 5);
@@ -133,7 +133,7 @@ void ExportWindow::buildGrid()
     grdRecords = new QTableView(this);
     grdRecords->setObjectName(QStringLiteral("grdRecords"));
     grdRecords->setModel(table_);
-    grdRecords->setFont(QFont(QStringLiteral("Verdana"), 9));
+    grdRecords->setFont(look::verdana(9));
     grdRecords->setAlternatingRowColors(true);
     grdRecords->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRecords->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -21,21 +21,18 @@ void styleField(QLineEdit* box, FieldTint tint)
     // no code has to follow the focus.
     QString sheet = QStringLiteral("QLineEdit { background-color: %1; color: black; border: 1px solid %2; "
                                    "border-radius: 2px; padding: 1px 4px; "
-                                   "selection-background-color: #3875d7; selection-color: white; }")
+                                   "selection-background-color: @selection; selection-color: white; }")
                         .arg(rest, border);
     if (tint != FieldTint::Total)
         sheet += QStringLiteral(" QLineEdit:focus { background-color: %1; }")
                      .arg(QColor::fromRgba(fieldcolor::Focused).name());
-    box->setStyleSheet(sheet);
+    box->setStyleSheet(look::sheet(sheet));
     box->setProperty("fieldTint", static_cast<int>(tint));
 }
 
 QFont cardFieldFont()
 {
-    QFont font(QStringLiteral("Verdana"));
-    font.setPointSize(12);
-    font.setBold(true);
-    return font;
+    return look::verdana(12, true);
 }
 
 QString textKeptByTyping(const QLineEdit* box)

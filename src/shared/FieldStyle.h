@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -17,11 +19,11 @@ enum class FieldTint {
 };
 
 namespace fieldcolor {
-inline constexpr QRgb Focused = 0xFFFFFF00;
-inline constexpr QRgb AliceBlue = 0xFFF0F8FF;
-inline constexpr QRgb White = 0xFFFFFFFF;
-inline constexpr QRgb Total = 0xFFB0C4DE;
-inline constexpr QRgb Border = 0xFF87CEEB;
+inline constexpr QRgb Focused = look::rgb::focus;
+inline constexpr QRgb AliceBlue = look::rgb::field;
+inline constexpr QRgb White = look::rgb::window;
+inline constexpr QRgb Total = look::rgb::frame;
+inline constexpr QRgb Border = look::rgb::fieldBorder;
 } // namespace fieldcolor
 
 // The resting background of a tint.

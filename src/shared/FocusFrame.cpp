@@ -1,5 +1,7 @@
 #include "shared/FocusFrame.h"
 
+#include "platform/Look.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -27,5 +29,5 @@ void FocusFrame::paintEvent(QPaintEvent*)
     if (!lit_)
         return;
     QPainter p(this);
-    p.fillRect(rect(), QColor(0xFF, 0xFF, 0x00));
+    p.fillRect(rect(), look::colour(u"focus"));
 }

@@ -2,11 +2,12 @@
 
 #include "shared/Guida.h"
 
+#include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "shared/LinkLabel.h"
 #include "shared/OpenURL.h"
-#include "shared/core/Environment.h"
 #include "shared/PictureButton.h"
-#include "platform/UiPort.h"
+#include "shared/core/Environment.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,10 +21,10 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral(" Guida all'utilizzo del software"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
-        "#TfrmGuida { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }"
-        "QPlainTextEdit#txtGuida { background: white; border: 1px solid #87ceeb; border-radius: 4px;"
-        " padding: 6px; color: #1f2d3d; }"));
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmGuida { background: @page; }"
+        "QPlainTextEdit#txtGuida { background: white; border: 1px solid @fieldBorder; border-radius: 4px;"
+        " padding: 6px; color: @text; }")));
 
     auto* icon = new PictureButton(QStringLiteral("imgGuida"), QStringLiteral(":/guida.svg"), this);
     icon->setClickable(false);
@@ -31,8 +32,8 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent)
 
     lblTitolo = new QLabel(QStringLiteral("Argomento della guida."), this);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    lblTitolo->setFont(QFont(QStringLiteral("Verdana"), 16, QFont::Bold));
-    lblTitolo->setStyleSheet(QStringLiteral("color: #dc143c;")); // crimson
+    lblTitolo->setFont(look::verdana(16, true));
+    lblTitolo->setStyleSheet(look::sheet(QStringLiteral("color: @helpTitle;"))); // crimson
     lblTitolo->setWordWrap(true);
 
     txtGuida = new QPlainTextEdit(this);
@@ -40,7 +41,7 @@ TfrmGuida::TfrmGuida(QWidget* parent) : QDialog(parent)
     txtGuida->setReadOnly(true);
     txtGuida->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtGuida->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    txtGuida->setFont(QFont(QStringLiteral("Verdana"), 12, QFont::Bold));
+    txtGuida->setFont(look::verdana(12, true));
     txtGuida->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtGuida->setCursorWidth(0); // a text to read, not to edit: no caret
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Look.h"
+
 #include <QColor>
 #include <QLabel>
 
@@ -12,8 +14,8 @@ class PictureButton;
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    static QColor normalColour() { return QColor(0xFF00008Bu); } // dark blue
-    static QColor pressedColour() { return QColor(0xFFFFA500u); } // orange
+    static QColor normalColour() { return look::colour(u"link"); } // dark blue
+    static QColor pressedColour() { return look::colour(u"linkPressed"); } // orange
 
     LinkLabel(const QString& objectName, const QString& text, QWidget* parent = nullptr);
 

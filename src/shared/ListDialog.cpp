@@ -2,9 +2,10 @@
 
 #include "shared/ListDialog.h"
 
+#include "platform/Look.h"
 #include "reports/ListReport.h"
-#include "shared/core/ListLines.h"
 #include "shared/PictureButton.h"
+#include "shared/core/ListLines.h"
 #include "storage/RecordArchive.h"
 
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ QLabel* noteLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    l->setFont(look::verdana(9, true));
     return l;
 }
 
@@ -39,18 +40,18 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#%1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dbe6f3); }")
+    setStyleSheet(look::sheet(
+        QStringLiteral("#%1 { background: @page; }")
             .arg(objectName)
-        + style);
+        + style));
 }
 
 QString ListDialog::pageStyle()
 {
-    return QStringLiteral("#panAvvio QLineEdit, #panContainer QLineEdit { background: white; border: 1px solid #87ceeb;"
+    return QStringLiteral("#panAvvio QLineEdit, #panContainer QLineEdit { background: white; border: 1px solid @fieldBorder;"
                           "  border-radius: 2px; padding: 2px 5px; }"
-                          "QLabel#lblAttendere { color: #c0392b; }"
-                          "QLabel#lblTrovate, QLabel#lblRigo03 { color: #1f4e9c; }");
+                          "QLabel#lblAttendere { color: @wait; }"
+                          "QLabel#lblTrovate, QLabel#lblRigo03 { color: @title; }");
 }
 
 QPushButton* ListDialog::makeButton(const QString& name, const QString& text, QWidget* parent, const QString& icon,
@@ -134,12 +135,12 @@ ListDialog::ResultPage ListDialog::addResultPage(const QString& printTitle, bool
                                             "da cercare e premere il pulsante Trova."),
                              r.page);
     guide->setObjectName(QStringLiteral("lblGuida"));
-    guide->setFont(QFont(QStringLiteral("Verdana"), 9));
+    guide->setFont(look::verdana(9));
     guide->setWordWrap(true);
 
     r.txtTrova = new QLineEdit(r.page);
     r.txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    r.txtTrova->setFont(QFont(QStringLiteral("Verdana"), 11));
+    r.txtTrova->setFont(look::verdana(11));
     r.txtTrova->setMinimumHeight(30);
     r.btnTrova = makeButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), r.page, QStringLiteral(":/trova.svg"),
                             buttonIcons);

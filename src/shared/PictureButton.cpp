@@ -1,5 +1,7 @@
 #include "shared/PictureButton.h"
 
+#include "platform/Look.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,7 +109,7 @@ void PictureButton::paintEvent(QPaintEvent*)
         // The focus frame: a blue rounded border just inside the picture's area.
         p.setOpacity(1);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0x1f, 0x6f, 0xd1), 3));
+        p.setPen(QPen(look::colour(u"pressed"), 3));
         p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
     }
 }

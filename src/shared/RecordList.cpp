@@ -1,8 +1,9 @@
 #include "shared/RecordList.h"
 
+#include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "shared/core/ListFind.h"
 #include "shared/core/ListLines.h"
-#include "platform/UiPort.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -21,9 +22,7 @@ class EntryDelegate final : public QStyledItemDelegate {
 public:
     explicit EntryDelegate(QWidget* view) : QStyledItemDelegate(view)
     {
-        font_.setFamily(QStringLiteral("Courier New"));
-        font_.setStyleHint(QFont::TypeWriter);
-        font_.setPointSize(12);
+        font_ = look::courier(12);
         height_ = QFontMetrics(font_, view).height() + 2;
     }
 

@@ -2,13 +2,14 @@
 
 #include "shared/SearchDialog.h"
 
+#include "platform/Look.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "shared/FocusFrame.h"
+#include "shared/PictureButton.h"
 #include "shared/core/ListBuild.h"
 #include "shared/core/ListLines.h"
-#include "shared/PictureButton.h"
-#include "platform/ProgressNotice.h"
 #include "shared/core/SearchFilter.h"
-#include "platform/UiPort.h"
 #include "storage/RecordArchive.h"
 
 #include <QGridLayout>
@@ -26,7 +27,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent, int poi
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setFont(QFont(QStringLiteral("Verdana"), pointSize, QFont::Bold));
+    l->setFont(look::verdana(pointSize, true));
     return l;
 }
 
@@ -80,7 +81,7 @@ QWidget* SearchDialog::buildFilterPage()
         const SearchBox& entry = setup_.boxes[static_cast<std::size_t>(i)];
         auto* box = new QLineEdit(page);
         box->setObjectName(QLatin1String(entry.box));
-        box->setFont(QFont(QStringLiteral("Verdana"), 11));
+        box->setFont(look::verdana(11));
         box->setMinimumHeight(28);
         box->installEventFilter(this);
         auto* caption = label(QLatin1String(entry.label), QString::fromUtf8(entry.caption), page, 10);

@@ -2,6 +2,7 @@
 
 #include "shared/WorkingWindow.h"
 
+#include "platform/Look.h"
 #include "shared/WindowRegistry.h"
 
 #include <QCloseEvent>
@@ -15,9 +16,8 @@ WorkingWindow::WorkingWindow(const QString& objectName, const QString& caption, 
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#%1 { background: qlineargradient("
-                                 "x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:1 #dbe6f3); }")
-                      .arg(objectName));
+    setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @pageSoft; }")
+                      .arg(objectName)));
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("content"));
     content_->setFixedSize(1000, 700);

@@ -2,13 +2,14 @@
 
 #include "summary/RiepCosti.h"
 
-#include "shared/Guida.h"
-#include "reports/ListReport.h"
-#include "shared/core/Dates.h"
-#include "shared/ListDialog.h"
-#include "shared/PictureButton.h"
+#include "platform/Look.h"
 #include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
+#include "reports/ListReport.h"
+#include "shared/Guida.h"
+#include "shared/ListDialog.h"
+#include "shared/PictureButton.h"
+#include "shared/core/Dates.h"
 #include "storage/TSchedaViaggio.h"
 #include "summary/MenuRiepCosti.h"
 #include "summary/core/SummaryRules.h"
@@ -79,7 +80,7 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     magnifier->setFixedSize(32, 32);
     txtTrova = new QLineEdit(this);
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    txtTrova->setFont(QFont(QStringLiteral("Verdana"), 11));
+    txtTrova->setFont(look::verdana(11));
     txtTrova->setMinimumHeight(30);
     txtTrova->setMinimumWidth(280);
     btnTrova = ListDialog::makeButton(QStringLiteral("btnTrova"), QStringLiteral("Trova"), this,
@@ -150,17 +151,17 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     column->addWidget(lstRecords, 1);
     column->addLayout(bottom);
 
-    setStyleSheet(QStringLiteral(
-        "#TfrmRiepCosti { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f4f8fd, stop:1 #dbe6f3); }"
-        "#lblTitolo { color: #1f4e9c; font: bold 18pt 'Verdana'; }"
-        "QLabel[caption=\"true\"] { color: #1f3f6e; font: bold 10pt 'Verdana'; }"
-        "QLabel[value=\"true\"] { color: #14325c; font: bold 11pt 'Verdana'; background: white;"
-        "  border: 1px solid #87ceeb; border-radius: 3px; padding: 3px 8px; }"
-        "QLabel[note=\"true\"] { color: #1f4e9c; font: 9pt 'Verdana'; }"
-        "QLabel[total=\"true\"] { background: #b0c4de; color: black; font: bold 11pt 'Verdana';"
-        "  border: 1px solid #87ceeb; border-radius: 2px; padding: 0 8px; }"
-        "#panTotali { background: rgba(255, 255, 255, 150); border: 1px solid #b0c4de; border-radius: 8px; }"
-        "#txtTrova { background: white; border: 1px solid #87ceeb; border-radius: 2px; padding: 2px 5px; }"));
+    setStyleSheet(look::sheet(QStringLiteral(
+        "#TfrmRiepCosti { background: @pageSoft; }"
+        "#lblTitolo { color: @title; font: bold 18pt 'Verdana'; }"
+        "QLabel[caption=\"true\"] { color: @caption; font: bold 10pt 'Verdana'; }"
+        "QLabel[value=\"true\"] { color: @value; font: bold 11pt 'Verdana'; background: white;"
+        "  border: 1px solid @fieldBorder; border-radius: 3px; padding: 3px 8px; }"
+        "QLabel[note=\"true\"] { color: @title; font: 9pt 'Verdana'; }"
+        "QLabel[total=\"true\"] { background: @frame; color: black; font: bold 11pt 'Verdana';"
+        "  border: 1px solid @fieldBorder; border-radius: 2px; padding: 0 8px; }"
+        "#panTotali { background: rgba(255, 255, 255, 150); border: 1px solid @frame; border-radius: 8px; }"
+        "#txtTrova { background: white; border: 1px solid @fieldBorder; border-radius: 2px; padding: 2px 5px; }")));
 
     connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepCosti::btnTrovaClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepCosti::btnStampaClick);

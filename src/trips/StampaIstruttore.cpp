@@ -2,10 +2,11 @@
 
 #include "trips/StampaIstruttore.h"
 
-#include "reports/TripSheet.h"
-#include "shared/core/Environment.h"
-#include "shared/PictureButton.h"
+#include "platform/Look.h"
 #include "platform/UiPort.h"
+#include "reports/TripSheet.h"
+#include "shared/PictureButton.h"
+#include "shared/core/Environment.h"
 #include "storage/FieldText.h"
 #include "trips/Servizi.h"
 #include "trips/core/TripFields.h"
@@ -24,8 +25,7 @@ TfrmStampaIstruttore::TfrmStampaIstruttore(TfrmServizi* parent) : QDialog(parent
     setWindowTitle(QStringLiteral(" Stampa documento"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#TfrmStampaIstruttore { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                 " stop:0 #ffffff, stop:1 #dbe6f3); }"));
+    setStyleSheet(look::sheet(QStringLiteral("#TfrmStampaIstruttore { background: @page; }")));
 
     // The picture explains it: the sheet is printed on paper with the data of the
     // card's fields; Stampa starts the print, Annulla gives up.

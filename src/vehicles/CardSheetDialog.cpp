@@ -2,9 +2,10 @@
 
 #include "vehicles/CardSheetDialog.h"
 
+#include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "reports/CardSheet.h"
 #include "shared/PictureButton.h"
-#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Autoparco.h"
@@ -28,9 +29,8 @@ CardSheetDialog::CardSheetDialog(TfrmAutoparco* card, Output output, const QStri
                                            : QStringLiteral(" Anteprima di stampa"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("CardSheetDialog { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
-                                 " stop:0 #ffffff, stop:1 #dbe6f3); }"
-                                 "#panFoto { background: #ffffff; border: 1px solid #87ceeb; }"));
+    setStyleSheet(look::sheet(QStringLiteral("CardSheetDialog { background: @page; }"
+                                 "#panFoto { background: white; border: 1px solid @fieldBorder; }")));
 
     imgIllustrazione = new PictureButton(QStringLiteral("imgIllustrazione"), QStringLiteral(":/scheda_veicolo.svg"), this);
     imgIllustrazione->setClickable(false);

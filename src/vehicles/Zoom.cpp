@@ -2,6 +2,7 @@
 
 #include "vehicles/Zoom.h"
 
+#include "platform/Look.h"
 #include "vehicles/Photo.h"
 
 #include <QFrame>
@@ -23,7 +24,7 @@ PictureScreen::PictureScreen(const QString& objectName, const QString& caption, 
     setObjectName(objectName);
     setWindowTitle(caption);
     setWindowState(Qt::WindowMaximized);
-    setStyleSheet(QStringLiteral("#%1 { background: #1b1e24; }").arg(objectName));
+    setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @photoBack; }").arg(objectName)));
 
     panContainer = new QFrame(this);
     panContainer->setObjectName(QStringLiteral("panContainer"));
