@@ -9,13 +9,12 @@
 #include "shared/core/TextFold.h"
 #include "platform/UiPort.h"
 #include "storage/FieldText.h"
+#include "summary/DayMonthPicker.h"
 #include "summary/RiepCosti.h"
 #include "vehicles/TrovaAutomezzi.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,12 +26,6 @@
 #include <algorithm>
 
 namespace {
-
-const QStringList kMonths = {
-    QStringLiteral("Gennaio"), QStringLiteral("Febbraio"), QStringLiteral("Marzo"),     QStringLiteral("Aprile"),
-    QStringLiteral("Maggio"),  QStringLiteral("Giugno"),   QStringLiteral("Luglio"),    QStringLiteral("Agosto"),
-    QStringLiteral("Settembre"), QStringLiteral("Ottobre"), QStringLiteral("Novembre"), QStringLiteral("Dicembre"),
-};
 
 QLabel* label(const char* name, const QString& text, QWidget* parent)
 {
@@ -50,33 +43,6 @@ QLineEdit* textBox(const char* name, int maxLength, QWidget* parent)
     box->setMinimumHeight(32);
     styleField(box, FieldTint::AliceBlue);
     return box;
-}
-
-// A day or month box: typed text is refused by the key rule, so a value comes
-// from the drop-down list; Backspace and Delete empty it.
-QComboBox* pickBox(const char* name, const QStringList& items, int maxLength, QWidget* parent)
-{
-    auto* box = new QComboBox(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    box->addItems(items);
-    box->setMaxVisibleItems(12);
-    box->lineEdit()->setMaxLength(maxLength);
-    box->setFont(cardFieldFont());
-    box->setMinimumHeight(32);
-    box->setCurrentIndex(-1);
-    box->clearEditText();
-    return box;
-}
-
-QStringList dayItems()
-{
-    QStringList days;
-    for (int d = 1; d <= 31; ++d)
-        days << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
-    return days;
 }
 
 bool isEnter(int key)
@@ -115,10 +81,22 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
     }
 
     QWidget* filters = buildFilters();
-    grpDataInizio = buildInterval("grpDataInizio", QStringLiteral(" Data inizio intervallo: "), "titGiornoInizio",
-                                  txtGiornoInizio, "titMeseInizio", txtMeseInizio, lblAnnoInizio, "lblAnnoInizio");
-    grpDataFine = buildInterval("grpDataFine", QStringLiteral(" Data fine intervallo: "), "titGiornoFine",
-                                txtGiornoFine, "titMeseFine", txtMeseFine, lblAnnoFine, "lblAnnoFine");
+    grpDataInizio = new DayMonthPicker({"grpDataInizio", "titGiornoInizio", "txtGiornoInizio", "titMeseInizio",
+                                        "txtMeseInizio", "lblAnnoInizio"},
+                                       QStringLiteral(" Data inizio intervallo: "), area);
+    titGiornoInizio = grpDataInizio->dayCaption();
+    txtGiornoInizio = grpDataInizio->day();
+    titMeseInizio = grpDataInizio->monthCaption();
+    txtMeseInizio = grpDataInizio->month();
+    lblAnnoInizio = grpDataInizio->year();
+    grpDataFine = new DayMonthPicker({"grpDataFine", "titGiornoFine", "txtGiornoFine", "titMeseFine", "txtMeseFine",
+                                      "lblAnnoFine"},
+                                     QStringLiteral(" Data fine intervallo: "), area);
+    titGiornoFine = grpDataFine->dayCaption();
+    txtGiornoFine = grpDataFine->day();
+    titMeseFine = grpDataFine->monthCaption();
+    txtMeseFine = grpDataFine->month();
+    lblAnnoFine = grpDataFine->year();
     lblDataInizio = label("lblDataInizio", QString(), area);
     lblDataInizio->setVisible(false);
     lblDataFine = label("lblDataFine", QString(), area);
@@ -203,10 +181,10 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
 
     for (QWidget* w : std::initializer_list<QWidget*>{txtAnno, txtCliente, txtTarga, btnVisualizza})
         w->installEventFilter(this);
-    for (QComboBox* box : pickBoxes()) {
-        box->installEventFilter(this);
-        box->view()->installEventFilter(this);
-    }
+    // Enter in a month box moves on to the next box, or from the last one to the button.
+    connect(grpDataInizio, &DayMonthPicker::monthEntered, this,
+            [this] { txtGiornoFine->setFocus(Qt::TabFocusReason); });
+    connect(grpDataFine, &DayMonthPicker::monthEntered, this, [this] { btnVisualizza->setFocus(Qt::TabFocusReason); });
     connect(txtAnno, &QLineEdit::textChanged, this, &TfrmMenuRiepCosti::txtAnnoChange);
     connect(impCliente, &PictureButton::clicked, this, &TfrmMenuRiepCosti::impClienteClick);
     connect(btnVisualizza, &QPushButton::pressed, this, &TfrmMenuRiepCosti::btnVisualizzaMouseDown);
@@ -257,50 +235,6 @@ QWidget* TfrmMenuRiepCosti::buildFilters()
     return panel;
 }
 
-QGroupBox* TfrmMenuRiepCosti::buildInterval(const char* group, const QString& title, const char* dayCaption,
-                                            QComboBox*& day, const char* monthCaption, QComboBox*& month,
-                                            QLabel*& year, const char* yearLabel)
-{
-    auto* box = new QGroupBox(title, content());
-    box->setObjectName(QLatin1String(group));
-    auto* dayTitle = label(dayCaption, QStringLiteral("Giorno:"), box);
-    day = pickBox(group == QLatin1String("grpDataInizio") ? "txtGiornoInizio" : "txtGiornoFine", dayItems(), 2, box);
-    day->setFixedWidth(68);
-    auto* monthTitle = label(monthCaption, QStringLiteral("Mese:"), box);
-    month = pickBox(group == QLatin1String("grpDataInizio") ? "txtMeseInizio" : "txtMeseFine", kMonths, 9, box);
-    month->setFixedWidth(150);
-    year = label(yearLabel, QStringLiteral("ANNO"), box);
-    year->setMinimumWidth(60);
-    for (QLabel* caption : {dayTitle, monthTitle})
-        caption->setProperty("caption", true);
-
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(4, 4, 4, 0);
-    row->setSpacing(6);
-    row->addWidget(dayTitle);
-    row->addWidget(day);
-    row->addSpacing(8);
-    row->addWidget(monthTitle);
-    row->addWidget(month);
-    row->addSpacing(8);
-    row->addWidget(year);
-    return box;
-}
-
-std::array<QComboBox*, 4> TfrmMenuRiepCosti::pickBoxes() const
-{
-    return {txtGiornoInizio, txtMeseInizio, txtGiornoFine, txtMeseFine};
-}
-
-QWidget* TfrmMenuRiepCosti::nextAfter(QComboBox* box) const
-{
-    const auto boxes = pickBoxes();
-    const auto it = std::find(boxes.begin(), boxes.end(), box);
-    if (it + 1 == boxes.end())
-        return btnVisualizza;
-    return *(it + 1);
-}
-
 // ---------------------------------------------------------------------------
 // Handlers
 
@@ -315,10 +249,8 @@ void TfrmMenuRiepCosti::FormShow()
 {
     txtCliente->clear();
     txtTarga->clear();
-    for (QComboBox* box : pickBoxes()) {
-        box->setCurrentIndex(-1);
-        box->clearEditText();
-    }
+    grpDataInizio->clear();
+    grpDataFine->clear();
     txtAnno->setText(QString::number(env::today().year()).rightJustified(4, QLatin1Char('0')));
     txtAnnoChange();
     lblAttendere->setVisible(false);
@@ -417,17 +349,6 @@ QWidget* TfrmMenuRiepCosti::focusTarget(RequestField field) const
     return nullptr;
 }
 
-void TfrmMenuRiepCosti::pickBoxLeft(QComboBox* box)
-{
-    const bool isDay = box == txtGiornoInizio || box == txtGiornoFine;
-    const QString text = box->currentText();
-    const bool keep = isDay ? isDayText(text) : !monthPiece(text).isEmpty();
-    if (!keep) {
-        box->setCurrentIndex(-1);
-        box->clearEditText();
-    }
-}
-
 bool TfrmMenuRiepCosti::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
@@ -452,45 +373,8 @@ bool TfrmMenuRiepCosti::eventFilter(QObject* watched, QEvent* event)
             btnVisualizza->click();
             return true;
         }
-        const auto boxes = pickBoxes();
-        const auto box = std::find(boxes.begin(), boxes.end(), watched);
-        if (box != boxes.end()) {
-            switch (pickBoxKey(key->key(), key->modifiers() & Qt::AltModifier)) {
-            case PickBoxKey::Pass: return false;
-            case PickBoxKey::Swallow: return true;
-            case PickBoxKey::Clear:
-                (*box)->setCurrentIndex(-1);
-                (*box)->clearEditText();
-                return true;
-            case PickBoxKey::NextField: nextAfter(*box)->setFocus(Qt::TabFocusReason); return true;
-            }
-        }
-        // In an open list with no item chosen, Down goes to the first item
-        // (the list would otherwise start from its first row and skip it).
-        for (QComboBox* pick : pickBoxes()) {
-            QAbstractItemView* list = pick->view();
-            if (watched == list && key->key() == Qt::Key_Down && pick->currentIndex() < 0
-                && !list->selectionModel()->hasSelection()) {
-                list->setCurrentIndex(pick->model()->index(0, 0));
-                return true;
-            }
-        }
     } else if (type == QEvent::KeyRelease && watched == txtCliente) {
         txtClienteKeyUp();
-    } else if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
-        const auto boxes = pickBoxes();
-        const auto box = std::find(boxes.begin(), boxes.end(), watched);
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (box != boxes.end() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (type == QEvent::FocusIn) {
-                // About to take the focus: the list shows no item chosen, the text stays.
-                const QString text = (*box)->currentText();
-                (*box)->setCurrentIndex(-1);
-                (*box)->setEditText(text);
-            } else {
-                pickBoxLeft(*box);
-            }
-        }
     }
     return WorkingWindow::eventFilter(watched, event);
 }

@@ -2,13 +2,11 @@
 #pragma once
 
 #include "shared/WorkingWindow.h"
+#include "summary/DayMonthPicker.h"
 #include "summary/core/SummaryRules.h"
-
-#include <array>
 
 class PictureButton;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,7 +28,7 @@ public:
     QLabel* lblCodFisc;
     QLineEdit* txtTarga; // destination filter
 
-    QGroupBox* grpDataInizio;
+    DayMonthPicker* grpDataInizio;
     QLabel* titGiornoInizio;
     QComboBox* txtGiornoInizio;
     QLabel* titMeseInizio;
@@ -38,7 +36,7 @@ public:
     QLabel* lblAnnoInizio;
     QLabel* lblDataInizio; // hidden: the composed start date
 
-    QGroupBox* grpDataFine;
+    DayMonthPicker* grpDataFine;
     QLabel* titGiornoFine;
     QComboBox* txtGiornoFine;
     QLabel* titMeseFine;
@@ -67,13 +65,6 @@ protected:
 
 private:
     QWidget* buildFilters();
-    QGroupBox* buildInterval(const char* group, const QString& title, const char* dayCaption, QComboBox*& day,
-                             const char* monthCaption, QComboBox*& month, QLabel*& year, const char* yearLabel);
-    // The four day and month boxes, in Enter order, and the control after each.
-    std::array<QComboBox*, 4> pickBoxes() const;
-    QWidget* nextAfter(QComboBox* box) const;
-    // Leaving a day or month box: a text that is not a day (a month) is emptied.
-    void pickBoxLeft(QComboBox* box);
     QWidget* focusTarget(RequestField field) const;
     // Opens the summary of the composed interval; an archive that cannot be
     // read is reported and nothing opens.

@@ -17,6 +17,10 @@ private Q_SLOTS:
     void dayText();
     void pickBoxKeys_data();
     void pickBoxKeys();
+    void pickBoxItems_data();
+    void pickBoxItems();
+    void pickBoxKeeps_data();
+    void pickBoxKeeps();
     void departureInInterval_data();
     void departureInInterval();
     void totals_data();
@@ -136,6 +140,60 @@ void SummaryRulesTest::pickBoxKeys()
     QFETCH(bool, alt);
     QFETCH(PickBoxKey, verdict);
     QCOMPARE(pickBoxKey(key, alt), verdict);
+}
+
+// Each box offers its values in calendar order, and keeps every one of them
+// when left, while the other box empties it.
+void SummaryRulesTest::pickBoxItems_data()
+{
+    QTest::addColumn<PickBox>("box");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("last");
+    QTest::newRow("day") << PickBox::Day << 31 << "01" << "31";
+    QTest::newRow("month") << PickBox::Month << 12 << "Gennaio" << "Dicembre";
+}
+
+void SummaryRulesTest::pickBoxItems()
+{
+    QFETCH(PickBox, box);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, last);
+    const QStringList items = ::pickBoxItems(box);
+    QCOMPARE(items.size(), count);
+    QCOMPARE(items.first(), first);
+    QCOMPARE(items.last(), last);
+    const PickBox other = box == PickBox::Day ? PickBox::Month : PickBox::Day;
+    for (int i = 0; i < items.size(); ++i) {
+        QVERIFY2(::pickBoxKeeps(box, items[i]), qPrintable(items[i]));
+        QVERIFY2(!::pickBoxKeeps(other, items[i]), qPrintable(items[i]));
+        const QString number = box == PickBox::Day ? items[i] : ::monthPiece(items[i]).mid(1, 2);
+        QCOMPARE(number.toInt(), i + 1);
+    }
+}
+
+void SummaryRulesTest::pickBoxKeeps_data()
+{
+    QTest::addColumn<PickBox>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("day, blanks around") << PickBox::Day << " 07 " << true;
+    QTest::newRow("day 32") << PickBox::Day << "32" << false;
+    QTest::newRow("month name in the day box") << PickBox::Day << "Marzo" << false;
+    QTest::newRow("empty day box") << PickBox::Day << "" << false;
+    QTest::newRow("month, any case, blanks") << PickBox::Month << " mARZO " << true;
+    QTest::newRow("month cut short") << PickBox::Month << "Marz" << false;
+    QTest::newRow("day in the month box") << PickBox::Month << "03" << false;
+    QTest::newRow("empty month box") << PickBox::Month << "" << false;
+}
+
+void SummaryRulesTest::pickBoxKeeps()
+{
+    QFETCH(PickBox, box);
+    QFETCH(QString, text);
+    QFETCH(bool, kept);
+    QCOMPARE(::pickBoxKeeps(box, text), kept);
 }
 
 void SummaryRulesTest::departureInInterval_data()

@@ -12,15 +12,21 @@
 #include <algorithm>
 #include <array>
 
+namespace {
+
+// The month names as the month boxes offer them.
+constexpr std::array<const char16_t*, 12> kMonthNames{
+    u"Gennaio", u"Febbraio", u"Marzo",     u"Aprile",  u"Maggio",   u"Giugno",
+    u"Luglio",  u"Agosto",   u"Settembre", u"Ottobre", u"Novembre", u"Dicembre",
+};
+
+} // namespace
+
 QString monthPiece(QStringView monthText)
 {
-    static constexpr std::array<const char16_t*, 12> names{
-        u"gennaio", u"febbraio", u"marzo",     u"aprile",  u"maggio",   u"giugno",
-        u"luglio",  u"agosto",   u"settembre", u"ottobre", u"novembre", u"dicembre",
-    };
     const QString wanted = foldAZLower(fieldtext::trimmed(monthText));
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (wanted == QStringView(names[i]))
+    for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
+        if (wanted == foldAZLower(QString::fromUtf16(kMonthNames[i])))
             return QStringLiteral("/%1/").arg(i + 1, 2, 10, QLatin1Char('0'));
     }
     return QString();
@@ -48,6 +54,24 @@ bool isDayText(QStringView text)
         return false;
     const int n = day.toInt();
     return n >= 1 && n <= 31;
+}
+
+QStringList pickBoxItems(PickBox box)
+{
+    QStringList items;
+    if (box == PickBox::Day) {
+        for (int d = 1; d <= 31; ++d)
+            items << QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+    } else {
+        for (const char16_t* name : kMonthNames)
+            items << QString::fromUtf16(name);
+    }
+    return items;
+}
+
+bool pickBoxKeeps(PickBox box, QStringView text)
+{
+    return box == PickBox::Day ? isDayText(text) : !monthPiece(text).isEmpty();
 }
 
 PickBoxKey pickBoxKey(int qtKey, bool altDown)

@@ -26,6 +26,16 @@ IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const
 // Whether a day box holds exactly one of "01" to "31", once trimmed.
 bool isDayText(QStringView text);
 
+// The two kinds of box the interval is picked with.
+enum class PickBox { Day, Month };
+
+// What a box offers to pick: the days "01" to "31", the months "Gennaio" to "Dicembre".
+QStringList pickBoxItems(PickBox box);
+
+// Whether a box keeps its text when the focus leaves it: a day box a day
+// (isDayText), a month box a month name (monthPiece); any other text is emptied.
+bool pickBoxKeeps(PickBox box, QStringView text);
+
 // What a key press does in one of the four day and month boxes, from which a
 // value can only be picked: Enter moves on, Backspace and Delete empty the
 // box, Left, Right, Tab and the keys that open the drop-down list (F4,
