@@ -138,10 +138,13 @@ protected:
 private:
     enum class Move { First, Previous, Next, Last };
 
+    // Building the window (AutoparcoLayout.cpp).
     void buildToolbar(QWidget* bar);
     QWidget* buildFields(QWidget* parent);
     QWidget* buildPhotoArea(QWidget* parent);
     void watchForQuietHover(QWidget* widget);
+    // The calendar tag of box `index` (record order); null for a box that is not a date.
+    static const char* calendarTag(int index);
 
     void newCard();
     void navigate(Move move);
