@@ -1,0 +1,86 @@
+#include "shared/core/CardRules.h"
+
+#include "shared/core/TextFold.h"
+#include "storage/FieldText.h"
+
+#include <Qt>
+
+#include <algorithm>
+
+namespace cardrules {
+
+MoveOutcome moveOutcome(CardMove move, int current, int count)
+{
+    if (count <= 0)
+        return {0, true, move == CardMove::Next};
+    switch (move) {
+    case CardMove::First:
+        return {1};
+    case CardMove::Last:
+        return {count};
+    case CardMove::Previous:
+        return {current == 0 ? 1 : (current == 1 ? 0 : current - 1)};
+    case CardMove::Next:
+        return {current == 0 ? 1 : (current >= count ? 0 : current + 1)};
+    }
+    return {};
+}
+
+bool goesNowhere(CardMove move, int current)
+{
+    return move == CardMove::Previous && current == 1;
+}
+
+PlateBox plateAfterChange(const QString& text, int caret)
+{
+    const QString plate = normalizePlate(text);
+    if (plate == text)
+        return {text, caret};
+    int leading = 0;
+    while (leading < text.size() && text.at(leading).unicode() <= 0x20)
+        ++leading;
+    return {plate, std::clamp(caret - std::min(leading, caret), 0, int(plate.size()))};
+}
+
+DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys)
+{
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return DateKeyVerdict::Clear;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return DateKeyVerdict::Pass;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return keys.enterMovesOn ? DateKeyVerdict::NextField : DateKeyVerdict::Calendar;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Escape:
+        return keys.caretKeysPass ? DateKeyVerdict::Pass : DateKeyVerdict::Calendar;
+    default:
+        return DateKeyVerdict::Calendar;
+    }
+}
+
+int firstBlank(const QStringList& texts)
+{
+    const auto blank = std::find_if(texts.begin(), texts.end(),
+                                    [](const QString& text) { return fieldtext::trimmed(text).isEmpty(); });
+    return blank == texts.end() ? -1 : int(blank - texts.begin());
+}
+
+} // namespace cardrules

@@ -1,0 +1,69 @@
+#pragma once
+
+// The rules the card windows share (the vehicle card and the trip card, and the
+// cost ledger's entry panel where it has boxes of the same kinds): moving through
+// the archive, the plate box, the date boxes and the boxes a save requires.
+
+#include <QString>
+#include <QStringList>
+
+namespace cardrules {
+
+// The four navigation commands of a card.
+enum class CardMove { First, Previous, Next, Last };
+
+// What a navigation command does, from the position of the card on screen
+// (`current`, 0 for a new card) and the number of records in the archive.
+struct MoveOutcome {
+    int target = 0;             // the position to show; 0: the card on screen stays as it is
+    bool emptyArchive = false;  // there is nothing to show, and the user is told so
+    bool clearPosition = false; // the card on screen becomes a new card (Next on an empty archive)
+
+    friend bool operator==(const MoveOutcome&, const MoveOutcome&) = default;
+};
+
+// First and Last go to the first and last record; Previous and Next go one
+// record back and on, from a new card both to the first record; Previous on
+// the first record and Next on the last (or past it) leave the card alone. An
+// empty archive shows nothing, and Next then leaves a new card on screen.
+MoveOutcome moveOutcome(CardMove move, int current, int count);
+
+// True when `move` from `current` goes nowhere whatever the archive holds:
+// Previous on the first record. A card may settle it without opening the archive.
+bool goesNowhere(CardMove move, int current);
+
+// The plate box after a change: its text as normalizePlate makes it, and the
+// caret where it stood less the blanks taken from the front, within the text.
+struct PlateBox {
+    QString text;
+    int caret = 0;
+
+    friend bool operator==(const PlateBox&, const PlateBox&) = default;
+};
+PlateBox plateAfterChange(const QString& text, int caret);
+
+// What a key press does in a date box. The box is read-only: its date comes
+// from the calendar, and typing anything asks the calendar for one.
+enum class DateKeyVerdict {
+    Pass,      // the box takes the key as usual (focus and caret moves, modifiers)
+    Clear,     // Backspace and Delete empty the box
+    NextField, // Enter: the focus moves to the card's next box
+    Calendar,  // any other key opens the calendar
+};
+
+// How the date boxes of a card treat the keys that are neither typing nor clearing.
+struct DateBoxKeys {
+    bool caretKeysPass = false; // arrows, Home, End, Page Up, Page Down and Escape pass (otherwise: calendar)
+    bool enterMovesOn = false;  // Enter moves to the next box (otherwise: calendar)
+};
+
+// Tab, Shift+Tab and the modifiers and lock keys pressed on their own always
+// pass (so that Shift+Tab can be typed); Backspace and Delete clear; the rest
+// follows `keys`. `qtKey` is a Qt::Key value.
+DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys);
+
+// The index of the first of `texts` that is blank once trimmed (the boxes a
+// save requires, in the order they are checked); -1 when none is.
+int firstBlank(const QStringList& texts);
+
+} // namespace cardrules
