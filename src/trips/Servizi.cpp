@@ -5,16 +5,16 @@
 #include "shared/Guida.h"
 #include "shared/Istruzioni.h"
 #include "shared/AllegaCartella.h"
+#include "shared/CardFields.h"
 #include "shared/core/Amounts.h"
 #include "shared/Calendario.h"
 #include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
-#include "shared/core/TextFold.h"
+#include "shared/StatusHints.h"
 #include "platform/UiPort.h"
 #include "storage/FieldText.h"
-#include "storage/RecordArchive.h"
 #include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
 #include "trips/core/TripFields.h"
@@ -35,19 +35,19 @@ using namespace servizi;
 
 namespace {
 
-const QString kEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString kInCorsoYes = QStringLiteral("Sì");
 const QString kInCorsoNo = QStringLiteral("No");
 
+// The date boxes: only focus moves and modifiers pass; Enter asks the calendar too.
+constexpr cardrules::DateBoxKeys kDateKeys{false, false};
+
 // Required on saving, in the order they are checked.
-const struct {
-    F field;
-    const char* warning;
-} kRequired[] = {
-    {F::DataPartenza, "Attenzione: per salvare la scheda è necessario indicare la data di partenza."},
-    {F::Veicolo, "Attenzione: per salvare la scheda è necessario indicare la marca e il modello di veicolo."},
-    {F::Luogo, "Attenzione: per salvare la scheda è necessario indicare il luogo di destinazione."},
-    {F::Targa, "Attenzione: per salvare la scheda è necessario indicare la targa del veicolo."},
+const RequiredBox<TfrmServizi> kRequired[] = {
+    {&TfrmServizi::txtDataPartenza, "Attenzione: per salvare la scheda è necessario indicare la data di partenza."},
+    {&TfrmServizi::txtVeicolo,
+     "Attenzione: per salvare la scheda è necessario indicare la marca e il modello di veicolo."},
+    {&TfrmServizi::txtLuogo, "Attenzione: per salvare la scheda è necessario indicare il luogo di destinazione."},
+    {&TfrmServizi::txtTarga, "Attenzione: per salvare la scheda è necessario indicare la targa del veicolo."},
 };
 
 bool isEnter(int key)
@@ -55,35 +55,13 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-// Keys that never reach a date box's rule: moving the focus with Tab, and
-// modifiers pressed on their own (so that Shift+Tab can be typed).
-bool passesDateBox(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString trimmedText(const QLineEdit* box)
-{
-    return fieldtext::trimmed(box->text());
-}
-
 } // namespace
 
 TfrmServizi::TfrmServizi(QWidget* parent)
-    : WorkingWindow(QStringLiteral("TfrmServizi"), QStringLiteral(" Rotamondo - Registro Viaggi"), parent)
+    : WorkingWindow(QStringLiteral("TfrmServizi"), QStringLiteral(" Rotamondo - Registro Viaggi"), parent),
+      hints_(new StatusHints(this)),
+      archive_(this, QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length, MessageKind::Error,
+               CardArchive::NowhereMove::DoesNothing)
 {
     buildControls();
     connectHandlers();
@@ -97,26 +75,8 @@ void TfrmServizi::connectHandlers()
     connect(txtTarga, &QLineEdit::textChanged, this, &TfrmServizi::txtTargaChange);
 }
 
-// ---------------------------------------------------------------------------
-// Status line
-
-void TfrmServizi::setHint(QWidget* control, const QString& hint)
-{
-    control->setProperty("hint", hint);
-    control->installEventFilter(this);
-}
-
-// Moving the mouse over `area` itself (not over one of its controls) empties the status line.
-void TfrmServizi::clearsHint(QWidget* area)
-{
-    area->setMouseTracking(true);
-    area->setProperty("clearsHint", true);
-    area->installEventFilter(this);
-}
-
 bool TfrmServizi::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* widget = qobject_cast<QWidget*>(watched);
     switch (event->type()) {
     case QEvent::KeyPress:
         if (auto* field = qobject_cast<QLineEdit*>(watched)) {
@@ -133,19 +93,6 @@ bool TfrmServizi::eventFilter(QObject* watched, QEvent* event)
             boxLeft(static_cast<F>(it - boxes_.begin()));
         break;
     }
-    case QEvent::Enter:
-        if (widget && widget->property("hint").isValid())
-            panInfo->setText(widget->property("hint").toString());
-        break;
-    case QEvent::MouseMove:
-        if (widget && widget->property("clearsHint").toBool()) {
-            // A move over a control without tracking reaches its parent too:
-            // only an area actually under the mouse empties the line.
-            QWidget* under = widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-            if (!under || under->property("clearsHint").toBool())
-                panInfo->clear();
-        }
-        break;
     case QEvent::MouseButtonRelease:
         if (watched == titInfo && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             icoInfoClick();
@@ -165,13 +112,16 @@ bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
 {
     const BoxKind kind = boxKind(f);
     if (kind == BoxKind::Date) {
-        if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) {
+        switch (cardrules::dateBoxKey(key->key(), kDateKeys)) {
+        case cardrules::DateKeyVerdict::Pass:
+            return false;
+        case cardrules::DateKeyVerdict::Clear:
             field->clear();
             return true;
+        case cardrules::DateKeyVerdict::NextField: // Enter asks the calendar here: not given by kDateKeys
+        case cardrules::DateKeyVerdict::Calendar:
+            break;
         }
-        if (passesDateBox(key->key()))
-            return false;
-        // Every other key, Enter included, asks the calendar for a date.
         openCalendar(this, calendarTag(f));
         return true;
     }
@@ -216,17 +166,7 @@ void TfrmServizi::boxLeft(F f)
 
 void TfrmServizi::txtTargaChange()
 {
-    const QString text = txtTarga->text();
-    const QString plate = normalizePlate(text);
-    if (plate == text)
-        return;
-    // Keep the caret where it was, less the blanks taken from the front.
-    int leading = 0;
-    while (leading < text.size() && text[leading].unicode() <= 0x20)
-        ++leading;
-    const int caret = txtTarga->cursorPosition();
-    txtTarga->setText(plate);
-    txtTarga->setCursorPosition(std::clamp(caret - std::min(caret, leading), 0, int(plate.size())));
+    keepPlateForm(txtTarga);
 }
 
 // ---------------------------------------------------------------------------
@@ -312,27 +252,14 @@ void TfrmServizi::cmdSalvaClick()
     // A number that cannot be read, or a total the record cannot hold, stops the save.
     if (!calculateRefuellingTotals() || !calculateDistanceDriven())
         return;
-    for (const auto& required : kRequired) {
-        if (trimmedText(box(required.field)).isEmpty()) {
-            ui::warning(this, QString::fromUtf8(required.warning));
-            box(required.field)->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-
-    const QByteArray bytes = cardRecord().encode();
-    const QString stored = fieldtext::trimmed(lblPosizione->text());
-    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
-    ArchiveError error = archive.open();
-    int position = stored.toInt();
-    if (error.ok())
-        error = stored.isEmpty() ? archive.append(bytes, position) : archive.write(position, bytes);
-    archive.close();
-    if (error.failed()) {
-        reportArchiveError();
+    if (!requireFilled(this, kRequired))
         return;
-    }
-    lblPosizione->setText(QString::number(position));
+
+    const QString stored = fieldtext::trimmed(lblPosizione->text());
+    const std::optional<int> position = archive_.store(stored, cardRecord().encode());
+    if (!position)
+        return;
+    lblPosizione->setText(QString::number(*position));
     ui::information(this, stored.isEmpty()
                               ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
                               : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
@@ -341,92 +268,30 @@ void TfrmServizi::cmdSalvaClick()
 // ---------------------------------------------------------------------------
 // Navigation
 
-void TfrmServizi::reportArchiveError()
+void TfrmServizi::navigate(cardrules::CardMove move)
 {
-    ui::error(this, ArchiveError::message());
-}
-
-void TfrmServizi::reportEmptyArchive()
-{
-    ui::information(this, kEmptyArchive);
-}
-
-int TfrmServizi::storedCount()
-{
-    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
-    int n = 0;
-    ArchiveError error = archive.open();
-    if (error.ok())
-        error = archive.count(n);
-    archive.close();
-    if (error.failed()) {
-        reportArchiveError();
-        return -1;
-    }
-    return n;
-}
-
-void TfrmServizi::showStored(int position)
-{
-    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
-    QByteArray bytes;
-    ArchiveError error = archive.open();
-    if (error.ok())
-        error = archive.read(position, bytes);
-    archive.close();
-    if (error.failed()) {
-        reportArchiveError();
-        return;
-    }
-    loadRecord(TSchedaViaggio::decode(bytes), position);
+    if (const std::optional<CardArchive::Stored> shown = archive_.move(move, lblPosizione))
+        loadRecord(TSchedaViaggio::decode(shown->bytes), shown->position);
 }
 
 void TfrmServizi::cmdPrimoClick()
 {
-    const int n = storedCount();
-    if (n == 0)
-        reportEmptyArchive();
-    else if (n > 0)
-        showStored(1);
-}
-
-void TfrmServizi::cmdUltimoClick()
-{
-    const int n = storedCount();
-    if (n == 0)
-        reportEmptyArchive();
-    else if (n > 0)
-        showStored(n);
-}
-
-void TfrmServizi::cmdAvantiClick()
-{
-    const int p = fieldtext::trimmed(lblPosizione->text()).toInt();
-    const int n = storedCount();
-    if (n < 0)
-        return;
-    if (n == 0) {
-        lblPosizione->clear();
-        reportEmptyArchive();
-    } else if (p < n) {
-        showStored(p + 1);
-    }
+    navigate(cardrules::CardMove::First);
 }
 
 void TfrmServizi::cmdIndietroClick()
 {
-    const QString shown = fieldtext::trimmed(lblPosizione->text());
-    if (shown == QLatin1String("1"))
-        return;
-    const int n = storedCount();
-    if (n < 0)
-        return;
-    if (n == 0) {
-        reportEmptyArchive();
-        return;
-    }
-    const int p = shown.toInt();
-    showStored(p >= 3 ? p - 1 : 1);
+    navigate(cardrules::CardMove::Previous);
+}
+
+void TfrmServizi::cmdAvantiClick()
+{
+    navigate(cardrules::CardMove::Next);
+}
+
+void TfrmServizi::cmdUltimoClick()
+{
+    navigate(cardrules::CardMove::Last);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // Servizi: the trip card (TfrmServizi), working area 3.
 #pragma once
 
+#include "shared/CardArchive.h"
 #include "shared/WorkingWindow.h"
 #include "storage/TSchedaViaggio.h"
 #include "trips/core/TripRules.h"
@@ -14,6 +15,7 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class StatusHints;
 
 // The trip card: working area 3. One trip at a time of Registro_Viaggi.pro,
 // held in the controls; lblPosizione tells its position (empty for a new card).
@@ -150,8 +152,6 @@ private:
     QFrame* buildRefuellingSection();
     QFrame* buildDistanceSection();
     QLineEdit* makeBox(TSchedaViaggio::Field field, QWidget* parent);
-    void setHint(QWidget* control, const QString& hint);
-    void clearsHint(QWidget* area);
     void connectHandlers();
 
     bool boxKeyPress(QLineEdit* box, TSchedaViaggio::Field field, const QKeyEvent* key);
@@ -164,13 +164,11 @@ private:
     bool reportProblem(const TripProblem& problem);
     void txtTargaChange();
 
-    // Opens the archive, reads record `position` and loads it; reports a failure.
-    void showStored(int position);
-    // The number of records, or -1 after reporting a failure.
-    int storedCount();
-    void reportArchiveError();
-    void reportEmptyArchive();
+    // Shows the record a navigation command leads to, if any.
+    void navigate(cardrules::CardMove move);
 
     std::array<QLineEdit*, TSchedaViaggio::TextFieldCount> boxes_{};
     std::array<QLabel*, 6> attachments_{}; // File01, File02, File03, Desc01, Desc02, Desc03
+    StatusHints* hints_;
+    CardArchive archive_;
 };

@@ -7,6 +7,7 @@
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
+#include "shared/StatusHints.h"
 #include "trips/core/TripFields.h"
 
 #include <QCheckBox>
@@ -141,7 +142,7 @@ QGroupBox* section(const char* name, const QString& title, QWidget* parent)
 void TfrmServizi::buildControls()
 {
     createPictureCommands(this, content(), kCommands,
-                          [this](PictureButton* button, const QString& hint) { setHint(button, hint); });
+                          [this](PictureButton* button, const QString& hint) { hints_->setHint(button, hint); });
     for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
         this->*kBoxMembers[i] = boxes_[static_cast<std::size_t>(i)] = makeBox(static_cast<F>(i), content());
     for (int i = 0; i < 6; ++i) {
@@ -161,6 +162,7 @@ void TfrmServizi::buildControls()
     panInfo = new QLabel(QStringLiteral("Pronto per archiviare una nuova scheda..."), content());
     panInfo->setObjectName(QStringLiteral("panInfo"));
     panInfo->setFixedHeight(26);
+    hints_->setStatusLine(panInfo);
 
     QWidget* toolbar = buildToolbar();
     auto* bottom = new QHBoxLayout;
@@ -206,9 +208,9 @@ void TfrmServizi::buildControls()
         "#chkInCorso { color: #7b3f00; font-weight: bold; }"
         "#btnCalcolaRif, #btnCalcolaKm { font-weight: bold; padding: 4px 14px; }"));
 
-    clearsHint(this);
-    clearsHint(content());
-    clearsHint(toolbar);
+    hints_->clearsHint(this);
+    hints_->clearsHint(content());
+    hints_->clearsHint(toolbar);
 }
 
 QWidget* TfrmServizi::buildToolbar()
@@ -269,7 +271,7 @@ QLineEdit* TfrmServizi::makeBox(F field, QWidget* parent)
     if (kind == BoxKind::Date) {
         box->setReadOnly(true);
         box->setContextMenuPolicy(Qt::NoContextMenu);
-        setHint(box, QString::fromUtf8(kDateHint));
+        hints_->setHint(box, QString::fromUtf8(kDateHint));
     }
     box->installEventFilter(this);
     return box;
@@ -318,7 +320,7 @@ QFrame* TfrmServizi::buildTripSection()
             }
             lines->addLayout(line);
         }
-        clearsHint(panel);
+        hints_->clearsHint(panel);
     };
 
     auto* trip = section("panViaggio", QStringLiteral("Dati del viaggio"), wrapper);
@@ -327,7 +329,7 @@ QFrame* TfrmServizi::buildTripSection()
     fillRows(people, kPeopleRows);
     stack->addWidget(trip);
     stack->addWidget(people);
-    clearsHint(wrapper);
+    hints_->clearsHint(wrapper);
     return wrapper;
 }
 
@@ -347,7 +349,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
     titInfo->setCursor(Qt::PointingHandCursor);
     titInfo->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     titInfo->installEventFilter(this);
-    setHint(titInfo, icoInfo->toolTip()); // the instructions hint with its keys
+    hints_->setHint(titInfo, icoInfo->toolTip()); // the instructions hint with its keys
     titInfo->setToolTip(icoInfo->toolTip());
 
     auto* top = new QHBoxLayout;
@@ -362,7 +364,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
     grid->setVerticalSpacing(8);
     for (int c = 0; c < kRefuellingColumns; ++c) {
         QLabel* header = columnHeader(QString::fromUtf8(kRefuellingHeaders[c]), panel);
-        clearsHint(header);
+        hints_->clearsHint(header);
         grid->addWidget(header, 0, c);
         if (kRefuellingWidths[c] > 0)
             grid->setColumnMinimumWidth(c, kRefuellingWidths[c]);
@@ -386,7 +388,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
         hintWithShortcut(QStringLiteral("Calcola il totale dei litri di carburante e l'importo complessivo pagato "
                                         "per i rifornimenti effettuati."),
                          btnCalcolaRif->shortcut()));
-    setHint(btnCalcolaRif, btnCalcolaRif->toolTip());
+    hints_->setHint(btnCalcolaRif, btnCalcolaRif->toolTip());
     txtLitriTot->setParent(panel);
     txtLitriTot->setFixedWidth(kRefuellingWidths[3]);
     txtImportoTot->setParent(panel);
@@ -401,7 +403,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
     column->addLayout(top);
     column->addLayout(grid);
     column->addStretch(1);
-    clearsHint(panel);
+    hints_->clearsHint(panel);
     return panel;
 }
 
@@ -436,35 +438,36 @@ QFrame* TfrmServizi::buildDistanceSection()
     btnCalcolaKm->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     btnCalcolaKm->setToolTip(
         hintWithShortcut(QStringLiteral("Calcola il totale dei chilometri percorsi."), btnCalcolaKm->shortcut()));
-    setHint(btnCalcolaKm, btnCalcolaKm->toolTip());
+    hints_->setHint(btnCalcolaKm, btnCalcolaKm->toolTip());
     int r = 0;
     for (const auto& row : rows) {
         if (row.field == txtKmPercorsi)
             grid->addWidget(btnCalcolaKm, r++, 1, Qt::AlignRight);
         QLabel* header = columnHeader(QString::fromUtf8(row.header), km);
-        clearsHint(header);
+        hints_->clearsHint(header);
         row.field->setParent(km);
         row.field->setFixedWidth(130);
         grid->addWidget(header, r, 0);
         grid->addWidget(row.field, r++, 1);
     }
-    clearsHint(km);
+    hints_->clearsHint(km);
 
     auto* progress = new QFrame(column);
     progress->setObjectName(QStringLiteral("panInCorso"));
     chkInCorso = new QCheckBox(QStringLiteral("Viaggio in corso"), progress);
     chkInCorso->setObjectName(QStringLiteral("chkInCorso"));
     chkInCorso->setCursor(Qt::PointingHandCursor);
-    setHint(chkInCorso, QStringLiteral("Spunta questa casella per annotare che il viaggio non è ancora terminato."));
+    hints_->setHint(chkInCorso,
+                    QStringLiteral("Spunta questa casella per annotare che il viaggio non è ancora terminato."));
     auto* progressRow = new QHBoxLayout(progress);
     progressRow->setContentsMargins(14, 10, 14, 10);
     progressRow->addWidget(chkInCorso);
     progressRow->addStretch(1);
-    clearsHint(progress);
+    hints_->clearsHint(progress);
 
     stack->addWidget(heading);
     stack->addWidget(km, 1);
     stack->addWidget(progress);
-    clearsHint(column);
+    hints_->clearsHint(column);
     return column;
 }

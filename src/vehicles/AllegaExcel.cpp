@@ -3,6 +3,7 @@
 #include "vehicles/AllegaExcel.h"
 
 #include "shared/WindowRegistry.h"
+#include "shared/CardFields.h"
 #include "shared/core/Amounts.h"
 #include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
@@ -12,7 +13,6 @@
 #include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
 #include "storage/FieldText.h"
-#include "storage/RecordArchive.h"
 #include "storage/TVoceCosto.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/core/CostLedgerRules.h"
@@ -51,6 +51,17 @@ bool isEnter(const QKeyEvent* key)
     return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
 }
 
+// The boxes a save requires, in the order they are checked.
+const RequiredBox<TfrmAllegaExcel> kRequired[] = {
+    {&TfrmAllegaExcel::txtData,
+     "Attenzione: per salvare la scheda è necessario indicare la data del costo sostenuto."},
+    {&TfrmAllegaExcel::txtCausale, "Attenzione: per salvare la scheda è necessario indicare la causale del costo."},
+    {&TfrmAllegaExcel::txtPagatore, "Attenzione: per salvare la scheda è necessario indicare il nome del pagatore."},
+    {&TfrmAllegaExcel::txtBeneficiario,
+     "Attenzione: per salvare la scheda è necessario indicare il nome del beneficiario."},
+    {&TfrmAllegaExcel::txtImporto, "Attenzione: per salvare la scheda è necessario indicare l'importo pagato."},
+};
+
 QString cardText(QLineEdit* TfrmAutoparco::*box)
 {
     auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
@@ -66,7 +77,8 @@ TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent)
                                 "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
                                 " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a7bdc, stop:1 #1a4285); }"
                                 "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
-                                "QLabel#lblIstruzioni { color: #1f4e9c; }"))
+                                "QLabel#lblIstruzioni { color: #1f4e9c; }")),
+      archive_(this, [this] { return lblFile->text(); }, C::Length, MessageKind::Warning)
 {
     panContainer = buildListPanel();
     panCosti = buildEntryPanel();
@@ -365,40 +377,25 @@ void TfrmAllegaExcel::btnModificaClick()
         return;
     }
     // The cost the entry was built from, whatever other costs read the same.
-    const ArchiveError error = applyRecordAt(
-        lblFile->text(), C::Length, lstRecords->selectedPosition(), [this](const char* raw, int position) {
-            const TVoceCosto record = TVoceCosto::decode(raw);
-            txtData->setText(fieldtext::trimmed(record[C::Data]));
-            txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
-            txtPagatore->setText(fieldtext::trimmed(record[C::Pagatore]));
-            txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
-            txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
-            lblPosizione->setText(QString::number(position));
-        });
-    if (error.failed()) {
+    // A cost that cannot be read closes the ledger without a word.
+    const std::optional<CardArchive::Stored> stored = archive_.readQuietly(lstRecords->selectedPosition());
+    if (!stored) {
         close();
         return;
     }
+    const TVoceCosto record = TVoceCosto::decode(stored->bytes);
+    txtData->setText(fieldtext::trimmed(record[C::Data]));
+    txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
+    txtPagatore->setText(fieldtext::trimmed(record[C::Pagatore]));
+    txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
+    txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
+    lblPosizione->setText(QString::number(stored->position));
     showEntryPanel();
-}
-
-bool TfrmAllegaExcel::isBlank(QLineEdit* field, const QString& warning)
-{
-    if (!fieldtext::trimmed(field->text()).isEmpty())
-        return false;
-    ui::warning(this, warning);
-    field->setFocus(Qt::OtherFocusReason);
-    return true;
 }
 
 void TfrmAllegaExcel::btnSalvaClick()
 {
-    const QString need = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare ");
-    if (isBlank(txtData, need + QStringLiteral("la data del costo sostenuto."))
-        || isBlank(txtCausale, need + QStringLiteral("la causale del costo."))
-        || isBlank(txtPagatore, need + QStringLiteral("il nome del pagatore."))
-        || isBlank(txtBeneficiario, need + QStringLiteral("il nome del beneficiario."))
-        || isBlank(txtImporto, need + QStringLiteral("l'importo pagato.")))
+    if (!requireFilled(this, kRequired))
         return;
     // A pasted amount that is not a number would be stored and never add up.
     bool readable = false;
@@ -418,19 +415,11 @@ void TfrmAllegaExcel::btnSalvaClick()
     record[C::Importo] = txtImporto->text();
 
     // A stored cost is rewritten in place; a new one goes after the last.
-    const QString stored = fieldtext::trimmed(lblPosizione->text());
-    const bool isNew = stored.isEmpty();
-    int position = isNew ? 0 : stored.toInt();
-    RecordArchive archive(lblFile->text(), C::Length);
-    ArchiveError error = archive.open();
-    if (error.ok())
-        error = isNew ? archive.append(record.encode(), position) : archive.write(position, record.encode());
-    archive.close();
-    if (error.failed()) {
-        ui::warning(this, ArchiveError::message());
+    const bool isNew = fieldtext::trimmed(lblPosizione->text()).isEmpty();
+    const std::optional<int> position = archive_.store(lblPosizione->text(), record.encode());
+    if (!position)
         return;
-    }
-    lblPosizione->setText(QString::number(position));
+    lblPosizione->setText(QString::number(*position));
     ui::information(this, isNew ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
                                 : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
 }

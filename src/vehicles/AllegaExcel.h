@@ -1,6 +1,7 @@
 // AllegaExcel: the cost ledger of a vehicle (TfrmAllegaExcel).
 #pragma once
 
+#include "shared/CardArchive.h"
 #include "shared/ListDialog.h"
 
 class PictureButton;
@@ -65,11 +66,11 @@ private:
     QWidget* buildListPanel();
     QWidget* buildEntryPanel();
     void showEntryPanel();
-    // Warns and moves the focus to `field` when it is blank.
-    bool isBlank(QLineEdit* field, const QString& warning);
     static TfrmAutoparco* card();
 
     QStackedLayout* panels_ = nullptr;
+    // The vehicle's cost file (lblFile); a failure to store a cost is a warning.
+    CardArchive archive_;
 };
 
 // Opens the cost ledger of the card on screen over `owner`: creates it, shows

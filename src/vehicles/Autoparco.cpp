@@ -4,11 +4,11 @@
 
 #include "shared/Guida.h"
 #include "shared/AllegaCartella.h"
+#include "shared/CardFields.h"
 #include "shared/Calendario.h"
 #include "shared/core/TextFold.h"
 #include "platform/UiPort.h"
 #include "storage/FieldText.h"
-#include "storage/RecordArchive.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/AnteprimaAutomezzo.h"
 #include "vehicles/ExpAutoparco.h"
@@ -19,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -28,41 +27,24 @@ using F = TSchedaVeicolo::Field;
 
 namespace {
 
-const QString kEmptyArchive = QStringLiteral("L'archivio non contiene nessuna scheda.");
+// The date boxes: the caret keys and Escape pass, Enter moves on to the next box.
+constexpr cardrules::DateBoxKeys kDateKeys{true, true};
 
-QString trimmedText(const QLineEdit* box)
-{
-    return fieldtext::trimmed(box->text());
-}
-
-// Keys that leave a date box alone: focus moves, caret moves and modifiers
-// pressed on their own (so that Shift+Tab can be typed).
-bool isQuietDateKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
-}
+// The boxes a save requires, and those the cost ledger requires, in the order they are checked.
+const RequiredBox<TfrmAutoparco> kRequiredToSave[] = {
+    {&TfrmAutoparco::txtTipo, "Attenzione: per salvare la scheda è necessario indicare il tipo di veicolo."},
+    {&TfrmAutoparco::txtMarca, "Attenzione: per salvare la scheda è necessario indicare la marca del veicolo."},
+    {&TfrmAutoparco::txtModello, "Attenzione: per salvare la scheda è necessario indicare il modello del veicolo."},
+    {&TfrmAutoparco::txtTarga, "Attenzione: per salvare la scheda è necessario indicare la targa del veicolo."},
+};
+const RequiredBox<TfrmAutoparco> kRequiredForCosts[] = {
+    {&TfrmAutoparco::txtMarca,
+     "Attenzione: per accedere alla gestione dei costi è necessario indicare la marca del veicolo."},
+    {&TfrmAutoparco::txtModello,
+     "Attenzione: per accedere alla gestione dei costi è necessario indicare il modello del veicolo."},
+    {&TfrmAutoparco::txtTarga,
+     "Attenzione: per accedere alla gestione dei costi è necessario indicare la targa del veicolo."},
+};
 
 } // namespace
 
@@ -79,13 +61,6 @@ bool TfrmAutoparco::eventFilter(QObject* watched, QEvent* event)
                 return true;
             return txtKeyDown(field, key);
         }
-    } else if (event->type() == QEvent::MouseMove && watched->property("quietHover").toBool()) {
-        // A move that a child lets through to its panel counts only when
-        // the child under the mouse is quiet too (a caption, not a box).
-        auto* widget = static_cast<QWidget*>(watched);
-        QWidget* under = widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint());
-        if (!under || under->property("quietHover").toBool())
-            panInfo->clear();
     }
     return WorkingWindow::eventFilter(watched, event);
 }
@@ -172,46 +147,18 @@ void TfrmAutoparco::cmdDuplicaClick()
                                          "Al termine premere Salva per inserire la scheda in archivio."));
 }
 
-bool TfrmAutoparco::requireText(QLineEdit* field, const QString& warning)
-{
-    if (!trimmedText(field).isEmpty())
-        return true;
-    ui::warning(this, warning);
-    field->setFocus();
-    return false;
-}
-
 void TfrmAutoparco::cmdSalvaClick()
 {
     if (QWidget* editing = focusWidget())
         editing->clearFocus();
-    const QString need = QStringLiteral("Attenzione: per salvare la scheda è necessario indicare ");
-    if (!requireText(txtTipo, need + QStringLiteral("il tipo di veicolo."))
-        || !requireText(txtMarca, need + QStringLiteral("la marca del veicolo."))
-        || !requireText(txtModello, need + QStringLiteral("il modello del veicolo."))
-        || !requireText(txtTarga, need + QStringLiteral("la targa del veicolo.")))
+    if (!requireFilled(this, kRequiredToSave))
         return;
 
-    RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
-    if (archive.open().failed()) {
-        ui::error(this, ArchiveError::message());
-        return;
-    }
-    const QByteArray record = cardRecord().encode();
     const QString stored = fieldtext::trimmed(lblPosizione->text());
-    int position = 0;
-    if (!stored.isEmpty()) {
-        position = stored.toInt();
-        if (archive.write(position, record).failed()) {
-            ui::error(this, ArchiveError::message());
-            return;
-        }
-    } else if (archive.append(record, position).failed()) {
-        ui::error(this, ArchiveError::message());
+    const std::optional<int> position = archive_.store(stored, cardRecord().encode());
+    if (!position)
         return;
-    }
-    lblPosizione->setText(QString::number(position));
-    archive.close();
+    lblPosizione->setText(QString::number(*position));
     // A photo that could not be stored is reported instead of the success.
     if (!storePhoto())
         return;
@@ -271,44 +218,15 @@ void TfrmAutoparco::cmdEsciClick()
 // ---------------------------------------------------------------------------
 // Navigation
 
-void TfrmAutoparco::cmdPrimoClick() { navigate(Move::First); }
-void TfrmAutoparco::cmdIndietroClick() { navigate(Move::Previous); }
-void TfrmAutoparco::cmdAvantiClick() { navigate(Move::Next); }
-void TfrmAutoparco::cmdUltimoClick() { navigate(Move::Last); }
+void TfrmAutoparco::cmdPrimoClick() { navigate(cardrules::CardMove::First); }
+void TfrmAutoparco::cmdIndietroClick() { navigate(cardrules::CardMove::Previous); }
+void TfrmAutoparco::cmdAvantiClick() { navigate(cardrules::CardMove::Next); }
+void TfrmAutoparco::cmdUltimoClick() { navigate(cardrules::CardMove::Last); }
 
-void TfrmAutoparco::navigate(Move move)
+void TfrmAutoparco::navigate(cardrules::CardMove move)
 {
-    RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
-    int n = 0;
-    if (archive.open().failed() || archive.count(n).failed()) {
-        ui::error(this, ArchiveError::message());
-        return;
-    }
-    if (n == 0) {
-        if (move == Move::Next)
-            lblPosizione->clear();
-        archive.close();
-        ui::information(this, kEmptyArchive);
-        return;
-    }
-    // The card on screen: 0 when it is new.
-    const int c = fieldtext::trimmed(lblPosizione->text()).toInt();
-    int target = 0; // 0: nothing happens
-    switch (move) {
-    case Move::First: target = 1; break;
-    case Move::Last: target = n; break;
-    case Move::Previous: target = c == 0 ? 1 : (c == 1 ? 0 : c - 1); break;
-    case Move::Next: target = c == 0 ? 1 : (c >= n ? 0 : c + 1); break;
-    }
-    if (target == 0)
-        return;
-    QByteArray raw;
-    if (archive.read(target, raw).failed()) {
-        ui::error(this, ArchiveError::message());
-        return;
-    }
-    archive.close();
-    loadRecord(TSchedaVeicolo::decode(raw), target);
+    if (const std::optional<CardArchive::Stored> shown = archive_.move(move, lblPosizione))
+        loadRecord(TSchedaVeicolo::decode(shown->bytes), shown->position);
 }
 
 // ---------------------------------------------------------------------------
@@ -321,10 +239,7 @@ void TfrmAutoparco::btnCostiClick()
                                          "del veicolo è stata salvata in archivio."));
         return;
     }
-    const QString need = QStringLiteral("Attenzione: per accedere alla gestione dei costi è necessario indicare ");
-    if (!requireText(txtMarca, need + QStringLiteral("la marca del veicolo."))
-        || !requireText(txtModello, need + QStringLiteral("il modello del veicolo."))
-        || !requireText(txtTarga, need + QStringLiteral("la targa del veicolo.")))
+    if (!requireFilled(this, kRequiredForCosts))
         return;
     openCostLedger();
 }
@@ -353,19 +268,17 @@ bool TfrmAutoparco::txtKeyDown(QLineEdit* field, QKeyEvent* key)
 
 bool TfrmAutoparco::txtDataKeyDown(QLineEdit* field, QKeyEvent* key)
 {
-    switch (key->key()) {
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
+    switch (cardrules::dateBoxKey(key->key(), kDateKeys)) {
+    case cardrules::DateKeyVerdict::Pass:
+        return false;
+    case cardrules::DateKeyVerdict::Clear:
         field->clear();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case cardrules::DateKeyVerdict::NextField:
         return txtKeyDown(field, key);
-    default:
+    case cardrules::DateKeyVerdict::Calendar:
         break;
     }
-    if (isQuietDateKey(key->key()))
-        return false;
     openCalendar(this, QLatin1String(calendarTag(boxIndex(field))));
     return true;
 }
@@ -378,14 +291,5 @@ bool TfrmAutoparco::txtTargaKeyDown(QKeyEvent* key)
 
 void TfrmAutoparco::txtTargaChange()
 {
-    const QString text = txtTarga->text();
-    const QString plate = normalizePlate(text);
-    if (plate == text)
-        return;
-    int leading = 0;
-    while (leading < text.size() && text.at(leading).unicode() <= 0x20)
-        ++leading;
-    const int cursor = txtTarga->cursorPosition();
-    txtTarga->setText(plate);
-    txtTarga->setCursorPosition(std::clamp(cursor - std::min(leading, cursor), 0, int(plate.size())));
+    keepPlateForm(txtTarga);
 }

@@ -1,6 +1,7 @@
 // Autoparco: the vehicle card (TfrmAutoparco), working area 1.
 #pragma once
 
+#include "shared/CardArchive.h"
 #include "shared/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/core/PhotoRules.h"
@@ -13,6 +14,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class StatusHints;
 
 // The vehicle card: working area 1. One card at a time of Parco_Automezzi.pro,
 // held in the controls; lblPosizione tells its position (empty for a new card).
@@ -136,18 +138,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    enum class Move { First, Previous, Next, Last };
-
     // Building the window (AutoparcoLayout.cpp).
     void buildToolbar(QWidget* bar);
     QWidget* buildFields(QWidget* parent);
     QWidget* buildPhotoArea(QWidget* parent);
-    void watchForQuietHover(QWidget* widget);
     // The calendar tag of box `index` (record order); null for a box that is not a date.
     static const char* calendarTag(int index);
 
     void newCard();
-    void navigate(Move move);
+    void navigate(cardrules::CardMove move);
 
     // The photo area (AutoparcoPhoto.cpp).
     // The default picture as the card's own (new card, duplicate, removed photo).
@@ -159,7 +158,6 @@ private:
     // stored photo; false after reporting a failure.
     bool storePhoto();
     PhotoOrigin photoOrigin_ = PhotoOrigin::Card;
-    bool requireText(QLineEdit* field, const QString& warning);
     int boxIndex(const QObject* object) const; // -1 for anything but one of the 32 boxes
 
     // Opens the cost ledger of the card on screen (TfrmAllegaExcel).
@@ -168,4 +166,6 @@ private:
     std::array<QLineEdit*, SchedaVeicoloDef::DataFieldCount> boxes_{};
     std::array<QLabel*, 6> attachments_{}; // File01, File02, File03, Desc01, Desc02, Desc03
     QList<QGroupBox*> panels_;
+    StatusHints* hints_;
+    CardArchive archive_;
 };

@@ -7,6 +7,7 @@
 #include "shared/FieldStyle.h"
 #include "shared/PictureCommands.h"
 #include "shared/PictureButton.h"
+#include "shared/StatusHints.h"
 #include "vehicles/Photo.h"
 
 #include <QGridLayout>
@@ -149,11 +150,12 @@ const CommandDef kCommands[] = {
 // Building the window
 
 TfrmAutoparco::TfrmAutoparco(QWidget* parent)
-    : WorkingWindow(QStringLiteral("TfrmAutoparco"), QStringLiteral(" Rotamondo - Parco Automezzi"), parent)
+    : WorkingWindow(QStringLiteral("TfrmAutoparco"), QStringLiteral(" Rotamondo - Parco Automezzi"), parent),
+      hints_(new StatusHints(this)),
+      archive_(this, QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length)
 {
-    createPictureCommands(this, content(), kCommands, [this](PictureButton* button, const QString& hint) {
-        connect(button, &PictureButton::hovered, this, [this, hint] { panInfo->setText(hint); });
-    });
+    createPictureCommands(this, content(), kCommands,
+                          [this](PictureButton* button, const QString& hint) { hints_->setHint(button, hint); });
 
     auto* toolbar = new QWidget(content());
     toolbar->setObjectName(QStringLiteral("panComandi"));
@@ -162,6 +164,7 @@ TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     panInfo = new QLabel(QStringLiteral("Pronto per registrare una nuova scheda..."), content());
     panInfo->setObjectName(QStringLiteral("panInfo"));
     panInfo->setFixedHeight(26);
+    hints_->setStatusLine(panInfo);
 
     for (const LabelDef& l : kAttachments) {
         auto* label = new QLabel(content());
@@ -198,14 +201,14 @@ TfrmAutoparco::TfrmAutoparco(QWidget* parent)
         "QLabel[caption=\"true\"] { color: #1f3f6e; font-weight: normal; }"
         "QLabel[caption=\"deadline\"] { color: #8b4513; font-weight: bold; }"));
 
-    watchForQuietHover(this);
-    watchForQuietHover(content());
-    watchForQuietHover(toolbar);
-    watchForQuietHover(lblPosizione);
-    watchForQuietHover(imgTestata);
-    watchForQuietHover(imgFoto);
+    hints_->clearsHint(this);
+    hints_->clearsHint(content());
+    hints_->clearsHint(toolbar);
+    hints_->clearsHint(lblPosizione);
+    hints_->clearsHint(imgTestata);
+    hints_->clearsHint(imgFoto);
     for (QGroupBox* panel : panels_)
-        watchForQuietHover(panel);
+        hints_->clearsHint(panel);
 
     newCard();
 }
@@ -278,7 +281,7 @@ QWidget* TfrmAutoparco::buildFields(QWidget* parent)
         }
         caption->setBuddy(field);
         field->installEventFilter(this);
-        watchForQuietHover(caption);
+        hints_->clearsHint(caption);
 
         auto* cell = new QVBoxLayout;
         cell->setSpacing(1);
@@ -344,16 +347,6 @@ QWidget* TfrmAutoparco::buildPhotoArea(QWidget* parent)
     stack->addStretch(1);
     stack->addWidget(btnCosti, 0, Qt::AlignRight);
     return column;
-}
-
-// Moving the mouse over the background, a panel, a caption, the photo or the
-// heading empties the status line; the commands write their hints and the
-// text boxes leave it as it is.
-void TfrmAutoparco::watchForQuietHover(QWidget* widget)
-{
-    widget->setMouseTracking(true);
-    widget->installEventFilter(this);
-    widget->setProperty("quietHover", true);
 }
 
 const char* TfrmAutoparco::calendarTag(int index)

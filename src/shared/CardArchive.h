@@ -1,0 +1,67 @@
+#pragma once
+
+// The archive behind a card window: the one place a card counts, reads and
+// stores its record, and the one way it tells the user that the archive failed.
+
+#include "platform/UiPort.h"
+#include "shared/core/CardRules.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QWidget;
+
+// Each operation opens the archive, does its work and closes it again, as the
+// record archive wants it; the object itself lives as long as its card. A
+// failure is told over `owner` with the archive's message, as a message of
+// the card's kind (an error on the vehicle and trip cards, a warning in the
+// cost ledger), and the operation gives nothing back.
+class CardArchive {
+public:
+    // Whether a move that goes nowhere whatever the archive holds (Previous on
+    // the first card) still opens the archive, so that an empty or unreadable
+    // one is told, or does nothing at all.
+    enum class NowhereMove { OpensArchive, DoesNothing };
+
+    // A stored record and its position (1-based).
+    struct Stored {
+        int position = 0;
+        QByteArray bytes;
+    };
+
+    // `fileName` gives the archive's file when an operation starts (a plain
+    // name in the program folder or an absolute path).
+    CardArchive(QWidget* owner, std::function<QString()> fileName, int recordLength,
+                MessageKind failure = MessageKind::Error, NowhereMove nowhere = NowhereMove::OpensArchive);
+    CardArchive(QWidget* owner, const QString& fileName, int recordLength, MessageKind failure = MessageKind::Error,
+                NowhereMove nowhere = NowhereMove::OpensArchive);
+
+    // The number of records.
+    std::optional<int> count();
+    // The record at `position`.
+    std::optional<Stored> read(int position);
+    // The same, but a failure is left to the caller, without a word to the user.
+    std::optional<Stored> readQuietly(int position);
+    // Stores `bytes` as the card at `shownPosition` (the position the card
+    // shows; blank for a new card): a new card is appended after the last
+    // record, a stored one is written in place. The position it went to.
+    std::optional<int> store(const QString& shownPosition, const QByteArray& bytes);
+    // A navigation command from the card whose position `position` shows: the
+    // record to show, if any (cardrules::moveOutcome). An empty archive is told,
+    // and Next on it empties `position`.
+    std::optional<Stored> move(cardrules::CardMove move, QLabel* position);
+
+    // Tells the user that the archive cannot be used.
+    void reportFailure() const;
+
+private:
+    QWidget* owner_;
+    std::function<QString()> fileName_;
+    int recordLength_;
+    MessageKind failure_;
+    NowhereMove nowhere_;
+};
