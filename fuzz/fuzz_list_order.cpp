@@ -3,7 +3,7 @@
 // consistent order. Input: lines separated by line feeds, as UTF-8.
 
 #include "FuzzTarget.h"
-#include "shared/core/ListLines.h"
+#include "shared/core/ListOrder.h"
 #include "shared/core/TextFold.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "platform/Look.h"
 #include "platform/UiPort.h"
 #include "shared/core/ListFind.h"
-#include "shared/core/ListLines.h"
+#include "shared/core/ListOrder.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

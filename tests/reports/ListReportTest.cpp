@@ -1,5 +1,6 @@
 #include "reports/ListReport.h"
 #include "shared/core/ListLines.h"
+#include "shared/core/ListOrder.h"
 #include "PdfText.h"
 #include "TestApp.h"
 #include "TestMain.h"

@@ -1,16 +1,10 @@
-#include "shared/core/ListBuild.h"
 #include "shared/core/ListLines.h"
 
-#include "shared/core/TextFold.h"
 #include "TestMain.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -94,11 +88,6 @@ private Q_SLOTS:
     void rawAndDecodedLinesAgree_data();
     void rawAndDecodedLinesAgree();
     void rawBytesReadAsTheArchiveReadsThem();
-    void listOrder_data();
-    void listOrder();
-    void sortAgreesWithComparison();
-    void buildOnSeveralThreadsGivesTheOrderOfOneSort_data();
-    void buildOnSeveralThreadsGivesTheOrderOfOneSort();
     void counterText();
 };
 
@@ -342,197 +331,6 @@ void ListLinesTest::rawBytesReadAsTheArchiveReadsThem()
     QCOMPARE(line.left(20), column("Autocarro", 20));
     QCOMPARE(line.mid(61, 12), QStringLiteral("AB123CDEFGHI"));
     QVERIFY(line.endsWith(QStringLiteral("  Km: 12\u20AC")));
-}
-
-void ListLinesTest::listOrder_data()
-{
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QStringList>("sorted");
-
-    QTest::newRow("lower-case type sorts as upper case")
-        << QStringList{"Furgone", "autocarro", "Autobus"} << QStringList{"Autobus", "autocarro", "Furgone"};
-    QTest::newRow("prefix first") << QStringList{"AB C", "ABC", "AB", "ab"} << QStringList{"AB", "ab", "AB C", "ABC"};
-    QTest::newRow("accented letters by code")
-        << QStringList{QStringLiteral("\u00C8rcole"), "Zeta", "Elba", QStringLiteral("\u00E8")}
-        << QStringList{"Elba", "Zeta", QStringLiteral("\u00C8rcole"), QStringLiteral("\u00E8")};
-    QTest::newRow("folded letters before underscore") << QStringList{"_x", "ax"} << QStringList{"ax", "_x"};
-    QTest::newRow("equal lines keep their order") << QStringList{"fiat", "FIAT", "Fiat"}
-                                                  << QStringList{"fiat", "FIAT", "Fiat"};
-    QTest::newRow("identical lines") << QStringList{"b", "a", "b", "a"} << QStringList{"a", "a", "b", "b"};
-    QTest::newRow("empty list") << QStringList{} << QStringList{};
-
-    T later = trip();
-    later[T::DataPartenza] = QStringLiteral("02/01/2024");
-    T earlier = trip();
-    earlier[T::DataPartenza] = QStringLiteral("15/12/2023");
-    QTest::newRow("trips by day of the month") << QStringList{tripLine(earlier), tripLine(later)}
-                                               << QStringList{tripLine(later), tripLine(earlier)};
-
-    V lower = vehicle();
-    lower[V::Tipo] = QStringLiteral("autovettura");
-    lower[V::Marca] = QStringLiteral("Alfa");
-    V upper = vehicle();
-    upper[V::Tipo] = QStringLiteral("Autovettura");
-    upper[V::Marca] = QStringLiteral("Bmw");
-    V van = vehicle();
-    van[V::Tipo] = QStringLiteral("Furgone");
-    QTest::newRow("vehicles by type, then make")
-        << QStringList{vehicleSearchLine(van), vehicleSearchLine(upper), vehicleSearchLine(lower)}
-        << QStringList{vehicleSearchLine(lower), vehicleSearchLine(upper), vehicleSearchLine(van)};
-}
-
-void ListLinesTest::listOrder()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(QStringList, sorted);
-
-    // Entries sort alike, each keeping the position of the record it came
-    // from; equal lines keep their file order.
-    QList<ListEntry> entries;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        entries.append(ListEntry{lines[i], int(i) + 1});
-    sortListEntries(entries);
-    QCOMPARE(entries.size(), sorted.size());
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        QCOMPARE(entries[i].line, sorted[i]);
-        QCOMPARE(lines[entries[i].position - 1], entries[i].line);
-        if (i > 0 && entries[i - 1].line == entries[i].line)
-            QVERIFY(entries[i - 1].position < entries[i].position);
-    }
-
-    sortListLines(lines);
-    QCOMPARE(lines, sorted);
-}
-
-namespace {
-
-// Random lines that put the list order to the test: an alphabet that mixes
-// cases, accents and prefixes, and U+0000 (a short line padded for its sort
-// key must still come before the same line followed by a real U+0000).
-QStringList trickyLines(quint32 seed)
-{
-    const QString alphabet = QStringLiteral("aAbBzZ _0\u00E8\u00C8~") + QChar(u'\0');
-    QRandomGenerator random(seed);
-    QStringList lines;
-    // Half of them start with a long head that is the same once folded, so
-    // that the order is decided after the first few dozen characters.
-    const QStringList heads = {QStringLiteral("Autovettura           FIAT Panda"),
-                               QStringLiteral("AUTOVETTURA           fiat panda"),
-                               QStringLiteral("autovettura           Fiat Panda")};
-    for (int i = 0; i < 3000; ++i) {
-        QString line = i % 2 ? heads[random.bounded(int(heads.size()))] : QString();
-        const int length = random.bounded(6);
-        for (int k = 0; k < length; ++k)
-            line += alphabet[random.bounded(int(alphabet.size()))];
-        lines.append(line);
-    }
-    // Lines that end, or differ only by case, just before, at and after the
-    // edges of the eight-character steps the sort keys are built in, with
-    // characters from the top of the 16-bit range.
-    const QString wide = QStringLiteral("aA\u20AC") + QChar(u'\uFFFF') + QChar(u'\0');
-    for (int i = 0; i < 3000; ++i) {
-        QString line = QStringLiteral("Dal: 01/0");
-        const int length = random.bounded(20);
-        for (int k = 0; k < length; ++k)
-            line += k < 12 && random.bounded(4) ? QChar(u'a') : wide[random.bounded(int(wide.size()))];
-        lines.append(line);
-    }
-    // Lines that share long heads code for code, as a make and model padded
-    // to its column do: the sort skips what a run of them shares, so the
-    // heads end anywhere around the step edges, some lines end inside the
-    // head of others, and the tails differ by case, U+0000 or U+FFFF.
-    const QString head = QStringLiteral("Furgone              Iveco Daily                     Targa: ");
-    for (int i = 0; i < 3000; ++i) {
-        QString line = head.first(random.bounded(int(head.size()) + 1));
-        const int length = random.bounded(4);
-        for (int k = 0; k < length; ++k)
-            line += wide[random.bounded(int(wide.size()))];
-        if (random.bounded(3) == 0)
-            line += head;
-        lines.append(line);
-    }
-    return lines;
-}
-
-} // namespace
-
-void ListLinesTest::sortAgreesWithComparison()
-{
-    // The sort must give the order of compareListText, stably.
-    QStringList lines = trickyLines(20250310);
-    QStringList expected = lines;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const QString& a, const QString& b) { return compareListText(a, b) < 0; });
-    sortListLines(lines);
-    QCOMPARE(lines, expected);
-}
-
-void ListLinesTest::buildOnSeveralThreadsGivesTheOrderOfOneSort_data()
-{
-    QTest::addColumn<int>("threads");
-    QTest::addColumn<int>("records");
-    QTest::newRow("two threads") << 2 << 3000;
-    QTest::newRow("three threads") << 3 << 3000;
-    QTest::newRow("eight threads") << 8 << 3000;
-    QTest::newRow("eight threads, one bucket: too few lines sampled") << 8 << 12;
-}
-
-// A list built on several threads, its lines split into buckets by lines
-// sampled from the archive, is the list one stable sort of every entry in
-// file order gives: equal lines, far apart in the file, keep their order.
-void ListLinesTest::buildOnSeveralThreadsGivesTheOrderOfOneSort()
-{
-    QFETCH(int, threads);
-    QFETCH(int, records);
-    // Records of a length and up to 200 UTF-16 code units; lines of every
-    // tricky kind in no order, each twice, the second half of the file
-    // repeating the first.
-    constexpr int kUnits = 200;
-    constexpr int kLength = 2 + 2 * kUnits;
-    const QStringList tricky = trickyLines(77);
-    QStringList lines;
-    for (int i = 0; i < records / 2; ++i)
-        lines.append(tricky[i * tricky.size() / (records / 2)]);
-    QRandomGenerator random(records);
-    std::shuffle(lines.begin(), lines.end(), random);
-    lines += lines;
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        QByteArray record(kLength, '\0');
-        const quint16 n = static_cast<quint16>(std::min<qsizetype>(line.size(), kUnits));
-        std::memcpy(record.data(), &n, 2);
-        std::memcpy(record.data() + 2, line.utf16(), 2 * std::size_t(n));
-        bytes += record;
-    }
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Righe.pro"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    QCOMPARE(out.write(bytes), bytes.size());
-    out.close();
-    const auto lineOf = [](const char* raw) {
-        quint16 n = 0;
-        std::memcpy(&n, raw, 2);
-        return QString(reinterpret_cast<const QChar*>(raw + 2), n);
-    };
-    const auto accept = [lineOf](const char* raw) { return lineOf(raw).size() % 5 != 3; };
-
-    QList<ListEntry> expected;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].size() % 5 != 3)
-            expected.append(ListEntry{lines[i], int(i) + 1});
-    sortListEntries(expected);
-
-    const ListScanOverride split(threads, 1);
-    RecordArchive archive(file, kLength);
-    QVERIFY(archive.open().ok());
-    const ListBuild build = buildListEntries(archive, accept, lineOf);
-    QVERIFY(build.error.ok());
-    QCOMPARE(build.entries.size(), expected.size());
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        QCOMPARE(build.entries[i].line, expected[i].line);
-        QCOMPARE(build.entries[i].position, expected[i].position);
-    }
 }
 
 void ListLinesTest::counterText()

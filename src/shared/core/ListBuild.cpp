@@ -1,5 +1,6 @@
 #include "shared/core/ListBuild.h"
 
+#include "shared/core/ListOrder.h"
 #include "shared/core/TextFold.h"
 
 #include <QThread>

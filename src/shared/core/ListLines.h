@@ -10,8 +10,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <vector>
-
 // The one-line entries of the list windows, built from fixed-width columns.
 //
 // Every line exists in two builders that share one implementation: one takes
@@ -21,6 +19,7 @@
 // code page). For a record read from an archive both give the same line. A
 // line never stands for its record: lines collide (a duplicated card, texts cut
 // to their column), so each list entry keeps its record's position (ListEntry).
+// The order of the lines in a list is in ListOrder.h.
 
 // The fit rule: `text` left-aligned in a column of `width` characters, padded
 // with spaces or cut after the width-th character.
@@ -55,15 +54,6 @@ struct ListEntry {
 };
 // Moved in memory as bytes when a list grows, like the QString it holds.
 Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);
-
-// Sorts list lines into the list order (compareListText); equal lines keep
-// their relative order. O(n log n), the folded keys computed once per line.
-void sortListLines(QStringList& lines);
-// The same order for entries, each keeping its position.
-void sortListEntries(QList<ListEntry>& entries);
-// The list order of `entries`: their indexes in that order, equal lines
-// keeping their relative order.
-std::vector<qsizetype> listEntryOrder(const std::vector<ListEntry*>& entries);
 
 // The result counter of the search windows: "Il presente riepilogo contiene N
 // schede", with a full stop after "schede" when `withFullStop` (trip search).
