@@ -2,12 +2,13 @@
 
 #include "summary/MenuRiepCosti.h"
 
-#include "shared/core/Amounts.h"
-#include "shared/core/Environment.h"
+#include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
+#include "shared/core/Amounts.h"
+#include "shared/core/Environment.h"
 #include "shared/core/TextFold.h"
-#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "summary/DayMonthPicker.h"
 #include "summary/RiepCosti.h"
@@ -59,7 +60,7 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
     QWidget* area = content();
 
     auto* heading = label("lblTitolo", QStringLiteral("Riepilogo consumi carburante e chilometri percorsi"), area);
-    heading->setFont(QFont(QStringLiteral("Verdana"), 22, QFont::Bold));
+    heading->setFont(look::verdana(22, true));
     heading->setAlignment(Qt::AlignCenter);
 
     lblCampo01 = label("lblCampo01",
@@ -154,20 +155,20 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
     column->addWidget(lblAttendere);
     column->addStretch(1);
 
-    area->setStyleSheet(QStringLiteral(
-        "#lblTitolo { color: #1f4e9c; }"
-        "QLabel[guide=\"true\"] { color: #1f3f6e; font: 10pt 'Verdana'; }"
-        "QLabel[caption=\"true\"] { color: #1f3f6e; font: bold 11pt 'Verdana'; }"
-        "#panFiltri, QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid #b0c4de;"
+    area->setStyleSheet(look::sheet(QStringLiteral(
+        "#lblTitolo { color: @title; }"
+        "QLabel[guide=\"true\"] { color: @caption; font: 10pt 'Verdana'; }"
+        "QLabel[caption=\"true\"] { color: @caption; font: bold 11pt 'Verdana'; }"
+        "#panFiltri, QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid @frame;"
         "  border-radius: 8px; }"
-        "QGroupBox { margin-top: 10px; padding: 14px 8px 8px 8px; font: bold 10pt 'Verdana'; color: #1f3f6e; }"
+        "QGroupBox { margin-top: 10px; padding: 14px 8px 8px 8px; font: bold 10pt 'Verdana'; color: @caption; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 4px; }"
-        "QComboBox { background: #f0f8ff; border: 1px solid #87ceeb; border-radius: 2px; padding: 1px 4px;"
+        "QComboBox { background: @field; border: 1px solid @fieldBorder; border-radius: 2px; padding: 1px 4px;"
         "  font: bold 12pt 'Verdana'; }"
-        "QComboBox:focus { background: #ffff00; }"
-        "#lblAnnoInizio, #lblAnnoFine { color: #1f4e9c; font: bold 13pt 'Verdana'; }"
-        "#lblAttendere { color: #c0392b; font: bold 11pt 'Verdana'; }"
-        "#btnVisualizza, #btnEsci { font: bold 11pt 'Verdana'; }"));
+        "QComboBox:focus { background: @focus; }"
+        "#lblAnnoInizio, #lblAnnoFine { color: @title; font: bold 13pt 'Verdana'; }"
+        "#lblAttendere { color: @wait; font: bold 11pt 'Verdana'; }"
+        "#btnVisualizza, #btnEsci { font: bold 11pt 'Verdana'; }")));
 
     // Enter order: year, plate, destination, the four day and month boxes, the button.
     setTabOrder(txtAnno, txtCliente);

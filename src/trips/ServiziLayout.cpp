@@ -4,6 +4,7 @@
 
 #include "trips/Servizi.h"
 
+#include "platform/Look.h"
 #include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
@@ -191,22 +192,21 @@ void TfrmServizi::buildControls()
                                                       txtKmRientro, btnCalcolaKm, txtKmPercorsi, chkInCorso})
         chain(w);
 
-    content()->setStyleSheet(QStringLiteral(
-        "#panComandi { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dfe8f4);"
-        "  border: 1px solid #b0c4de; border-radius: 8px; }"
-        "#lblPosizione { background: white; border: 1px solid #87ceeb; border-radius: 4px; color: #14325c; }"
-        "#panInfo { background: #1f4e99; color: white; padding-left: 10px; border-radius: 4px; }"
-        "QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid #b0c4de; border-radius: 8px;"
-        "  margin-top: 9px; padding: 10px 8px 6px 8px; font-weight: bold; color: #1f3f6e; }"
+    content()->setStyleSheet(look::sheet(QStringLiteral(
+        "#panComandi { background: @panel;"
+        "  border: 1px solid @frame; border-radius: 8px; }"
+        "#lblPosizione { background: white; border: 1px solid @fieldBorder; border-radius: 4px; color: @value; }"
+        "#panInfo { background: @info; color: white; padding-left: 10px; border-radius: 4px; }"
+        "QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid @frame; border-radius: 8px;"
+        "  margin-top: 9px; padding: 10px 8px 6px 8px; font-weight: bold; color: @caption; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 4px; }"
-        "#panRifornimenti, #panChilometri { background: #e2eaf5; border-color: #9fb4d0; }"
-        "#panInCorso { background: #f6ead8; border: 1px solid #d8bf99; border-radius: 8px; }"
-        "QLabel[caption=\"true\"] { color: #1f3f6e; }"
-        "QLabel[columnHeader=\"true\"] { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f74c6,"
-        "  stop:1 #1f4e99); color: white; font-weight: bold; border-radius: 3px; padding: 0 4px; }"
-        "#titInfo { color: #1f4e99; text-decoration: underline; }"
-        "#chkInCorso { color: #7b3f00; font-weight: bold; }"
-        "#btnCalcolaRif, #btnCalcolaKm { font-weight: bold; padding: 4px 14px; }"));
+        "#panRifornimenti, #panChilometri { background: @group; border-color: @groupFrame; }"
+        "#panInCorso { background: @inProgress; border: 1px solid @inProgressFrame; border-radius: 8px; }"
+        "QLabel[caption=\"true\"] { color: @caption; }"
+        "QLabel[columnHeader=\"true\"] { background: @columnHeader; color: white; font-weight: bold; border-radius: 3px; padding: 0 4px; }"
+        "#titInfo { color: @info; text-decoration: underline; }"
+        "#chkInCorso { color: @inProgressText; font-weight: bold; }"
+        "#btnCalcolaRif, #btnCalcolaKm { font-weight: bold; padding: 4px 14px; }")));
 
     hints_->clearsHint(this);
     hints_->clearsHint(content());
@@ -262,7 +262,7 @@ QLineEdit* TfrmServizi::makeBox(F field, QWidget* parent)
     if (kind == BoxKind::Total) {
         box->setReadOnly(true);
         styleField(box, FieldTint::Total);
-        box->setStyleSheet(box->styleSheet() + QStringLiteral(" QLineEdit { color: #a52a2a; }")); // brown
+        box->setStyleSheet(look::sheet(box->styleSheet() + QStringLiteral(" QLineEdit { color: @computed; }"))); // brown
     } else {
         styleField(box, FieldTint::AliceBlue);
     }
@@ -338,7 +338,7 @@ QFrame* TfrmServizi::buildRefuellingSection()
     auto* panel = new QFrame(content());
     panel->setObjectName(QStringLiteral("panRifornimenti"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setStyleSheet(QStringLiteral("#panRifornimenti { border: 1px solid #9fb4d0; border-radius: 8px; }"));
+    panel->setStyleSheet(look::sheet(QStringLiteral("#panRifornimenti { border: 1px solid @groupFrame; border-radius: 8px; }")));
 
     auto* title = new PictureButton(QStringLiteral("imgRifornimenti"), QStringLiteral(":/rifornimenti.svg"), panel);
     title->setClickable(false);
@@ -422,7 +422,7 @@ QFrame* TfrmServizi::buildDistanceSection()
 
     auto* km = new QFrame(column);
     km->setObjectName(QStringLiteral("panChilometri"));
-    km->setStyleSheet(QStringLiteral("#panChilometri { border: 1px solid #9fb4d0; border-radius: 8px; }"));
+    km->setStyleSheet(look::sheet(QStringLiteral("#panChilometri { border: 1px solid @groupFrame; border-radius: 8px; }")));
     auto* grid = new QGridLayout(km);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(8);

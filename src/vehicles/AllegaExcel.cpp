@@ -2,16 +2,17 @@
 
 #include "vehicles/AllegaExcel.h"
 
-#include "shared/WindowRegistry.h"
+#include "platform/Look.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "shared/CardFields.h"
+#include "shared/FieldStyle.h"
+#include "shared/PictureButton.h"
+#include "shared/WindowRegistry.h"
 #include "shared/core/Amounts.h"
 #include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
-#include "shared/FieldStyle.h"
 #include "shared/core/ListLines.h"
-#include "shared/PictureButton.h"
-#include "platform/ProgressNotice.h"
-#include "platform/UiPort.h"
 #include "storage/FieldText.h"
 #include "storage/TVoceCosto.h"
 #include "vehicles/Autoparco.h"
@@ -41,7 +42,7 @@ QLabel* hint(const QString& name, const QString& text, QWidget* parent)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    l->setFont(QFont(QStringLiteral("Verdana"), 9, QFont::Bold));
+    l->setFont(look::verdana(9, true));
     l->setWordWrap(true);
     return l;
 }
@@ -72,12 +73,12 @@ QString cardText(QLineEdit* TfrmAutoparco::*box)
 
 TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent)
     : ListDialog(parent, QStringLiteral("TfrmAllegaExcel"), QStringLiteral(" Gestione costi veicolo"), QSize(930, 632),
-                 QStringLiteral("QLineEdit#txtTrova { background: white; border: 1px solid #87ceeb;"
+                 QStringLiteral("QLineEdit#txtTrova { background: white; border: 1px solid @fieldBorder;"
                                 " border-radius: 2px; padding: 2px 5px; }"
                                 "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
-                                " background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #3a7bdc, stop:1 #1a4285); }"
+                                " background: @banner; }"
                                 "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
-                                "QLabel#lblIstruzioni { color: #1f4e9c; }")),
+                                "QLabel#lblIstruzioni { color: @title; }")),
       archive_(this, [this] { return lblFile->text(); }, C::Length, MessageKind::Warning)
 {
     panContainer = buildListPanel();
@@ -107,7 +108,7 @@ QWidget* TfrmAllegaExcel::buildListPanel()
 
     lblTitolo = new QLabel(page);
     lblTitolo->setObjectName(QStringLiteral("lblTitolo"));
-    lblTitolo->setFont(QFont(QStringLiteral("Verdana"), 15, QFont::Bold));
+    lblTitolo->setFont(look::verdana(15, true));
     lblTitolo->setMinimumHeight(50);
 
     auto* magnifier = new PictureButton(QStringLiteral("imgLente"), QStringLiteral(":/lente.svg"), page);
@@ -115,7 +116,7 @@ QWidget* TfrmAllegaExcel::buildListPanel()
     magnifier->setFixedSize(28, 28);
     txtTrova = new QLineEdit(page);
     txtTrova->setObjectName(QStringLiteral("txtTrova"));
-    txtTrova->setFont(QFont(QStringLiteral("Verdana"), 11));
+    txtTrova->setFont(look::verdana(11));
     txtTrova->setMinimumHeight(30);
     btnTrova = button(QStringLiteral("btnTrova"), QStringLiteral("Trova"), page, QStringLiteral(":/trova.svg"));
     auto* findHint = hint(QStringLiteral("lblRigo01"),
@@ -132,7 +133,7 @@ QWidget* TfrmAllegaExcel::buildListPanel()
 
     lblTotale = new QLabel(QStringLiteral("0,00"), page);
     lblTotale->setObjectName(QStringLiteral("lblTotale"));
-    lblTotale->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+    lblTotale->setFont(look::verdana(13, true));
     lblTotale->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblTotale->setMinimumHeight(34);
 
@@ -176,11 +177,11 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
 
     lblVeicolo = new QLabel(page);
     lblVeicolo->setObjectName(QStringLiteral("lblVeicolo"));
-    lblVeicolo->setFont(QFont(QStringLiteral("Verdana"), 15, QFont::Bold));
+    lblVeicolo->setFont(look::verdana(15, true));
     lblVeicolo->setMinimumHeight(50);
     auto* instructions = new QLabel(QStringLiteral("Immettere i dati nei campi sottostanti e premere Salva."), page);
     instructions->setObjectName(QStringLiteral("lblIstruzioni"));
-    instructions->setFont(QFont(QStringLiteral("Verdana"), 13, QFont::Bold));
+    instructions->setFont(look::verdana(13, true));
 
     auto makeBox = [page](const QString& name, int width) {
         auto* box = new QLineEdit(page);
@@ -218,7 +219,7 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(16);
-    const QFont captionFont(QStringLiteral("Verdana"), 11, QFont::Bold);
+    const QFont captionFont = look::verdana(11, true);
     const std::pair<const char*, QLineEdit*> rows[] = {
         {"Data:", txtData},          {"Causale:", txtCausale},        {"Pagatore:", txtPagatore},
         {"Beneficiario:", txtBeneficiario}, {"Importo: €", txtImporto},
@@ -252,7 +253,7 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
     auto* frame = new QWidget(page);
     frame->setObjectName(QStringLiteral("bkgCosti"));
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(QStringLiteral("#bkgCosti { background: white; border: 1px solid #b0c4de; border-radius: 8px; }"));
+    frame->setStyleSheet(look::sheet(QStringLiteral("#bkgCosti { background: white; border: 1px solid @frame; border-radius: 8px; }")));
     frame->setFixedWidth(820);
     auto* inside = new QVBoxLayout(frame);
     inside->setContentsMargins(40, 30, 40, 30);

@@ -4,9 +4,10 @@
 
 #include "vehicles/Autoparco.h"
 
+#include "platform/Look.h"
 #include "shared/FieldStyle.h"
-#include "shared/PictureCommands.h"
 #include "shared/PictureButton.h"
+#include "shared/PictureCommands.h"
 #include "shared/StatusHints.h"
 #include "vehicles/Photo.h"
 
@@ -186,20 +187,20 @@ TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     page->addLayout(columns, 1);
     page->addWidget(panInfo);
 
-    content()->setStyleSheet(QStringLiteral(
-        "#panComandi { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #dfe8f4);"
-        "  border: 1px solid #b0c4de; border-radius: 8px; }"
-        "#lblPosizione { background: white; border: 1px solid #87ceeb; border-radius: 4px; color: #14325c; }"
-        "#panInfo { background: #1f4e99; color: white; padding-left: 10px; border-radius: 4px; }"
-        "QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid #b0c4de; border-radius: 8px;"
-        "  margin-top: 9px; padding: 10px 8px 6px 8px; font-weight: bold; color: #1f3f6e; }"
+    content()->setStyleSheet(look::sheet(QStringLiteral(
+        "#panComandi { background: @panel;"
+        "  border: 1px solid @frame; border-radius: 8px; }"
+        "#lblPosizione { background: white; border: 1px solid @fieldBorder; border-radius: 4px; color: @value; }"
+        "#panInfo { background: @info; color: white; padding-left: 10px; border-radius: 4px; }"
+        "QGroupBox { background: rgba(255, 255, 255, 150); border: 1px solid @frame; border-radius: 8px;"
+        "  margin-top: 9px; padding: 10px 8px 6px 8px; font-weight: bold; color: @caption; }"
         "QGroupBox::title { subcontrol-origin: margin; left: 12px; padding: 0 4px; }"
-        "QGroupBox[tinted=\"true\"] { background: #e2eaf5; border-color: #9fb4d0; }"
-        "#panScadenze { background: #f6ead8; border-color: #d8bf99; }"
-        "#panScadenze::title { color: #7b3f00; }"
+        "QGroupBox[tinted=\"true\"] { background: @group; border-color: @groupFrame; }"
+        "#panScadenze { background: @inProgress; border-color: @inProgressFrame; }"
+        "#panScadenze::title { color: @inProgressText; }"
         "#panNote { margin-top: 0px; padding-top: 6px; }"
-        "QLabel[caption=\"true\"] { color: #1f3f6e; font-weight: normal; }"
-        "QLabel[caption=\"deadline\"] { color: #8b4513; font-weight: bold; }"));
+        "QLabel[caption=\"true\"] { color: @caption; font-weight: normal; }"
+        "QLabel[caption=\"deadline\"] { color: @deadline; font-weight: bold; }")));
 
     hints_->clearsHint(this);
     hints_->clearsHint(content());
