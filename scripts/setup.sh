@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
   qt6-translations-l10n qt6-image-formats-plugins
   fonts-liberation2 fonts-dejavu
-  poppler-utils desktop-file-utils
+  poppler-utils desktop-file-utils clang-format
 )
 
 missing=()

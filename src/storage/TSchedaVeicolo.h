@@ -4,6 +4,7 @@
 
 // The vehicle card record of Parco_Automezzi.pro: 38 fields, 3370 bytes.
 struct SchedaVeicoloDef {
+    // clang-format off
     enum Field {
         Tipo, Destinazione, Marca, Modello, Targa, Anno, Colore, Telaio, Pneumatici, Stato,
         Chilometri, Lettura, Alimentazione, Cilindrata, KW, Ambiente, Posti, Portata,
@@ -22,6 +23,7 @@ struct SchedaVeicoloDef {
         {"ScadBollo", 10}, {"Note", 250}, {"File01", 250}, {"File02", 250}, {"File03", 250},
         {"Desc01", 250}, {"Desc02", 250}, {"Desc03", 250},
     }}};
+    // clang-format on
     static constexpr int DataFieldCount = 32; // Tipo .. Note: the card's text boxes
 };
 using TSchedaVeicolo = Record<SchedaVeicoloDef>;

@@ -4,6 +4,7 @@
 
 // The trip card record of Registro_Viaggi.pro: 51 fields, 3378 bytes.
 struct SchedaViaggioDef {
+    // clang-format off
     enum Field {
         DataPartenza, OraPartenza, DataRientro, OraRientro, Luogo, Itinerario, Scopo, Veicolo,
         Targa, Conduttore, Supplementare, Persone, TotViaggiatori, Merce,
@@ -30,6 +31,7 @@ struct SchedaViaggioDef {
         {"File01", 250}, {"File02", 250}, {"File03", 250},
         {"Desc01", 250}, {"Desc02", 250}, {"Desc03", 250},
     }}};
+    // clang-format on
     static constexpr int TextFieldCount = 44; // DataPartenza .. KmPercorsi: the card's text boxes
 };
 using TSchedaViaggio = Record<SchedaViaggioDef>;

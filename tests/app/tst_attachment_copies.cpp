@@ -57,9 +57,11 @@ private Q_SLOTS:
     // A copy that fails leaves the slot as it was, with a warning.
     void failedCopyLeavesTheSlotAsItWas_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("folderBlocked");
         QTest::newRow("folder cannot be made") << true;
         QTest::newRow("copy fails") << false;
+        // clang-format on
     }
     void failedCopyLeavesTheSlotAsItWas()
     {
@@ -81,6 +83,7 @@ private Q_SLOTS:
 
     void storableName_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("stored");
         QTest::newRow("held as it is") << QStringLiteral("Fattura è 2024 (copia).pdf")
@@ -93,6 +96,7 @@ private Q_SLOTS:
         QTest::newRow("too long keeps its extension")
             << QString(300, QLatin1Char('x')) + QStringLiteral(".pdf") << QString(246, QLatin1Char('x')) + QStringLiteral(".pdf");
         QTest::newRow("too long without extension") << QString(300, QLatin1Char('y')) << QString(250, QLatin1Char('y'));
+        // clang-format on
     }
     void storableName()
     {
@@ -108,10 +112,12 @@ private Q_SLOTS:
     // When no program is registered for a file, the user is told which file.
     void failedDesktopOpenIsReported_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("opener");
         QTest::newRow("attachment") << "attachment";
         QTest::newRow("manual") << "manual";
         QTest::newRow("web site") << "web";
+        // clang-format on
     }
     void failedDesktopOpenIsReported()
     {

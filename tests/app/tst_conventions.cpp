@@ -74,6 +74,7 @@ private Q_SLOTS:
     // The real message boxes: each kind has its own title.
     void messageBoxTitles_data()
     {
+        // clang-format off
         QTest::addColumn<MessageKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::newRow("warning") << MessageKind::Warning << "Attenzione";
@@ -81,6 +82,7 @@ private Q_SLOTS:
         QTest::newRow("error") << MessageKind::Error << "Errore";
         QTest::newRow("confirmation") << MessageKind::Confirmation << "Conferma";
         QTest::newRow("notice") << MessageKind::Notice << "Rotamondo";
+        // clang-format on
     }
     void messageBoxTitles()
     {
@@ -105,6 +107,7 @@ private Q_SLOTS:
     // ledger's entry panel the typed cost stays.
     void escapeDoesNotCloseListWindows_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("window");
         QTest::newRow("cost ledger, list") << "ledger";
         QTest::newRow("cost ledger, entry") << "ledger entry";
@@ -112,6 +115,7 @@ private Q_SLOTS:
         QTest::newRow("trip search") << "trip search";
         QTest::newRow("trips in progress") << "in progress";
         QTest::newRow("deadline list") << "deadlines";
+        // clang-format on
     }
     void escapeDoesNotCloseListWindows()
     {
@@ -181,10 +185,12 @@ private Q_SLOTS:
     // them: the command runs. Keys no command is bound to stay the box's.
     void commandKeysReachTheCommandFromABox_data()
     {
+        // clang-format off
         QTest::addColumn<QKeySequence>("pressed");
         QTest::addColumn<bool>("runsTheCommand");
         QTest::newRow("the command's keys") << QKeySequence(Qt::CTRL | Qt::Key_E) << true;
         QTest::newRow("other keys stay the box's") << QKeySequence(Qt::CTRL | Qt::Key_A) << false;
+        // clang-format on
     }
     void commandKeysReachTheCommandFromABox()
     {

@@ -56,9 +56,11 @@ class TestDesktopEntry : public QObject {
 private Q_SLOTS:
     void entryValidatesAndStartsTheInstalledCopy_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("folderName");
         QTest::newRow("plain") << "Rotamondo";
         QTest::newRow("spaces and shell characters") << "Parco auto $HOME \"100%\" `x`";
+        // clang-format on
     }
     void entryValidatesAndStartsTheInstalledCopy()
     {

@@ -85,6 +85,7 @@ private Q_SLOTS:
 
     void calendarTagsNameTheirBoxes_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
@@ -104,6 +105,7 @@ private Q_SLOTS:
         };
         for (const auto& r : rows)
             QTest::newRow(r[0]) << QString::fromLatin1(r[0]) << QString::fromLatin1(r[1]) << QString::fromLatin1(r[2]);
+        // clang-format on
     }
     // Importa writes the chosen day as dd/mm/yyyy into the tag's box only, and closes.
     void calendarTagsNameTheirBoxes()
@@ -155,12 +157,14 @@ private Q_SLOTS:
 
     void calendarUnknownTagStaysOpen_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("tag");
         QTest::newRow("empty") << QString();
         QTest::newRow("other case") << QStringLiteral("Autoparco_Lettura");
         QTest::newRow("blank before") << QStringLiteral(" datapartenza");
         QTest::newRow("sixth refuelling") << QStringLiteral("datarif06");
         QTest::newRow("attachments tag") << QStringLiteral("autoparco");
+        // clang-format on
     }
     void calendarUnknownTagStaysOpen()
     {
@@ -182,6 +186,7 @@ private Q_SLOTS:
     // The calendar opens on the date its box holds; on today when the box holds none.
     void calendarOpensOnTheBoxDate_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("tag");
@@ -193,6 +198,7 @@ private Q_SLOTS:
         QTest::newRow("empty box") << "autoparco" << "txtLettura" << "autoparco_lettura" << "" << QDate(2025, 3, 10);
         QTest::newRow("not a date") << "servizi" << "txtDataRientro" << "datarientro" << "presto"
                                     << QDate(2025, 3, 10);
+        // clang-format on
     }
     void calendarOpensOnTheBoxDate()
     {
@@ -232,10 +238,12 @@ private Q_SLOTS:
 
     void attachCopiesTheFileUnderItsBareName_data()
     {
+        // clang-format off
         QTest::addColumn<int>("slot");
         QTest::newRow("slot 1") << 1;
         QTest::newRow("slot 2") << 2;
         QTest::newRow("slot 3") << 3;
+        // clang-format on
     }
     void attachCopiesTheFileUnderItsBareName()
     {
@@ -256,12 +264,14 @@ private Q_SLOTS:
 
     void attachAsksBeforeReplacingACopy_data()
     {
+        // clang-format off
         QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<QByteArray>("kept");
         QTest::addColumn<QString>("slot");
         QTest::newRow("yes replaces") << MessageAnswer::Yes << QByteArray("NEW") << "fattura.pdf";
         // No: the slot stays as it was, not pointing at the other file already there.
         QTest::newRow("no keeps") << MessageAnswer::No << QByteArray("OLD") << "vecchia.pdf";
+        // clang-format on
     }
     void attachAsksBeforeReplacingACopy()
     {
@@ -336,9 +346,11 @@ private Q_SLOTS:
 
     void applyHandsTheSixTextsBack_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("tag");
         QTest::newRow("vehicle card") << QStringLiteral("autoparco");
         QTest::newRow("trip card") << QStringLiteral("servizi");
+        // clang-format on
     }
     // Clearing slot 2 empties the card's file name but keeps its description.
     void applyHandsTheSixTextsBack()
@@ -414,6 +426,7 @@ private Q_SLOTS:
 
     void openHandsTheCopyAsAFileUrl_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("present");
         QTest::newRow("present") << QStringLiteral("fattura.pdf") << true;
@@ -422,6 +435,7 @@ private Q_SLOTS:
         QTest::newRow("looks like a link") << QStringLiteral("mailto:x@y.example") << true;
         QTest::newRow("dots inside") << QStringLiteral("..fattura..pdf") << true;
         QTest::newRow("leading dash") << QStringLiteral("-verbale.pdf") << true;
+        // clang-format on
     }
     void openHandsTheCopyAsAFileUrl()
     {
@@ -439,6 +453,7 @@ private Q_SLOTS:
 
     void unsafeNamesAreNeverOpened_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::newRow("parent path") << QStringLiteral("../x");
         QTest::newRow("sub folder") << QStringLiteral("a/b");
@@ -448,6 +463,7 @@ private Q_SLOTS:
         QTest::newRow("line feed") << QStringLiteral("x\n");
         QTest::newRow("web address") << QStringLiteral("https://e.example");
         QTest::newRow("absolute") << QStringLiteral("/etc/passwd");
+        // clang-format on
     }
     void unsafeNamesAreNeverOpened()
     {
@@ -463,12 +479,14 @@ private Q_SLOTS:
 
     void linksOutOfTheFolderAreRefused_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("target"); // relative to the program folder; empty: dangling
         QTest::addColumn<bool>("opens");
         QTest::newRow("file outside") << QStringLiteral("segreto.txt") << false;
         QTest::newRow("folder outside") << QStringLiteral(".") << false;
         QTest::newRow("dangling") << QString() << false;
         QTest::newRow("file inside") << QStringLiteral("Documenti_Allegati/vero.pdf") << true;
+        // clang-format on
     }
     void linksOutOfTheFolderAreRefused()
     {
@@ -488,6 +506,7 @@ private Q_SLOTS:
 
     void attachmentNameCheck_data()
     {
+        // clang-format off
         using attachment::NameProblem;
         QTest::addColumn<QString>("name");
         QTest::addColumn<NameProblem>("problem");
@@ -513,6 +532,7 @@ private Q_SLOTS:
         // Opened by file URL, a name starting with "-" is harmless.
         QTest::newRow("leading dash") << QStringLiteral("-verbale.pdf") << NameProblem::None;
         QTest::newRow("leading dash after spaces") << QStringLiteral("  -x") << NameProblem::None;
+        // clang-format on
     }
     void attachmentNameCheck()
     {
@@ -523,6 +543,7 @@ private Q_SLOTS:
 
     void insideFolder_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("folder");
         QTest::addColumn<bool>("inside");
@@ -534,6 +555,7 @@ private Q_SLOTS:
         QTest::newRow("parent") << QStringLiteral("/p/a.pdf") << QStringLiteral("/p/D") << false;
         QTest::newRow("unresolved") << QString() << QStringLiteral("/p/D") << false;
         QTest::newRow("no folder") << QStringLiteral("/p/D/a.pdf") << QString() << false;
+        // clang-format on
     }
     void insideFolder()
     {
@@ -547,6 +569,7 @@ private Q_SLOTS:
 
     void helpShowsTheTopicOfItsOpener_data()
     {
+        // clang-format off
         QTest::addColumn<HelpTopic>("topic");
         QTest::addColumn<QString>("title");
         QTest::newRow("launcher") << HelpTopic::Avvio << QStringLiteral("Uno sguardo a Rotamondo");
@@ -559,6 +582,7 @@ private Q_SLOTS:
                                         << QStringLiteral("Esportazione archivio veicoli in Microsoft Excel");
         QTest::newRow("trip export") << HelpTopic::ExpServizi
                                      << QStringLiteral("Esportazione registro viaggi in Microsoft Excel");
+        // clang-format on
     }
     void helpShowsTheTopicOfItsOpener()
     {
@@ -608,9 +632,11 @@ private Q_SLOTS:
 
     void manualLinkOpensGuidaPdfBesideTheProgram_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("byPicture");
         QTest::newRow("link text") << false;
         QTest::newRow("picture") << true;
+        // clang-format on
     }
     void manualLinkOpensGuidaPdfBesideTheProgram()
     {
@@ -680,6 +706,7 @@ private Q_SLOTS:
 
     void shellOpenReadsLinksAndPaths_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("command");
         QTest::addColumn<QUrl>("url");
         QTest::newRow("quoted path") << QStringLiteral("\"/tmp/Documenti Allegati/a b.pdf\"")
@@ -695,6 +722,7 @@ private Q_SLOTS:
                               << QUrl(QStringLiteral("mailto:a@b.example?subject=x y"));
         QTest::newRow("empty") << QString() << QUrl();
         QTest::newRow("empty quotes") << QStringLiteral("\"\"") << QUrl();
+        // clang-format on
     }
     void shellOpenReadsLinksAndPaths()
     {
@@ -709,6 +737,7 @@ private Q_SLOTS:
 
     void launcherPicturesOpenTheirWindows_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("caption");
@@ -718,6 +747,7 @@ private Q_SLOTS:
                               << QStringLiteral(" Guida all'utilizzo del software");
         QTest::newRow("credits") << QStringLiteral("imgCopyright") << QStringLiteral("TfrmSplash")
                                  << QLatin1Char(' ') + maker::name();
+        // clang-format on
     }
     void launcherPicturesOpenTheirWindows()
     {

@@ -193,6 +193,7 @@ private Q_SLOTS:
     // check that found nothing anywhere would pass the two tests above.
     void checksFindEachKindOfBreak_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<bool>("circle");
@@ -213,6 +214,7 @@ private Q_SLOTS:
         QTest::newRow("a rule uses a Qt module path") << QStringLiteral("vehicles/core/Rule.h")
                                                       << QByteArray("#include <QtGui/QColor>\n") << false
                                                       << QStringLiteral("a rule uses more of Qt than QtCore");
+        // clang-format on
     }
 
     void checksFindEachKindOfBreak()

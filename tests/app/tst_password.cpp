@@ -61,6 +61,7 @@ private Q_SLOTS:
 
     void checkTypedPasswords_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("result");
@@ -74,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("euro sign survives the store") << QStringLiteral("COSTO€") << QStringLiteral("costo€")
                                                       << int(CheckResult::Granted);
         QTest::newRow("wrong") << "SEGRETO" << "segreta" << int(CheckResult::Wrong);
+        // clang-format on
     }
     void checkTypedPasswords()
     {
@@ -99,6 +101,7 @@ private Q_SLOTS:
 
     void blankIsNeverAPassword_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("storeText"); // empty: no store at all
         QTest::newRow("no store") << QByteArray();
         QTest::newRow("no section") << QByteArray("[Altro]\r\nK=1\r\n");
@@ -106,6 +109,7 @@ private Q_SLOTS:
         QTest::newRow("empty value") << QByteArray("[Accesso]\r\nValore=\r\n");
         QTest::newRow("value of blanks") << ("[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("   ")).toLatin1()
                                              + "\r\n");
+        // clang-format on
     }
     void blankIsNeverAPassword()
     {
@@ -143,6 +147,7 @@ private Q_SLOTS:
 
     void changeRefusals_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("oldPw");
         QTest::addColumn<QString>("newPw");
         QTest::addColumn<QString>("confirmation");
@@ -156,6 +161,7 @@ private Q_SLOTS:
                                                  << int(ChangeResult::Done);
         QTest::newRow("character outside the code page") << "vecchia" << QStringLiteral("ア") << QStringLiteral("ア")
                                                          << int(ChangeResult::UnsupportedCharacter);
+        // clang-format on
     }
     void changeRefusals()
     {

@@ -75,9 +75,11 @@ private Q_SLOTS:
     // paint. A user quicker than that still reaches them.
     void accessWindowWorksBeforeTheOthersAreMade_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("changePassword");
         QTest::newRow("password accepted") << false;
         QTest::newRow("change password") << true;
+        // clang-format on
     }
     void accessWindowWorksBeforeTheOthersAreMade()
     {
@@ -149,12 +151,14 @@ private Q_SLOTS:
 
     void tilesOpenTheirAreaAndClosingReturnsToTheLauncher_data()
     {
+        // clang-format off
         QTest::addColumn<int>("tile");
         QTest::addColumn<bool>("byCaption");
         for (int t = 1; t <= 4; ++t) {
             QTest::addRow("tile %d picture", t) << t << false;
             QTest::addRow("tile %d caption", t) << t << true;
         }
+        // clang-format on
     }
     void tilesOpenTheirAreaAndClosingReturnsToTheLauncher()
     {
@@ -178,6 +182,7 @@ private Q_SLOTS:
     // The launcher from the keyboard: the digits, or Tab to a tile and Enter or Space.
     void launcherKeys_data()
     {
+        // clang-format off
         QTest::addColumn<int>("tile");
         QTest::addColumn<QString>("way");
         for (int t = 1; t <= 4; ++t) {
@@ -185,6 +190,7 @@ private Q_SLOTS:
             QTest::addRow("tile %d tab enter", t) << t << "enter";
             QTest::addRow("tile %d tab space", t) << t << "space";
         }
+        // clang-format on
     }
     void launcherKeys()
     {
@@ -339,6 +345,7 @@ private Q_SLOTS:
 
     void refusedNewPasswords_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("newPw");
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<int>("kind");
@@ -355,6 +362,7 @@ private Q_SLOTS:
             << QStringLiteral("ア") << QStringLiteral("ア") << int(MessageKind::Warning)
             << QStringLiteral("Attenzione: la nuova password contiene caratteri non ammessi. "
                               "E' necessario reinserire entrambi i valori.");
+        // clang-format on
     }
     void refusedNewPasswords()
     {

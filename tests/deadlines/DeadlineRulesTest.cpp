@@ -15,6 +15,7 @@ private Q_SLOTS:
 
 void DeadlineRulesTest::checkDeadline_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("field");
     QTest::addColumn<DeadlineCheck>("check");
     QTest::addColumn<bool>("listed");
@@ -35,6 +36,7 @@ void DeadlineRulesTest::checkDeadline_data()
     QTest::newRow("short form, two-digit year") << "9/3/25" << DeadlineCheck::List << true;
     QTest::newRow("short form, far ahead") << "1/1/49" << DeadlineCheck::Skip << false;
     QTest::newRow("wrong separator") << "17.03.2025" << DeadlineCheck::Unreadable << true;
+    // clang-format on
 }
 
 void DeadlineRulesTest::checkDeadline()
@@ -48,6 +50,7 @@ void DeadlineRulesTest::checkDeadline()
 
 void DeadlineRulesTest::kinds_data()
 {
+    // clang-format off
     QTest::addColumn<DeadlineKind>("kind");
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("windowClass");
@@ -76,6 +79,7 @@ void DeadlineRulesTest::kinds_data()
                            << " Veicoli con bollo in scadenza o scaduto"
                            << "Il presente riepilogo visualizza i bolli scaduti o in scadenza nei prossimi 7 giorni"
                            << "Veicoli con bollo in scadenza o scaduto";
+    // clang-format on
 }
 
 void DeadlineRulesTest::kinds()

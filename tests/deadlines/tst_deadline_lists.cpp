@@ -166,6 +166,7 @@ private Q_SLOTS:
     // The menu from the keyboard: 1 to 4, or Tab to a button and Enter or Space.
     void menuKeysOpenTheLists_data()
     {
+        // clang-format off
         QTest::addColumn<int>("list");
         QTest::addColumn<QString>("way");
         for (int n = 1; n <= 4; ++n) {
@@ -173,6 +174,7 @@ private Q_SLOTS:
             QTest::addRow("list %d tab enter", n) << n << "enter";
             QTest::addRow("list %d tab space", n) << n << "space";
         }
+        // clang-format on
     }
     void menuKeysOpenTheLists()
     {
@@ -199,9 +201,11 @@ private Q_SLOTS:
 
     void listWindowOfEachKind_data()
     {
+        // clang-format off
         QTest::addColumn<DeadlineKind>("kind");
         for (DeadlineKind kind : kDeadlineKinds)
             QTest::newRow(qPrintable(deadlineInfo(kind).windowClass)) << kind;
+        // clang-format on
     }
     void listWindowOfEachKind()
     {
@@ -225,6 +229,7 @@ private Q_SLOTS:
     // Listed when the deadline is past, today or at most seven days ahead.
     void selectionByDate_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("deadline");
         QTest::addColumn<bool>("shown");
         QTest::newRow("seven days ahead") << "17/03/2025" << true;
@@ -232,6 +237,7 @@ private Q_SLOTS:
         QTest::newRow("five years past") << "01/01/2020" << true;
         QTest::newRow("eight days ahead") << "18/03/2025" << false;
         QTest::newRow("empty") << "" << false;
+        // clang-format on
     }
     void selectionByDate()
     {
@@ -266,6 +272,7 @@ private Q_SLOTS:
     // Each list watches its own date: a card near several deadlines is in each of those lists, once.
     void eachListWatchesItsOwnDeadline_data()
     {
+        // clang-format off
         QTest::addColumn<DeadlineKind>("kind");
         QTest::addColumn<QStringList>("plates");
         QTest::addColumn<QString>("dueText"); // the date in the first line's "Scad." column
@@ -273,6 +280,7 @@ private Q_SLOTS:
         QTest::newRow("tagliando") << DeadlineKind::Tagliando << QStringList{"AA111AA", "BB222BB"} << "12/03/2025";
         QTest::newRow("assicurazione") << DeadlineKind::Assicurazione << QStringList{"BB222BB"} << "14/03/2025";
         QTest::newRow("bollo") << DeadlineKind::Bollo << QStringList{"AA111AA"} << "17/03/2025";
+        // clang-format on
     }
     void eachListWatchesItsOwnDeadline()
     {
@@ -321,9 +329,11 @@ private Q_SLOTS:
     // An archive that cannot be read leaves the window open and usable, with no message.
     void unreadableArchiveGivesAnEmptyListSilently_data()
     {
+        // clang-format off
         QTest::addColumn<int>("fault");
         QTest::newRow("open fails") << int(platform::FaultInjector::OpenFails);
         QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
+        // clang-format on
     }
     void unreadableArchiveGivesAnEmptyListSilently()
     {

@@ -113,6 +113,7 @@ private Q_SLOTS:
 
     void badgeCountsVehiclesWithSomethingListed_data()
     {
+        // clang-format off
         QTest::addColumn<Archive>("archive");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("failed");
@@ -121,6 +122,7 @@ private Q_SLOTS:
         QTest::newRow("nothing due") << Archive::NothingDue << 0 << false;
         QTest::newRow("no archive") << Archive::Missing << 0 << false;
         QTest::newRow("unreadable archive") << Archive::Unreadable << 0 << true;
+        // clang-format on
     }
     void badgeCountsVehiclesWithSomethingListed()
     {
@@ -139,6 +141,7 @@ private Q_SLOTS:
     // without a display, in its own folder.
     void commandLine_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<Archive>("archive");
         QTest::addColumn<int>("status");
@@ -159,6 +162,7 @@ private Q_SLOTS:
         QTest::newRow("short help") << QStringList{"-h"} << Archive::Fleet << 0 << cli::usage() << QString();
         QTest::newRow("version") << QStringList{"--version"} << Archive::Fleet << 0 << QStringLiteral("Rotamondo 1.0.0\n")
                                  << QString();
+        // clang-format on
     }
     void commandLine()
     {

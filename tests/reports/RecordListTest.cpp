@@ -89,6 +89,7 @@ private Q_SLOTS:
 
 void RecordListTest::linesStandInListOrder_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("given");
     QTest::addColumn<bool>("sort");
     QTest::addColumn<QStringList>("shown");
@@ -102,6 +103,7 @@ void RecordListTest::linesStandInListOrder_data()
     QTest::newRow("dates by their text") << QStringList{"Dal: 15/12/2023", "Dal: 02/01/2024"} << true
                                          << QStringList{"Dal: 02/01/2024", "Dal: 15/12/2023"};
     QTest::newRow("file order kept") << QStringList{"b", "C", "a"} << false << QStringList{"b", "C", "a"};
+    // clang-format on
 }
 
 void RecordListTest::linesStandInListOrder()
@@ -160,6 +162,7 @@ void RecordListTest::longLinesScrollSideways()
 
 void RecordListTest::findNext_data()
 {
+    // clang-format off
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("presses");
     QTest::addColumn<QList<int>>("selectedAfter");
@@ -175,6 +178,7 @@ void RecordListTest::findNext_data()
     QTest::newRow("only hit stays selected") << -1 << QStringList{"iveco", "iveco"} << QList<int>{1, 1};
     QTest::newRow("spaces are part of the text") << -1 << QStringList{" 640 ", "fiat 6"} << QList<int>{0, 4};
     QTest::newRow("accented letter by its code") << -1 << QStringList{"DOBLÒ", "doblò"} << QList<int>{0, 2};
+    // clang-format on
 }
 
 void RecordListTest::findNext()

@@ -92,6 +92,7 @@ private Q_SLOTS:
 
 void ReportEngineTest::dataBandSplitsBetweenWholeLines_data()
 {
+    // clang-format off
     QTest::addColumn<int>("lines");
     QTest::addColumn<double>("pitch");
     QTest::addColumn<QList<int>>("linesPerPage");
@@ -103,6 +104,7 @@ void ReportEngineTest::dataBandSplitsBetweenWholeLines_data()
     QTest::newRow("three pages") << 30 << 4.0 << QList<int>{10, 12, 8} << 2;
     QTest::newRow("pitch not dividing the page") << 25 << 3.7 << QList<int>{10, 13, 2} << 2;
     QTest::newRow("footer without room goes to a new page") << 22 << 4.0 << QList<int>{10, 12, 0} << 2;
+    // clang-format on
 }
 
 void ReportEngineTest::dataBandSplitsBetweenWholeLines()
@@ -225,6 +227,7 @@ void ReportEngineTest::objectsAreFoundByNameAndChanged()
 
 void ReportEngineTest::dateIsTheOnlySubstitution_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("expandDate");
     QTest::addColumn<QString>("printed");
@@ -233,6 +236,7 @@ void ReportEngineTest::dateIsTheOnlySubstitution_data()
     QTest::newRow("twice") << "[DATE]-[DATE]" << true << "10/03/2025-10/03/2025";
     QTest::newRow("other brackets stay") << "[Targa] [date] [DATE" << true << "[Targa] [date] [DATE";
     QTest::newRow("a value is literal") << "Nota [DATE] [1+1]" << false << "Nota [DATE] [1+1]";
+    // clang-format on
 }
 
 void ReportEngineTest::dateIsTheOnlySubstitution()
@@ -270,6 +274,7 @@ void ReportEngineTest::longTextIsClippedToItsBoxNotWrapped()
 
 void ReportEngineTest::pictureKeepsItsProportionsCentred_data()
 {
+    // clang-format off
     QTest::addColumn<QSize>("imageSize");
     QTest::addColumn<QRectF>("box");
     QTest::addColumn<QRectF>("drawn");
@@ -278,6 +283,7 @@ void ReportEngineTest::pictureKeepsItsProportionsCentred_data()
     QTest::newRow("wide in a square") << QSize(200, 100) << QRectF(0, 0, 40, 40) << QRectF(0, 10, 40, 20);
     QTest::newRow("tall") << QSize(50, 100) << QRectF(10, 0, 60, 40) << QRectF(30, 0, 20, 40);
     QTest::newRow("small image is enlarged") << QSize(4, 3) << QRectF(0, 0, 80, 30) << QRectF(20, 0, 40, 30);
+    // clang-format on
 }
 
 void ReportEngineTest::pictureKeepsItsProportionsCentred()

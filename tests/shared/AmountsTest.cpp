@@ -29,6 +29,7 @@ private Q_SLOTS:
 
 void AmountsTest::normalizeAmount_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("twoPlaces");
     QTest::addColumn<QString>("fourPlaces");
@@ -81,6 +82,7 @@ void AmountsTest::normalizeAmount_data()
     QTest::newRow("positive half") << "12,125" << "12,13" << "12,125";
     QTest::newRow("negative to zero") << "-0,00001" << "0,00" << "0,00";
     QTest::newRow("negative small") << "-0,001" << "0,00" << "-0,001";
+    // clang-format on
 }
 
 void AmountsTest::normalizeAmount()
@@ -105,6 +107,7 @@ void AmountsTest::normalizeAmount()
 
 void AmountsTest::parseNumber_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("readable");
     QTest::addColumn<double>("value");
@@ -124,6 +127,7 @@ void AmountsTest::parseNumber_data()
     QTest::newRow("thousands with point") << "1.234,5" << false << 0.0;
     QTest::newRow("tab is not a space") << "\t5" << false << 0.0;
     QTest::newRow("overflow") << "1e999" << false << 0.0;
+    // clang-format on
 }
 
 void AmountsTest::parseNumber()
@@ -213,6 +217,7 @@ void AmountsTest::storedNumberReadsAsItsText()
 
 void AmountsTest::formatGeneral_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
 
@@ -232,6 +237,7 @@ void AmountsTest::formatGeneral_data()
     QTest::newRow("small fixed") << 0.00001 << "0,00001";
     QTest::newRow("smaller") << 0.0000015 << "0,0000015";
     QTest::newRow("no thousands separator") << 1234567.0 << "1234567";
+    // clang-format on
 }
 
 void AmountsTest::formatGeneral()
@@ -243,6 +249,7 @@ void AmountsTest::formatGeneral()
 
 void AmountsTest::keyFilters_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<KeyVerdict>("amount");
@@ -273,6 +280,7 @@ void AmountsTest::keyFilters_data()
     QTest::newRow("Up") << int(Qt::Key_Up) << "" << K::Swallow << K::Swallow << "";
     QTest::newRow("Ctrl+V") << int(Qt::Key_V) << "\x16" << K::Swallow << K::Swallow << "";
     QTest::newRow("superscript two") << int(Qt::Key_twosuperior) << "\u00B2" << K::Swallow << K::Swallow << "";
+    // clang-format on
 }
 
 void AmountsTest::keyFilters()
@@ -288,6 +296,7 @@ void AmountsTest::keyFilters()
 
 void AmountsTest::blankRule_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("left");
 
@@ -295,6 +304,7 @@ void AmountsTest::blankRule_data()
     QTest::newRow("spaces") << "   " << "0";
     QTest::newRow("kept as typed") << "007" << "007";
     QTest::newRow("not trimmed") << " 5 " << " 5 ";
+    // clang-format on
 }
 
 void AmountsTest::blankRule()

@@ -31,6 +31,7 @@ private Q_SLOTS:
 
 void CardRulesTest::navigation_data()
 {
+    // clang-format off
     QTest::addColumn<int>("move");
     QTest::addColumn<int>("current"); // 0: a new card
     QTest::addColumn<int>("count");
@@ -61,6 +62,7 @@ void CardRulesTest::navigation_data()
     QTest::newRow("empty, next empties the position") << next << 2 << 0 << 0 << true << true;
     QTest::newRow("empty, last") << last << 0 << 0 << 0 << true << false;
     QTest::newRow("empty, previous on the first") << previous << 1 << 0 << 0 << true << false;
+    // clang-format on
 }
 
 void CardRulesTest::navigation()
@@ -79,6 +81,7 @@ void CardRulesTest::navigation()
 
 void CardRulesTest::onlyPreviousOnTheFirstCardGoesNowhere_data()
 {
+    // clang-format off
     QTest::addColumn<int>("move");
     QTest::addColumn<int>("current");
     QTest::addColumn<bool>("nowhere");
@@ -87,6 +90,7 @@ void CardRulesTest::onlyPreviousOnTheFirstCardGoesNowhere_data()
     QTest::newRow("previous on the second") << int(CardMove::Previous) << 2 << false;
     QTest::newRow("first on the first") << int(CardMove::First) << 1 << false;
     QTest::newRow("next on the first") << int(CardMove::Next) << 1 << false;
+    // clang-format on
 }
 
 void CardRulesTest::onlyPreviousOnTheFirstCardGoesNowhere()
@@ -99,6 +103,7 @@ void CardRulesTest::onlyPreviousOnTheFirstCardGoesNowhere()
 
 void CardRulesTest::plateKeepsTheCaret_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("plate");
@@ -112,6 +117,7 @@ void CardRulesTest::plateKeepsTheCaret_data()
     QTest::newRow("caret at the start") << " ab" << 0 << "AB" << 0;
     QTest::newRow("accented letters stay") << QStringLiteral("\u00E8a") << 2 << QStringLiteral("\u00E8A") << 2;
     QTest::newRow("only blanks") << "   " << 3 << "" << 0;
+    // clang-format on
 }
 
 void CardRulesTest::plateKeepsTheCaret()
@@ -127,6 +133,7 @@ void CardRulesTest::plateKeepsTheCaret()
 
 void CardRulesTest::dateBoxKeys_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("lenient"); // the verdict with caret keys passing and Enter moving on
     QTest::addColumn<int>("strict");  // the verdict with neither
@@ -150,6 +157,7 @@ void CardRulesTest::dateBoxKeys_data()
     QTest::newRow("a digit") << int(Qt::Key_5) << calendar << calendar;
     QTest::newRow("space") << int(Qt::Key_Space) << calendar << calendar;
     QTest::newRow("F2") << int(Qt::Key_F2) << calendar << calendar;
+    // clang-format on
 }
 
 void CardRulesTest::dateBoxKeys()
@@ -163,6 +171,7 @@ void CardRulesTest::dateBoxKeys()
 
 void CardRulesTest::firstBlankBox_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("blank");
     QTest::newRow("all filled") << QStringList{"Fiat", "Panda", "AB123CD"} << -1;
@@ -172,6 +181,7 @@ void CardRulesTest::firstBlankBox_data()
     QTest::newRow("a zero is filled") << QStringList{"0", " x "} << -1;
     QTest::newRow("a no-break space is filled") << QStringList{QStringLiteral("\u00A0")} << -1;
     QTest::newRow("no boxes") << QStringList{} << -1;
+    // clang-format on
 }
 
 void CardRulesTest::firstBlankBox()

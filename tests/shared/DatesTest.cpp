@@ -22,6 +22,7 @@ void DatesTest::formatDate()
 
 void DatesTest::parseDate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date"); // invalid: does not read
 
@@ -45,6 +46,7 @@ void DatesTest::parseDate_data()
     QTest::newRow("letters") << "aa/bb/cccc" << QDate();
     QTest::newRow("empty") << "" << QDate();
     QTest::newRow("year 0") << "01/01/0000" << QDate();
+    // clang-format on
 }
 
 void DatesTest::parseDate()

@@ -210,6 +210,7 @@ private Q_SLOTS:
 
     void windowHasItsNamesAndGrid_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("vehicles");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
@@ -220,6 +221,7 @@ private Q_SLOTS:
         QTest::newRow("trips") << false << "TfrmExpServizi" << " Esporta registro viaggi in Microsoft Excel"
                                << QList<int>{60, 120, 120, 120, 120, 250, 300, 300, 250, 150, 250,
                                              250, 300, 150, 300, 150, 150, 150, 150, 150, 150};
+        // clang-format on
     }
     void windowHasItsNamesAndGrid()
     {
@@ -310,10 +312,12 @@ private Q_SLOTS:
 
     void emptyArchiveExportsTenEmptyRows_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("vehicles");
         QTest::addColumn<int>("cells");
         QTest::newRow("vehicles") << true << 25;
         QTest::newRow("trips") << false << 20;
+        // clang-format on
     }
     void emptyArchiveExportsTenEmptyRows()
     {
@@ -391,9 +395,11 @@ private Q_SLOTS:
 
     void failedWriteKeepsTheOldFileAndSaysSo_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("directoryInTheWay");
         QTest::newRow("file held where it goes") << true;
         QTest::newRow("disk full part way") << false;
+        // clang-format on
     }
     void failedWriteKeepsTheOldFileAndSaysSo()
     {
@@ -430,12 +436,14 @@ private Q_SLOTS:
     // file must come out as from one thread, byte for byte.
     void fileIsTheSameReadOnOneThreadOrSeveral_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("vehicles");
         QTest::addColumn<int>("records");
         QTest::newRow("vehicles, parts of several blocks") << true << 3000;
         QTest::newRow("trips, parts of several blocks") << false << 3000;
         QTest::newRow("vehicles, uneven parts of one block") << true << 301;
         QTest::newRow("trips, fewer records than threads") << false << 2;
+        // clang-format on
     }
     void fileIsTheSameReadOnOneThreadOrSeveral()
     {
@@ -473,9 +481,11 @@ private Q_SLOTS:
 
     void loadTellsHowFarItIs_data()
     {
+        // clang-format off
         QTest::addColumn<int>("threads");
         QTest::newRow("one thread") << 1;
         QTest::newRow("three threads") << 3;
+        // clang-format on
     }
     void loadTellsHowFarItIs()
     {
@@ -499,11 +509,13 @@ private Q_SLOTS:
 
     void unreadableArchiveIsReportedAndNothingExported_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("vehicles");
         QTest::addColumn<int>("fault");
         QTest::newRow("vehicles, open refused") << true << int(platform::FaultInjector::OpenFails);
         QTest::newRow("vehicles, read fails part way") << true << int(platform::FaultInjector::ReadFails);
         QTest::newRow("trips, read fails part way") << false << int(platform::FaultInjector::ReadFails);
+        // clang-format on
     }
     void unreadableArchiveIsReportedAndNothingExported()
     {
@@ -527,11 +539,13 @@ private Q_SLOTS:
 
     void commandsShowTheirHints_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("hint");
         QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel. (Ctrl+E)";
         QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto. (F1)";
         QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro. (Ctrl+W)";
+        // clang-format on
     }
     void commandsShowTheirHints()
     {
@@ -551,10 +565,12 @@ private Q_SLOTS:
 
     void helpShowsTheWindowsTopic_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("vehicles");
         QTest::addColumn<QString>("title");
         QTest::newRow("vehicles") << true << "Esportazione archivio veicoli in Microsoft Excel";
         QTest::newRow("trips") << false << "Esportazione registro viaggi in Microsoft Excel";
+        // clang-format on
     }
     void helpShowsTheWindowsTopic()
     {

@@ -36,6 +36,7 @@ private Q_SLOTS:
 
 void ListFindTest::find_data()
 {
+    // clang-format off
     QTest::addColumn<int>("selected");
     QTest::addColumn<QString>("findText");
     QTest::addColumn<QString>("lastFindText");
@@ -60,6 +61,7 @@ void ListFindTest::find_data()
     QTest::newRow("empty text finds nothing") << 1 << "" << "" << 1 << false << "";
     QTest::newRow("emptied text finds nothing") << 3 << "" << "fiat" << 3 << false << "";
     QTest::newRow("selection out of range") << 9 << "moto" << "" << 3 << true << "moto";
+    // clang-format on
 }
 
 void ListFindTest::find()

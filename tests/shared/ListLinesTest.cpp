@@ -93,6 +93,7 @@ private Q_SLOTS:
 
 void ListLinesTest::fit_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("width");
     QTest::addColumn<QString>("shown");
@@ -102,6 +103,7 @@ void ListLinesTest::fit_data()
     QTest::newRow("cut") << "ABCDEFG" << 5 << "ABCDE";
     QTest::newRow("exact") << "ABCDE" << 5 << "ABCDE";
     QTest::newRow("inner spaces kept") << "A  B" << 6 << "A  B  ";
+    // clang-format on
 }
 
 void ListLinesTest::fit()
@@ -114,6 +116,7 @@ void ListLinesTest::fit()
 
 void ListLinesTest::columns_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("layout");
     QTest::addColumn<int>("first");   // first column, counted from 1
     QTest::addColumn<int>("width");   // 0: to the end of the line
@@ -191,6 +194,7 @@ void ListLinesTest::columns_data()
     row("cost", 93, 40, column("Cambio olio", 40));
     row("cost", 133, 11, QStringLiteral("  Costo: \u20AC "));
     row("cost", 144, 0, "120,50");
+    // clang-format on
 }
 
 void ListLinesTest::columns()
@@ -254,10 +258,12 @@ void ListLinesTest::longAndEmptyFields()
 
 void ListLinesTest::rawAndDecodedLinesAgree_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("variant");
     QTest::newRow("fixture") << "fixture";
     QTest::newRow("empty") << "empty";
     QTest::newRow("untrimmed and too long") << "odd";
+    // clang-format on
 }
 
 void ListLinesTest::rawAndDecodedLinesAgree()

@@ -59,6 +59,7 @@ private Q_SLOTS:
 
 void ListOrderTest::listOrder_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("sorted");
 
@@ -125,6 +126,7 @@ void ListOrderTest::listOrder_data()
     for (int k = 0; k < 25; ++k)
         byNumber << QStringList(3, QStringLiteral("Tipo %1").arg(k, 2, 10, QChar(u'0')));
     QTest::newRow("many lines of many distinct keys") << cycled(types, 3) << byNumber;
+    // clang-format on
 }
 
 void ListOrderTest::listOrder()
@@ -227,12 +229,14 @@ void ListOrderTest::sortAgreesWithComparison()
 
 void ListOrderTest::buildOnSeveralThreadsGivesTheOrderOfOneSort_data()
 {
+    // clang-format off
     QTest::addColumn<int>("threads");
     QTest::addColumn<int>("records");
     QTest::newRow("two threads") << 2 << 3000;
     QTest::newRow("three threads") << 3 << 3000;
     QTest::newRow("eight threads") << 8 << 3000;
     QTest::newRow("eight threads, one bucket: too few lines sampled") << 8 << 12;
+    // clang-format on
 }
 
 // A list built on several threads, its lines split into buckets by lines

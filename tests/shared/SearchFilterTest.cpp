@@ -16,6 +16,7 @@ private Q_SLOTS:
 
 void SearchFilterTest::accepts_data()
 {
+    // clang-format off
     // Two boxes: make and plate.
     QTest::addColumn<QString>("marcaBox");
     QTest::addColumn<QString>("targaBox");
@@ -38,6 +39,7 @@ void SearchFilterTest::accepts_data()
     QTest::newRow("box of spaces cannot stand in for a miss") << "  " << "zz" << "A  B" << "AB1" << false;
     QTest::newRow("plate partial") << "" << "AB1" << "" << "XAB1" << true;
     QTest::newRow("plate lower-case") << "" << "ab1" << "" << "AB123CD" << true;
+    // clang-format on
 }
 
 void SearchFilterTest::accepts()

@@ -63,6 +63,7 @@ class TestSpreadsheet : public QObject {
 private Q_SLOTS:
     void dataCellIsTheFieldsExactText_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("field");
         QTest::addColumn<QByteArray>("written");
         QTest::newRow("markup and quotes") << QStringLiteral("<b>&\"x\"") << QByteArray("&lt;b&gt;&amp;&quot;x&quot;");
@@ -74,6 +75,7 @@ private Q_SLOTS:
         QTest::newRow("outside the code page") << QStringLiteral("Ω漢") << QByteArray("??");
         QTest::newRow("blanks around") << QStringLiteral("  Roma \t") << QByteArray("Roma");
         QTest::newRow("empty") << QString() << QByteArray();
+        // clang-format on
     }
     void dataCellIsTheFieldsExactText()
     {
@@ -122,10 +124,12 @@ private Q_SLOTS:
     // when every piece is written, stopping short of it when a write fails.
     void writeTellsHowFarItIs_data()
     {
+        // clang-format off
         QTest::addColumn<int>("thirds"); // of the document the device takes
         QTest::addColumn<bool>("written");
         QTest::newRow("whole document") << 3 << true;
         QTest::newRow("refused after two pieces") << 2 << false;
+        // clang-format on
     }
     void writeTellsHowFarItIs()
     {
@@ -169,9 +173,11 @@ private Q_SLOTS:
 
     void failedSaveLeavesTheOldFileWhole_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("directoryInTheWay");
         QTest::newRow("disk full part way") << false;
         QTest::newRow("target cannot be replaced") << true;
+        // clang-format on
     }
     void failedSaveLeavesTheOldFileWhole()
     {

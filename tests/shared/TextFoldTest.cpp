@@ -27,6 +27,7 @@ void TextFoldTest::foldOnlyAZ()
 
 void TextFoldTest::containsFolded_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("haystack");
     QTest::addColumn<QString>("needle");
     QTest::addColumn<bool>("found");
@@ -45,6 +46,7 @@ void TextFoldTest::containsFolded_data()
     QTest::newRow("needle longer") << "ab" << "abc" << false;
     QTest::newRow("partial then full") << "aab" << "ab" << true;
     QTest::newRow("at the end") << "xyzAB" << "ab" << true;
+    // clang-format on
 }
 
 void TextFoldTest::containsFolded()
@@ -57,6 +59,7 @@ void TextFoldTest::containsFolded()
 
 void TextFoldTest::compareListText_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("sign");
@@ -70,6 +73,7 @@ void TextFoldTest::compareListText_data()
     QTest::newRow("accented by code") << "\u00E8" << "\u00C8" << 1;
     QTest::newRow("empty first") << "" << " " << -1;
     QTest::newRow("digits before letters") << "02/01/2024" << "15/12/2023" << -1;
+    // clang-format on
 }
 
 void TextFoldTest::compareListText()
@@ -84,6 +88,7 @@ void TextFoldTest::compareListText()
 
 void TextFoldTest::normalizePlate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
 
@@ -91,6 +96,7 @@ void TextFoldTest::normalizePlate_data()
     QTest::newRow("trimmed") << "  ab 12 " << "AB 12";
     QTest::newRow("accented untouched") << "\u00E0b" << "\u00E0B";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void TextFoldTest::normalizePlate()
@@ -102,6 +108,7 @@ void TextFoldTest::normalizePlate()
 
 void TextFoldTest::refusedPlateChars_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("characters");
     QTest::addColumn<bool>("refused");
 
@@ -117,6 +124,7 @@ void TextFoldTest::refusedPlateChars_data()
     QTest::newRow("plate characters") << "AZaz09 -." << false;
     QTest::newRow("other Latin-1 letters") << "\u00C3\u00D5\u00D8\u00DF\u00E3\u00FF" << false;
     QTest::newRow("other symbols") << "$%#\\" << false;
+    // clang-format on
 }
 
 void TextFoldTest::refusedPlateChars()

@@ -150,6 +150,7 @@ void TestStorageArchive::writeReplacesOnlyItsRecord()
 
 void TestStorageArchive::positionOutsideTheFileIsNotFound_data()
 {
+    // clang-format off
     QTest::addColumn<Op>("op");
     QTest::addColumn<int>("p");
     QTest::addColumn<QByteArray>("bytes");
@@ -163,6 +164,7 @@ void TestStorageArchive::positionOutsideTheFileIsNotFound_data()
     QTest::newRow("write 0") << Op::Write << 0 << three;
     QTest::newRow("write after the last") << Op::Write << 4 << three;
     QTest::newRow("write far after the last") << Op::Write << 10 << three;
+    // clang-format on
 }
 
 void TestStorageArchive::positionOutsideTheFileIsNotFound()
@@ -206,11 +208,13 @@ void TestStorageArchive::scanVisitsInOrderAndStopsWhenAsked()
 
 void TestStorageArchive::scanCrossesBlockBoundaries_data()
 {
+    // clang-format off
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("records");
     // Large enough for several blocks of about a mebibyte, with a partial last block.
     QTest::newRow("cost records") << TVoceCosto::Length << 20003;
     QTest::newRow("trip records") << TSchedaViaggio::Length << 701;
+    // clang-format on
 }
 
 void TestStorageArchive::scanCrossesBlockBoundaries()
@@ -239,6 +243,7 @@ void TestStorageArchive::scanCrossesBlockBoundaries()
 
 void TestStorageArchive::scanInPartsVisitsEveryRecordOnce_data()
 {
+    // clang-format off
     QTest::addColumn<int>("records");
     QTest::addColumn<int>("maxParts");
     QTest::addColumn<int>("minPartRecords");
@@ -250,6 +255,7 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce_data()
     QTest::newRow("more parts than records") << 3 << 8 << 1 << 3;
     // Several blocks in each part, the last one partial.
     QTest::newRow("three parts of many blocks") << 20003 << 3 << 1 << 3;
+    // clang-format on
 }
 
 void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
@@ -352,6 +358,7 @@ void TestStorageArchive::scanInPartsReportsTheFirstFailingPart()
 
 void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("folder"); // relative to the temporary folder
     QTest::addColumn<QString>("fileInItsPlace");
     QTest::addColumn<QString>("folderInItsPlace");
@@ -360,6 +367,7 @@ void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything_data()
     QTest::newRow("program folder is missing") << QStringLiteral("gone/program") << QString() << QString();
     QTest::newRow("archive name is a folder") << QStringLiteral(".") << QString()
                                               << QStringLiteral("Parco_Automezzi.pro");
+    // clang-format on
 }
 
 void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything()
@@ -390,6 +398,7 @@ void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything()
 
 void TestStorageArchive::injectedFaultGivesItsKind_data()
 {
+    // clang-format off
     QTest::addColumn<FaultInjector::Fault>("fault");
     QTest::addColumn<Op>("op");
     QTest::addColumn<ArchiveError::Kind>("kind");
@@ -403,6 +412,7 @@ void TestStorageArchive::injectedFaultGivesItsKind_data()
     QTest::newRow("count waits for a lock") << FaultInjector::LockBusy << Op::Count << ArchiveError::Locked;
     QTest::newRow("read waits for a lock") << FaultInjector::LockBusy << Op::Read << ArchiveError::Locked;
     QTest::newRow("append waits for a lock") << FaultInjector::LockBusy << Op::Append << ArchiveError::Locked;
+    // clang-format on
 }
 
 void TestStorageArchive::injectedFaultGivesItsKind()
@@ -447,9 +457,11 @@ void TestStorageArchive::failedAppendLeavesTheNextAppendInPlace()
 
 void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords_data()
 {
+    // clang-format off
     QTest::addColumn<FaultInjector::Fault>("fault");
     QTest::newRow("short transfers") << FaultInjector::ShortTransfer;
     QTest::newRow("interrupted calls") << FaultInjector::Interrupted;
+    // clang-format on
 }
 
 void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords()

@@ -44,6 +44,7 @@ private Q_SLOTS:
 
 void TestStorageCopies::lockHeldByAnotherOpen_data()
 {
+    // clang-format off
     QTest::addColumn<ArchiveFile::LockMode>("held");
     QTest::addColumn<Op>("op");
     QTest::addColumn<ArchiveError::Kind>("kind");
@@ -57,6 +58,7 @@ void TestStorageCopies::lockHeldByAnotherOpen_data()
     QTest::newRow("reader holds, scan goes on") << shared << Op::Scan << ArchiveError::None;
     QTest::newRow("reader holds, append waits") << shared << Op::Append << ArchiveError::Locked;
     QTest::newRow("reader holds, write waits") << shared << Op::Write << ArchiveError::Locked;
+    // clang-format on
 }
 
 void TestStorageCopies::lockHeldByAnotherOpen()
@@ -197,6 +199,7 @@ void TestStorageCopies::readerNeverSeesAHalfWrittenRecord()
 
 void TestStorageCopies::journalLeftBehindIsSettled_data()
 {
+    // clang-format off
     const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
     const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
     const QByteArray whole = journal::encodeEntry(2, b);
@@ -218,6 +221,7 @@ void TestStorageCopies::journalLeftBehindIsSettled_data()
     QTest::newRow("entry of another archive is dropped") << a << journal::encodeEntry(2, cost(5)) << Op::Read
                                                          << a;
     QTest::newRow("garbage is dropped") << a << QByteArray(5000, 'x') << Op::Read << a;
+    // clang-format on
 }
 
 void TestStorageCopies::journalLeftBehindIsSettled()

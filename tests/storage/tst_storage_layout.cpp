@@ -21,6 +21,7 @@ struct HandField {
 };
 
 // Offsets and capacities copied by hand from the record tables.
+// clang-format off
 const std::vector<HandField> kVeicolo = {
     {"Tipo", 0, 50}, {"Destinazione", 51, 50}, {"Marca", 102, 50}, {"Modello", 153, 50},
     {"Targa", 204, 12}, {"Anno", 217, 20}, {"Colore", 238, 50}, {"Telaio", 289, 10},
@@ -56,6 +57,7 @@ const std::vector<HandField> kCosto = {
     {"Data", 0, 10}, {"Causale", 11, 40}, {"Pagatore", 52, 26}, {"Beneficiario", 79, 26},
     {"Importo", 106, 15},
 };
+// clang-format on
 
 // Field i filled to its capacity with one letter, different from its neighbours'.
 char letterOf(std::size_t i) { return static_cast<char>('A' + i % 26); }
@@ -128,10 +130,12 @@ private Q_SLOTS:
 
 void TestStorageLayout::everyFieldAtItsHandWrittenOffset_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("record");
     QTest::newRow("TSchedaVeicolo") << QStringLiteral("veicolo");
     QTest::newRow("TSchedaViaggio") << QStringLiteral("viaggio");
     QTest::newRow("TVoceCosto") << QStringLiteral("costo");
+    // clang-format on
 }
 
 void TestStorageLayout::everyFieldAtItsHandWrittenOffset()
@@ -166,10 +170,12 @@ void TestStorageLayout::costRecordMatchesHandWrittenBytes()
 
 void TestStorageLayout::inCorsoStoredAsSingleByteAccent_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("Sì") << QStringLiteral("Sì") << bytesOf({0x02, 0x53, 0xEC});
     QTest::newRow("No") << QStringLiteral("No") << bytesOf({0x02, 0x4E, 0x6F});
+    // clang-format on
 }
 
 void TestStorageLayout::inCorsoStoredAsSingleByteAccent()
@@ -186,6 +192,7 @@ void TestStorageLayout::inCorsoStoredAsSingleByteAccent()
 
 void TestStorageLayout::writingTrimsCutsAndReplaces_data()
 {
+    // clang-format off
     QTest::addColumn<int>("capacity");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("stored"); // length byte and text
@@ -212,6 +219,7 @@ void TestStorageLayout::writingTrimsCutsAndReplaces_data()
     QTest::newRow("euro and accents") << 20 << QStringLiteral("€ città")
                                       << bytesOf({7, 0x80, ' ', 'c', 'i', 't', 't', 0xE0})
                                       << QStringLiteral("€ città");
+    // clang-format on
 }
 
 void TestStorageLayout::writingTrimsCutsAndReplaces()

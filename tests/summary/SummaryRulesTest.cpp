@@ -31,6 +31,7 @@ private Q_SLOTS:
 
 void SummaryRulesTest::monthPiece_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("piece");
 
@@ -43,6 +44,7 @@ void SummaryRulesTest::monthPiece_data()
     QTest::newRow("not a month") << "Mars" << "";
     QTest::newRow("with a full stop") << "marzo." << "";
     QTest::newRow("empty") << "" << "";
+    // clang-format on
 }
 
 void SummaryRulesTest::monthPiece()
@@ -54,6 +56,7 @@ void SummaryRulesTest::monthPiece()
 
 void SummaryRulesTest::composeDate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("day");
     QTest::addColumn<QString>("month");
     QTest::addColumn<QString>("year");
@@ -63,6 +66,7 @@ void SummaryRulesTest::composeDate_data()
     QTest::newRow("trimmed") << " 29 " << " febbraio" << " 2023 " << "29/02/2023";
     QTest::newRow("unknown month") << "05" << "Mars" << "2024" << "";
     QTest::newRow("year label not set") << "01" << "Gennaio" << "ANNO" << "01/01/ANNO";
+    // clang-format on
 }
 
 void SummaryRulesTest::composeDate()
@@ -76,6 +80,7 @@ void SummaryRulesTest::composeDate()
 
 void SummaryRulesTest::isValidDate_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
 
@@ -85,6 +90,7 @@ void SummaryRulesTest::isValidDate_data()
     QTest::newRow("31/12/2024") << "31/12/2024" << true;
     QTest::newRow("year label not set") << "01/01/ANNO" << false;
     QTest::newRow("empty") << "" << false;
+    // clang-format on
 }
 
 void SummaryRulesTest::isValidDate()
@@ -96,6 +102,7 @@ void SummaryRulesTest::isValidDate()
 
 void SummaryRulesTest::dayText_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("day");
     QTest::newRow("01") << "01" << true;
@@ -105,6 +112,7 @@ void SummaryRulesTest::dayText_data()
     QTest::newRow("one digit") << "5" << false;
     QTest::newRow("not digits") << "1a" << false;
     QTest::newRow("empty") << "" << false;
+    // clang-format on
 }
 
 void SummaryRulesTest::dayText()
@@ -116,6 +124,7 @@ void SummaryRulesTest::dayText()
 
 void SummaryRulesTest::pickBoxKeys_data()
 {
+    // clang-format off
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("alt");
     QTest::addColumn<PickBoxKey>("verdict");
@@ -132,6 +141,7 @@ void SummaryRulesTest::pickBoxKeys_data()
     QTest::newRow("a digit") << int(Qt::Key_1) << false << PickBoxKey::Swallow;
     QTest::newRow("a letter") << int(Qt::Key_M) << false << PickBoxKey::Swallow;
     QTest::newRow("Home") << int(Qt::Key_Home) << false << PickBoxKey::Swallow;
+    // clang-format on
 }
 
 void SummaryRulesTest::pickBoxKeys()
@@ -146,12 +156,14 @@ void SummaryRulesTest::pickBoxKeys()
 // when left, while the other box empties it.
 void SummaryRulesTest::pickBoxItems_data()
 {
+    // clang-format off
     QTest::addColumn<PickBox>("box");
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("last");
     QTest::newRow("day") << PickBox::Day << 31 << "01" << "31";
     QTest::newRow("month") << PickBox::Month << 12 << "Gennaio" << "Dicembre";
+    // clang-format on
 }
 
 void SummaryRulesTest::pickBoxItems()
@@ -175,6 +187,7 @@ void SummaryRulesTest::pickBoxItems()
 
 void SummaryRulesTest::pickBoxKeeps_data()
 {
+    // clang-format off
     QTest::addColumn<PickBox>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("kept");
@@ -186,6 +199,7 @@ void SummaryRulesTest::pickBoxKeeps_data()
     QTest::newRow("month cut short") << PickBox::Month << "Marz" << false;
     QTest::newRow("day in the month box") << PickBox::Month << "03" << false;
     QTest::newRow("empty month box") << PickBox::Month << "" << false;
+    // clang-format on
 }
 
 void SummaryRulesTest::pickBoxKeeps()
@@ -198,6 +212,7 @@ void SummaryRulesTest::pickBoxKeeps()
 
 void SummaryRulesTest::departureInInterval_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("departure");
     QTest::addColumn<IntervalCheck>("check");
 
@@ -210,6 +225,7 @@ void SummaryRulesTest::departureInInterval_data()
     QTest::newRow("other year") << "15/03/2023" << IntervalCheck::Outside;
     QTest::newRow("unreadable") << "15-03-2024" << IntervalCheck::Unreadable;
     QTest::newRow("empty") << "" << IntervalCheck::Unreadable;
+    // clang-format on
 }
 
 void SummaryRulesTest::departureInInterval()
@@ -221,6 +237,7 @@ void SummaryRulesTest::departureInInterval()
 
 void SummaryRulesTest::totals_data()
 {
+    // clang-format off
     // Each row: the LitriTot, KmPercorsi and ImportoTot of the trips, and the three labels.
     QTest::addColumn<QStringList>("litres");
     QTest::addColumn<QStringList>("km");
@@ -249,6 +266,7 @@ void SummaryRulesTest::totals_data()
     QTest::newRow("a return reading below the departure one") << QStringList{"30"} << QStringList{"-150"}
                                                               << QStringList{"50,00"} << "30" << "-150" << "50"
                                                               << "50,00" << "- - -" << "- - -";
+    // clang-format on
 }
 
 void SummaryRulesTest::totals()

@@ -88,6 +88,7 @@ private Q_SLOTS:
 
     void intervalOnTheDepartureDate_data()
     {
+        // clang-format off
         QTest::addColumn<QDate>("start");
         QTest::addColumn<QDate>("end");
         QTest::addColumn<QStringList>("listed"); // in list order
@@ -97,6 +98,7 @@ private Q_SLOTS:
         QTest::newRow("the day before the start alone")
             << QDate(2024, 2, 29) << QDate(2024, 2, 29) << QStringList{"Prima"};
         QTest::newRow("nothing departs") << QDate(2024, 5, 1) << QDate(2024, 5, 31) << QStringList{};
+        // clang-format on
     }
     void intervalOnTheDepartureDate()
     {
@@ -113,6 +115,7 @@ private Q_SLOTS:
 
     void plateAndDestinationFilters_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("plate");
         QTest::addColumn<QString>("destination");
         QTest::addColumn<int>("needed");
@@ -127,6 +130,7 @@ private Q_SLOTS:
         QTest::newRow("a plate of spaces is no filter either") << "  " << "Fine" << 1 << QStringList{"Fine"};
         QTest::newRow("the filter is not trimmed") << " AB1" << "" << 1 << QStringList{};
         QTest::newRow("no trip matches") << "QQ" << "" << 1 << QStringList{};
+        // clang-format on
     }
     void plateAndDestinationFilters()
     {
@@ -174,9 +178,11 @@ private Q_SLOTS:
 
     void severalThreadsGiveTheSameSummary_data()
     {
+        // clang-format off
         QTest::addColumn<int>("threads");
         QTest::newRow("three") << 3;
         QTest::newRow("eight") << 8;
+        // clang-format on
     }
     // However many threads read the register, the summary is the one a
     // single thread makes: the same entries, the same trips left out, and
@@ -233,9 +239,11 @@ private Q_SLOTS:
 
     void archiveFailureIsReturned_data()
     {
+        // clang-format off
         QTest::addColumn<int>("fault");
         QTest::newRow("cannot open") << int(platform::FaultInjector::OpenFails);
         QTest::newRow("cannot read") << int(platform::FaultInjector::ReadFails);
+        // clang-format on
     }
     void archiveFailureIsReturned()
     {

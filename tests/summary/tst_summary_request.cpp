@@ -163,6 +163,7 @@ private Q_SLOTS:
     // Each failing input: the kind, text and focus of its message, nothing opened.
     void requestChecks_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("input"); // year, start day, start month, end day, end month
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
@@ -207,6 +208,7 @@ private Q_SLOTS:
                "intervallo (15/03/2024).\n\r\n\rPer poter visualizzare il riepilogo è necessario indicare un "
                "intervallo di tempo valido."
             << "" << "15/03/2024" << "14/03/2024";
+        // clang-format on
     }
     void requestChecks()
     {
@@ -233,12 +235,14 @@ private Q_SLOTS:
 
     void acceptedRequestOpensTheSummary_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("input");
         QTest::addColumn<QString>("interval");
         QTest::newRow("29 February of a leap year to the end of the year")
             << QStringList{"2024", "29", "Febbraio", "31", "Dicembre"} << "Dal   29/02/2024   al   31/12/2024";
         QTest::newRow("one day") << QStringList{"2024", "05", "marzo", "05", "MARZO"}
                                  << "Dal   05/03/2024   al   05/03/2024";
+        // clang-format on
     }
     void acceptedRequestOpensTheSummary()
     {

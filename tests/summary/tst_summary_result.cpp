@@ -75,6 +75,7 @@ private Q_SLOTS:
 
     void summaryListsAndTotals_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("plate");
         QTest::addColumn<QString>("place");
         QTest::addColumn<QStringList>("interval"); // start day, month, end day, month (2024)
@@ -101,6 +102,7 @@ private Q_SLOTS:
         QTest::newRow("nothing matches")
             << "ZZ" << "" << QStringList{"01", "Gennaio", "31", "Dicembre"} << QStringList{}
             << QStringList{"ZZ", "Dal   01/01/2024   al   31/12/2024", "1", "0", "0", "0,00", "- - -", "- - -"} << 0;
+        // clang-format on
     }
     void summaryListsAndTotals()
     {
@@ -194,6 +196,7 @@ private Q_SLOTS:
 
     void printTitleAndClosingLines_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("plate");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("closing");
@@ -217,6 +220,7 @@ private Q_SLOTS:
                                                      "TOTALE COSTI CARBURANTE:           € 216,75",
                                                      "CONSUMO MEDIO (LITRI/100 KM):      11,39",
                                                      "COSTO CARBURANTE PER KM:           € 0,137"};
+        // clang-format on
     }
     void printTitleAndClosingLines()
     {

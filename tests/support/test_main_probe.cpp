@@ -13,9 +13,11 @@ private Q_SLOTS:
     void fails() { QFAIL("fails on purpose"); }
     void rows_data()
     {
+        // clang-format off
         QTest::addColumn<int>("value");
         QTest::newRow("one") << 1;
         QTest::newRow("two") << 2;
+        // clang-format on
     }
     void rows()
     {

@@ -95,6 +95,7 @@ private Q_SLOTS:
 
     void plan_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("runs");
         QTest::addColumn<QString>("error");
@@ -137,6 +138,7 @@ private Q_SLOTS:
                                        << QStringLiteral("Unknown test class: Gamma");
         QTest::newRow("function of another class") << QStringList{"Alpha::three"} << QStringList{}
                                                    << QStringLiteral("Unknown test function: Alpha::three");
+        // clang-format on
     }
 
     void plan()
@@ -164,6 +166,7 @@ private Q_SLOTS:
 
     void exitStatus_data()
     {
+        // clang-format off
         QTest::addColumn<QList<int>>("failures");
         QTest::addColumn<int>("status");
         QTest::newRow("nothing ran") << QList<int>{} << 0;
@@ -171,6 +174,7 @@ private Q_SLOTS:
         QTest::newRow("one failure in the last") << QList<int>{0, 0, 1} << 1;
         QTest::newRow("failures add up") << QList<int>{2, 0, 3} << 5;
         QTest::newRow("never wraps to zero") << QList<int>{127, 127, 2} << 127;
+        // clang-format on
     }
 
     void exitStatus()
@@ -197,6 +201,7 @@ private Q_SLOTS:
 
     void programRuns_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QStringList>("results");
@@ -217,6 +222,7 @@ private Q_SLOTS:
         QTest::newRow("a failing function after a passing class")
             << QStringList{"ProbeSecond::passes", "ProbeFirst::fails"} << 1
             << QStringList{"FAIL ProbeFirst::fails()", "PASS ProbeSecond::passes()"};
+        // clang-format on
     }
 
     void programRuns()

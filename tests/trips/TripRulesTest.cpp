@@ -51,6 +51,7 @@ private Q_SLOTS:
 
 void TripRulesTest::refuelling_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("litres");
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QStringList>("litresAfter");
@@ -100,6 +101,7 @@ void TripRulesTest::refuelling_data()
     QTest::newRow("pasted point in an amount")
         << QStringList{"40", "x"} << QStringList{"10.50", "20,00"} << QStringList{"40", "x", "0", "0", "0"}
         << QStringList{"10.50", "20,00", "0,00", "0,00", "0,00"} << "123" << "9,99" << unreadable << F::Importo01;
+    // clang-format on
 }
 
 void TripRulesTest::refuelling()
@@ -141,6 +143,7 @@ void TripRulesTest::typedAmountsLeftThenTotalled()
 
 void TripRulesTest::distance_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("departure");
     QTest::addColumn<QString>("arrival");
     QTest::addColumn<QString>("departureAfter");
@@ -166,6 +169,7 @@ void TripRulesTest::distance_data()
         << "12.000" << "12500" << "12.000" << "12500" << "7" << TripProblem::Unreadable << F::KmPartenza;
     QTest::newRow("pasted letters in return")
         << "100" << "km 200" << "100" << "km 200" << "7" << TripProblem::Unreadable << F::KmRientro;
+    // clang-format on
 }
 
 void TripRulesTest::distance()
@@ -188,6 +192,7 @@ void TripRulesTest::distance()
 
 void TripRulesTest::problemTexts_data()
 {
+    // clang-format off
     QTest::addColumn<TripProblem::Kind>("kind");
     QTest::addColumn<F>("box");
     QTest::addColumn<QString>("names");
@@ -202,6 +207,7 @@ void TripRulesTest::problemTexts_data()
                                   << QStringLiteral("totale dei litri supera le 5 cifre");
     QTest::newRow("return below departure") << TripProblem::ReturnBelowDeparture << F::KmRientro
                                             << QStringLiteral("al rientro non possono essere inferiori");
+    // clang-format on
 }
 
 void TripRulesTest::problemTexts()
@@ -217,6 +223,7 @@ void TripRulesTest::problemTexts()
 
 void TripRulesTest::inProgress_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("flag");
     QTest::addColumn<bool>("running");
 
@@ -227,6 +234,7 @@ void TripRulesTest::inProgress_data()
     QTest::newRow("small s") << QStringLiteral("s\u00EC") << false;
     QTest::newRow("capital accented I") << QStringLiteral("S\u00CC") << false;
     QTest::newRow("empty") << "" << false;
+    // clang-format on
 }
 
 void TripRulesTest::inProgress()

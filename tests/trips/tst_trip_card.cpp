@@ -68,6 +68,7 @@ private Q_SLOTS:
 
     void newCardTexts_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("maxLength");
@@ -94,6 +95,7 @@ private Q_SLOTS:
         QTest::newRow("km departure") << "txtKmPartenza" << "0" << 15 << centre;
         QTest::newRow("km return") << "txtKmRientro" << "0" << 15 << centre;
         QTest::newRow("km driven") << "txtKmPercorsi" << "0" << uncut << centre;
+        // clang-format on
     }
     void newCardTexts()
     {
@@ -129,6 +131,7 @@ private Q_SLOTS:
 
     void navigation_data()
     {
+        // clang-format off
         QTest::addColumn<int>("stored");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("command");
@@ -149,6 +152,7 @@ private Q_SLOTS:
         QTest::newRow("empty archive: next empties the position") << 0 << "4" << "cmdAvanti" << "" << true;
         QTest::newRow("empty archive: previous keeps the position") << 0 << "4" << "cmdIndietro" << "4" << true;
         QTest::newRow("empty archive: previous on 1 says nothing") << 0 << "1" << "cmdIndietro" << "1" << false;
+        // clang-format on
     }
     void navigation()
     {
@@ -193,6 +197,7 @@ private Q_SLOTS:
 
     void inCorsoTicksOnlyForSiAndClearsOnlyForNo_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("before");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("after");
@@ -202,6 +207,7 @@ private Q_SLOTS:
         QTest::newRow("empty keeps clear") << false << QString() << false;
         QTest::newRow("si keeps clear") << false << QStringLiteral("si") << false;
         QTest::newRow("no keeps ticked") << true << QStringLiteral("no") << true;
+        // clang-format on
     }
     void inCorsoTicksOnlyForSiAndClearsOnlyForNo()
     {
@@ -271,6 +277,7 @@ private Q_SLOTS:
 
     void requiredFieldsInOrder_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("blank");
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("warning");
@@ -287,6 +294,7 @@ private Q_SLOTS:
         QTest::newRow("destination before plate") << all.mid(2) << "txtLuogo" << place;
         QTest::newRow("plate") << all.mid(3) << "txtTarga" << plate;
         QTest::newRow("blanks only count as missing") << QStringList{"txtLuogo"} << "txtLuogo" << place;
+        // clang-format on
     }
     void requiredFieldsInOrder()
     {

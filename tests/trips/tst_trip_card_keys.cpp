@@ -51,6 +51,7 @@ private Q_SLOTS:
 
     void keyFilters_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
@@ -59,6 +60,7 @@ private Q_SLOTS:
         QTest::newRow("km take digits only") << "txtKmRientro" << "12.500,7" << "125007";
         QTest::newRow("amounts take digits and the comma") << "txtImporto03" << "12,5x.-e 0" << "12,50";
         QTest::newRow("plain text boxes take anything") << "txtStazione02" << "Q8 n.4, km 12" << "Q8 n.4, km 12";
+        // clang-format on
     }
     void keyFilters()
     {
@@ -85,6 +87,7 @@ private Q_SLOTS:
 
     void enterMovesToTheNextField_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("next");
         QTest::newRow("litres to amount") << "txtLitri01" << "txtImporto01";
@@ -95,6 +98,7 @@ private Q_SLOTS:
         QTest::newRow("km return to the calculation") << "txtKmRientro" << "btnCalcolaKm";
         QTest::newRow("travellers to goods") << "txtTotViaggiatori" << "txtMerce";
         QTest::newRow("plate to driver") << "txtTarga" << "txtConduttore";
+        // clang-format on
     }
     void enterMovesToTheNextField()
     {
@@ -114,6 +118,7 @@ private Q_SLOTS:
 
     void leavingANumberBox_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("left");
@@ -130,6 +135,7 @@ private Q_SLOTS:
         QTest::newRow("blank km") << "txtKmPartenza" << "  " << "0";
         QTest::newRow("blank travellers") << "txtTotViaggiatori" << "" << "0";
         QTest::newRow("other boxes untouched") << "txtStazione01" << "" << "";
+        // clang-format on
     }
     void leavingANumberBox()
     {
@@ -154,6 +160,7 @@ private Q_SLOTS:
 
     void dateBoxKeys_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("key");
         QTest::addColumn<QString>("calendarTag"); // empty: the box is emptied, no calendar
@@ -163,6 +170,7 @@ private Q_SLOTS:
         QTest::newRow("a digit opens the calendar") << "txtDataRif01" << int(Qt::Key_5) << "datarif01";
         QTest::newRow("a letter opens the calendar") << "txtDataRif05" << int(Qt::Key_A) << "datarif05";
         QTest::newRow("departure") << "txtDataPartenza" << int(Qt::Key_Space) << "datapartenza";
+        // clang-format on
     }
     void dateBoxKeys()
     {
@@ -221,6 +229,7 @@ private Q_SLOTS:
     // with the focus in a text box. Each run starts on trip 3 of 5.
     void everyCommandHasItsKeys_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("effect"); // "pos:N", "dialog:Name", "info", "saved", "litres", "km", "closed"
@@ -242,6 +251,7 @@ private Q_SLOTS:
         QTest::newRow("instructions") << "Shift+F1" << "icoInfo" << "dialog:TfrmIstruzioni";
         QTest::newRow("refuellings") << "Ctrl+L" << "btnCalcolaRif" << "litres";
         QTest::newRow("distance") << "Ctrl+K" << "btnCalcolaKm" << "km";
+        // clang-format on
     }
     void everyCommandHasItsKeys()
     {
@@ -306,6 +316,7 @@ private Q_SLOTS:
 
     void hints_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("hint");
         QTest::newRow("cmdNuovo") << "cmdNuovo" << "Predisponi la schermata per l'inserimento di una nuova scheda. (Ctrl+N)";
@@ -341,6 +352,7 @@ private Q_SLOTS:
         QTest::newRow("txtDataRif04") << "txtDataRif04" << date;
         QTest::newRow("a plain box leaves the line") << "txtLuogo" << "before";
         QTest::newRow("a caption leaves the line") << "lblPosizione" << "before";
+        // clang-format on
     }
     void hints()
     {
@@ -356,6 +368,7 @@ private Q_SLOTS:
 
     void theBackgroundAndPanelsEmptyTheStatusLine_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("area");
         QTest::newRow("window") << "content";
         QTest::newRow("trip section") << "panViaggio";
@@ -366,6 +379,7 @@ private Q_SLOTS:
         QTest::newRow("km header") << "hdrKmpercorsi";
         QTest::newRow("in-progress frame") << "panInCorso";
         QTest::newRow("toolbar") << "panComandi";
+        // clang-format on
     }
     void theBackgroundAndPanelsEmptyTheStatusLine()
     {
@@ -403,6 +417,7 @@ private Q_SLOTS:
 
     void commandsOpenTheirWindows_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("dialog");
         QTest::addColumn<QString>("tag");
@@ -413,6 +428,7 @@ private Q_SLOTS:
         QTest::newRow("vehicle search") << "impVeicolo" << "TfrmTrovaAutomezzi" << "servizi";
         QTest::newRow("instructions") << "icoInfo" << "TfrmIstruzioni" << "";
         QTest::newRow("help") << "cmdGuida" << "TfrmGuida" << "";
+        // clang-format on
     }
     void commandsOpenTheirWindows()
     {

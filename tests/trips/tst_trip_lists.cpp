@@ -77,6 +77,7 @@ private Q_SLOTS:
 
     void search_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("boxes"); // "txtName=text"
         QTest::addColumn<int>("needed");
         QTest::addColumn<QStringList>("expected");
@@ -89,6 +90,7 @@ private Q_SLOTS:
         QTest::newRow("a box of blanks is no filter")
             << QStringList{"txtLuogo=  ", "txtTarga=ZZ"} << 1 << QStringList{"Napoli"};
         QTest::newRow("no match") << QStringList{"txtLuogo=Torino"} << 1 << QStringList{};
+        // clang-format on
     }
     void search()
     {
@@ -181,6 +183,7 @@ private Q_SLOTS:
     // trip with the same line must not stand in for it.
     void identicalLinesLoadEachItsOwnTrip_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("window");
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("itinerario");
@@ -188,6 +191,7 @@ private Q_SLOTS:
         QTest::newRow("trip search, first entry") << "search" << 0 << "prima" << "1";
         QTest::newRow("trip search, second entry") << "search" << 1 << "seconda" << "3";
         QTest::newRow("trips in progress") << "inprogress" << 0 << "prima" << "1";
+        // clang-format on
     }
     void identicalLinesLoadEachItsOwnTrip()
     {

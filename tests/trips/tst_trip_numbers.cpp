@@ -39,6 +39,7 @@ private Q_SLOTS:
     // warning of the box, the focus in it, nothing typed lost, nothing stored.
     void saveStopsOnANumberThatCannotBeStored_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("boxes"); // name=text pairs
         QTest::addColumn<int>("problem");
         QTest::addColumn<int>("field"); // the field the warning names
@@ -60,6 +61,7 @@ private Q_SLOTS:
         QTest::newRow("return below departure")
             << QStringList{"txtKmPartenza=42100", "txtKmRientro=41000"} << int(TripProblem::ReturnBelowDeparture)
             << int(F::KmRientro) << "txtKmRientro";
+        // clang-format on
     }
     void saveStopsOnANumberThatCannotBeStored()
     {
@@ -108,9 +110,11 @@ private Q_SLOTS:
     // so that typing replaces the pre-filled "0,00".
     void amountBoxesTakeOneCommaAndSelectOnEntry_data()
     {
+        // clang-format off
         QTest::addColumn<Qt::FocusReason>("reason");
         QTest::newRow("keyboard") << Qt::TabFocusReason;
         QTest::newRow("mouse") << Qt::MouseFocusReason;
+        // clang-format on
     }
     void amountBoxesTakeOneCommaAndSelectOnEntry()
     {

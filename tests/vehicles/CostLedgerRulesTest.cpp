@@ -22,6 +22,7 @@ private Q_SLOTS:
 
 void CostLedgerRulesTest::total_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("amounts");
     QTest::addColumn<QString>("running");
     QTest::addColumn<QString>("shown");
@@ -31,6 +32,7 @@ void CostLedgerRulesTest::total_data()
     QTest::newRow("rounded to two places") << QStringList{"1234,5", "0,004"} << "1234,504"
                                            << QStringLiteral("\u20AC 1234,50");
     QTest::newRow("binary noise") << QStringList{"0,1", "0,2"} << "0,3" << QStringLiteral("\u20AC 0,30");
+    // clang-format on
 }
 
 void CostLedgerRulesTest::total()
@@ -65,10 +67,12 @@ void CostLedgerRulesTest::unreadableAmountCountsZero()
 
 void CostLedgerRulesTest::ledgerReadOnSeveralThreads_data()
 {
+    // clang-format off
     QTest::addColumn<int>("threads");
     QTest::newRow("one") << 1;
     QTest::newRow("three") << 3;
     QTest::newRow("eight") << 8;
+    // clang-format on
 }
 
 // However many threads read the file, the ledger is the same: the costs in

@@ -70,6 +70,7 @@ private Q_SLOTS:
 
     void everyFieldStandsInItsRow_data()
     {
+        // clang-format off
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("object");
@@ -114,6 +115,7 @@ private Q_SLOTS:
         static_assert(std::size(table) == cardsheet::kFields);
         for (const auto& f : table)
             QTest::newRow(f.object) << f.row << QString::fromLatin1(f.caption) << QString::fromLatin1(f.object);
+        // clang-format on
     }
 
     // Each value sits in its framed box under its caption band, in its row of
@@ -237,10 +239,12 @@ private Q_SLOTS:
 
     void theSheetPrintsThePhotoAtFullResolution_data()
     {
+        // clang-format off
         QTest::addColumn<QSize>("size");
         QTest::newRow("6000x4000 landscape") << QSize(6000, 4000);
         QTest::newRow("portrait") << QSize(1200, 1600);
         QTest::newRow("panorama wider than the box") << QSize(3000, 500);
+        // clang-format on
     }
 
     // The picture object holds the card's own picture (not a copy nor a
@@ -270,9 +274,11 @@ private Q_SLOTS:
 
     void aCardWithoutPhotoPrintsTheDefaultPicture_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("empty");
         QTest::newRow("new card") << false;
         QTest::newRow("card that gives no picture") << true;
+        // clang-format on
     }
 
     void aCardWithoutPhotoPrintsTheDefaultPicture()
@@ -338,6 +344,7 @@ private Q_SLOTS:
 
     void printOutcomes_data()
     {
+        // clang-format off
         QTest::addColumn<PrintOutcome>("outcome");
         QTest::addColumn<QString>("warning");
         QTest::newRow("cancelled print dialog") << PrintOutcome::Cancelled << QString();
@@ -345,6 +352,7 @@ private Q_SLOTS:
             << PrintOutcome::Failed
             << QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine.\n\r\n\r"
                               "Si consiglia di ridurre le dimensioni della foto.");
+        // clang-format on
     }
 
     void printOutcomes()

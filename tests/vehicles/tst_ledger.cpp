@@ -139,6 +139,7 @@ private Q_SLOTS:
     // are listed and added, and one warning tells how many did not read.
     void loadingListAndTotal_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<QStringList>("listedAmounts");
         QTest::addColumn<QString>("total");
@@ -153,6 +154,7 @@ private Q_SLOTS:
             << QStringList{"10", "2,5", "abc", "7"} << QStringList{"10", "2,5", "abc", "7"} << "€ 19,50" << 1;
         QTest::newRow("two not numbers")
             << QStringList{"1.000", "7", "x"} << QStringList{"1.000", "7", "x"} << "€ 7,00" << 2;
+        // clang-format on
     }
     void loadingListAndTotal()
     {
@@ -232,10 +234,12 @@ private Q_SLOTS:
     // saving rewrites exactly that one in place.
     void editingOpensTheCostOfTheEntry_data()
     {
+        // clang-format off
         QTest::addColumn<int>("row");
         QTest::addColumn<int>("edited");
         QTest::newRow("first of two identical") << 0 << 0;
         QTest::newRow("second of two identical") << 2 << 2;
+        // clang-format on
     }
     void editingOpensTheCostOfTheEntry()
     {
@@ -323,6 +327,7 @@ private Q_SLOTS:
     // The first blank field (blanks removed) is named and takes the focus; nothing is written.
     void saveWarningsInOrder_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("fields"); // Data, Causale, Pagatore, Beneficiario, Importo
         QTest::addColumn<QString>("warning");
         QTest::addColumn<int>("focused");
@@ -334,6 +339,7 @@ private Q_SLOTS:
         QTest::newRow("payer") << QStringList{"d", "c", " ", "b", "1"} << need + "il nome del pagatore." << 2;
         QTest::newRow("payee") << QStringList{"d", "c", "p", "", "1"} << need + "il nome del beneficiario." << 3;
         QTest::newRow("amount") << QStringList{"d", "c", "p", "b", " "} << need + "l'importo pagato." << 4;
+        // clang-format on
     }
     void saveWarningsInOrder()
     {
@@ -357,9 +363,11 @@ private Q_SLOTS:
     // A cost that cannot be written is reported; the fields keep what was typed.
     void saveFailureKeepsTheTyping_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("missingFolder");
         QTest::newRow("folder that cannot hold the file") << true;
         QTest::newRow("write refused") << false;
+        // clang-format on
     }
     void saveFailureKeepsTheTyping()
     {
@@ -448,10 +456,12 @@ private Q_SLOTS:
     // Title from the card at the time of printing, the lines, a rule and the total.
     void printTheLedger_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<QString>("total");
         QTest::newRow("two costs") << QStringList{"10", "2,5"} << "€ 12,50";
         QTest::newRow("no costs") << QStringList{} << "€ 0,00";
+        // clang-format on
     }
     void printTheLedger()
     {

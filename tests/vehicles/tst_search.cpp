@@ -183,6 +183,7 @@ private Q_SLOTS:
 
     void filters_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("boxName");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("boxName2");
@@ -203,6 +204,7 @@ private Q_SLOTS:
         QTest::newRow("box of spaces is ignored") << "txtTipo" << "  " << "txtMarca" << "FIAT"
                                                   << QStringList{"AB123CD", "ZZ999ZZ", "NF100NF"} << 1;
         QTest::newRow("nothing matches") << "txtModello" << "Punto" << "" << "" << QStringList{} << 1;
+        // clang-format on
     }
     void filters()
     {
@@ -252,9 +254,11 @@ private Q_SLOTS:
     // The filter page stays, with its wait notice, and the user may try again.
     void archiveFailureKeepsTheFilterPage_data()
     {
+        // clang-format off
         QTest::addColumn<int>("fault");
         QTest::newRow("open fails") << int(platform::FaultInjector::OpenFails);
         QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
+        // clang-format on
     }
     void archiveFailureKeepsTheFilterPage()
     {
@@ -318,12 +322,14 @@ private Q_SLOTS:
     // Picking a vehicle hands it to the window named by the caller tag.
     void pickingAppliesTheTagEffect_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("tag");
         QTest::newRow("vehicle card") << "autoparco";
         QTest::newRow("trip card") << "servizi";
         QTest::newRow("summary request") << "riepcosti";
         QTest::newRow("unknown tag") << "altro";
         QTest::newRow("no tag") << "";
+        // clang-format on
     }
     void pickingAppliesTheTagEffect()
     {
@@ -370,11 +376,13 @@ private Q_SLOTS:
     // the card it was built from, so both stay reachable by search.
     void identicalLinesOpenEachItsOwnCard_data()
     {
+        // clang-format off
         QTest::addColumn<int>("row");
         QTest::addColumn<QString>("position");
         QTest::addColumn<QString>("colour");
         QTest::newRow("first entry") << 0 << "1" << "rosso";
         QTest::newRow("second entry") << 1 << "3" << "blu";
+        // clang-format on
     }
     void identicalLinesOpenEachItsOwnCard()
     {
@@ -398,12 +406,14 @@ private Q_SLOTS:
     // or on the entry with the focus frame when none is selected.
     void enterOnAnEntryPicksIt_data()
     {
+        // clang-format off
         QTest::addColumn<int>("selected"); // -1: none
         QTest::addColumn<int>("current");  // the entry with the focus frame; -1: none
         QTest::addColumn<QString>("picked"); // the position shown by the card; empty: nothing picked
         QTest::newRow("selected entry") << 1 << 1 << "3";
         QTest::newRow("focus frame only") << -1 << 0 << "1";
         QTest::newRow("nothing to pick") << -1 << -1 << "";
+        // clang-format on
     }
     void enterOnAnEntryPicksIt()
     {
@@ -429,9 +439,11 @@ private Q_SLOTS:
     // Whatever fails while picking, the window just closes.
     void pickingFailureClosesSilently_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("select");
         QTest::newRow("nothing selected") << false;
         QTest::newRow("archive unreadable") << true;
+        // clang-format on
     }
     void pickingFailureClosesSilently()
     {

@@ -112,6 +112,7 @@ private Q_SLOTS:
 
     void navigation_data()
     {
+        // clang-format off
         QTest::addColumn<int>("records");
         QTest::addColumn<int>("onScreen"); // 0: a new card
         QTest::addColumn<QString>("command");
@@ -139,6 +140,7 @@ private Q_SLOTS:
         QTest::newRow("only card, previous") << 1 << 1 << "cmdIndietro" << 0;
         QTest::newRow("only card, next") << 1 << 1 << "cmdAvanti" << 0;
         QTest::newRow("only card, first") << 1 << 1 << "cmdPrimo" << 1;
+        // clang-format on
     }
     void navigation()
     {
@@ -164,12 +166,14 @@ private Q_SLOTS:
 
     void emptyArchive_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("positionEmptied");
         QTest::newRow("first") << "cmdPrimo" << false;
         QTest::newRow("previous") << "cmdIndietro" << false;
         QTest::newRow("next") << "cmdAvanti" << true;
         QTest::newRow("last") << "cmdUltimo" << false;
+        // clang-format on
     }
     void emptyArchive()
     {
@@ -245,6 +249,7 @@ private Q_SLOTS:
 
     void requiredFields_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("blank"); // boxes left blank (spaces count as blank)
         QTest::addColumn<QString>("focus");
         QTest::addColumn<QString>("warning");
@@ -256,6 +261,7 @@ private Q_SLOTS:
         QTest::newRow("model of spaces") << QStringList{"txtModello"} << "txtModello"
                                          << need + "il modello del veicolo.";
         QTest::newRow("plate") << QStringList{"txtTarga"} << "txtTarga" << need + "la targa del veicolo.";
+        // clang-format on
     }
     void requiredFields()
     {
@@ -330,6 +336,7 @@ private Q_SLOTS:
 
     void plateBoxFoldsAndRefusesAsTyped_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::newRow("lower case") << "ab123cd" << "AB123CD";
@@ -339,6 +346,7 @@ private Q_SLOTS:
         QTest::newRow("leading space vanishes") << " ab" << "AB";
         QTest::newRow("other signs stay") << "ab-12.x" << "AB-12.X";
         QTest::newRow("only 12 characters") << "abcdefghijklmnop" << "ABCDEFGHIJKL";
+        // clang-format on
     }
     void plateBoxFoldsAndRefusesAsTyped()
     {
@@ -382,6 +390,7 @@ private Q_SLOTS:
 
     void dateBoxes_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("next");
@@ -390,6 +399,7 @@ private Q_SLOTS:
         QTest::newRow("service") << "txtScadTagliando" << "autoparco_scadtagliando" << "txtScadAssicurazione";
         QTest::newRow("insurance") << "txtScadAssicurazione" << "autoparco_scadassicurazione" << "txtScadBollo";
         QTest::newRow("road tax") << "txtScadBollo" << "autoparco_scadbollo" << "txtNote";
+        // clang-format on
     }
     void dateBoxes()
     {
@@ -441,6 +451,7 @@ private Q_SLOTS:
 
     void costLedgerChecks_data()
     {
+        // clang-format off
         QTest::addColumn<bool>("stored");
         QTest::addColumn<QStringList>("blank");
         QTest::addColumn<QString>("warning"); // empty: the checks pass
@@ -457,6 +468,7 @@ private Q_SLOTS:
                                << "txtModello";
         QTest::newRow("plate") << true << QStringList{"txtTarga"} << need + "la targa del veicolo." << "txtTarga";
         QTest::newRow("type is not needed") << true << QStringList{"txtTipo"} << "" << "";
+        // clang-format on
     }
     void costLedgerChecks()
     {
@@ -536,6 +548,7 @@ private Q_SLOTS:
 
     void archiveFailures_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("fault");
         QTest::newRow("first, open") << "cmdPrimo" << int(platform::FaultInjector::OpenFails);
@@ -543,6 +556,7 @@ private Q_SLOTS:
         QTest::newRow("last, read") << "cmdUltimo" << int(platform::FaultInjector::ReadFails);
         QTest::newRow("save, open") << "cmdSalva" << int(platform::FaultInjector::OpenFails);
         QTest::newRow("save, write") << "cmdSalva" << int(platform::FaultInjector::WriteFails);
+        // clang-format on
     }
     void archiveFailures()
     {
@@ -571,6 +585,7 @@ private Q_SLOTS:
     // with the focus in a text box. Each run starts on card 3 of 5.
     void everyCommandHasItsKeys_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("effect"); // "pos:N", "dialog:Name", "info", "open", "save", "photo", "closed"
@@ -594,6 +609,7 @@ private Q_SLOTS:
         QTest::newRow("delete photo") << "Ctrl+Shift+Del" << "btnCancFoto" << "photo";
         QTest::newRow("zoom") << "Ctrl+I" << "btnZoomFoto" << "dialog:TfrmZoom";
         QTest::newRow("costs") << "Ctrl+G" << "btnCosti" << "dialog:TfrmAllegaExcel";
+        // clang-format on
     }
     void everyCommandHasItsKeys()
     {

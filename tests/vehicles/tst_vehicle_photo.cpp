@@ -124,12 +124,14 @@ private Q_SLOTS:
     // card never writes that stand-in over it.
     void unreadablePictureFiles_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("text named jpg") << "note.jpg" << QByteArray("not a picture at all");
         QTest::newRow("empty file") << "vuoto.jpg" << QByteArray();
         QTest::newRow("damaged bitmap") << "rotto.bmp" << QByteArray("BM\x10\0\0\0garbage", 13);
         QTest::newRow("missing file") << "" << QByteArray();
+        // clang-format on
     }
     void unreadablePictureFiles()
     {
