@@ -1,13 +1,17 @@
 #pragma once
 
 #include "storage/ArchiveError.h"
+#include "storage/FaultInjector.h"
 
 #include <QString>
 
 #include <chrono>
 
-// The only place where the record archives meet the operating system.
+// The only place where the record archives meet the operating system: the
+// file object (ArchiveFile.cpp), its lock (ArchiveLock.cpp) and, under both,
+// the calls of each system (ArchiveFilePosix.cpp, ArchiveFileWindows.cpp).
 // Every call reports failure as an ArchiveError carrying the file's path.
+// Tests make the calls fail on purpose through FaultInjector.
 namespace platform {
 
 class ArchiveFile {
@@ -92,30 +96,6 @@ public:
 private:
     ArchiveFile& file_;
     ArchiveError error_;
-};
-
-// Makes archive operations fail on purpose while it lives, so tests can reach
-// the failure paths of the code above and below it. One injector at a time.
-class FaultInjector {
-public:
-    enum Fault {
-        OpenFails,     // open: permission denied
-        ReadFails,     // read: I/O error
-        WriteFails,    // write: no space left on the device
-        SyncFails,     // sync: I/O error
-        LockBusy,      // lock: another open of the file holds it
-        ShortTransfer, // read and write move at most a few bytes per call
-        Interrupted,   // every other read and write call is interrupted by a signal
-    };
-    enum Repeat { Once, Always };
-
-    explicit FaultInjector(Fault fault, Repeat repeat = Always);
-    ~FaultInjector();
-    FaultInjector(const FaultInjector&) = delete;
-    FaultInjector& operator=(const FaultInjector&) = delete;
-
-    // How many times the fault was injected so far.
-    int hits() const;
 };
 
 // Hands bytes [from, to) of a file being written, open as `descriptor`, to
