@@ -8,10 +8,10 @@
 namespace generator {
 
 struct Options {
-    QString folder;           // the program folder to fill
-    int vehicles = 0;         // records of Parco_Automezzi.pro
-    int trips = 0;            // records of Registro_Viaggi.pro
-    int costsOfVehicle1 = 0;  // records of Costi_Veicolo_1.pro
+    QString folder;                     // the program folder to fill
+    int vehicles = 0;                   // records of Parco_Automezzi.pro
+    int trips = 0;                      // records of Registro_Viaggi.pro
+    int costsOfVehicle1 = 0;            // records of Costi_Veicolo_1.pro
     QDate today = QDate::currentDate(); // deadlines are spread around this day
     quint32 seed = 1;
 };

@@ -89,9 +89,8 @@ int main(int argc, char** argv)
         return 1;
     QImage photo = photo::readPicture(jpeg);
     const qint64 photoKb = photo.sizeInBytes() / 1024;
-    std::printf("photo %dx%d: %lld kB decoded, %lld kB as JPEG; resident now %lld kB\n", photo.width(),
-                photo.height(), (long long)photoKb, (long long)(QFileInfo(jpeg).size() / 1024),
-                (long long)statusKilobytes("VmRSS:"));
+    std::printf("photo %dx%d: %lld kB decoded, %lld kB as JPEG; resident now %lld kB\n", photo.width(), photo.height(),
+                (long long)photoKb, (long long)(QFileInfo(jpeg).size() / 1024), (long long)statusKilobytes("VmRSS:"));
 
     report::PreparedReport sheet;
     measure("fill and prepare", photoKb, [&] {

@@ -10,8 +10,8 @@
 #include "ChildProcess.h"
 
 #include "app/Startup.h"
-#include "shared/core/Environment.h"
 #include "platform/ProgressNotice.h"
+#include "shared/core/Environment.h"
 #include "shared/core/SafeWrite.h"
 #include "storage/RecordArchive.h"
 #include "trips/ExpServizi.h"
@@ -51,7 +51,10 @@ Measure readOnly(const ExportLayout& layout)
     RecordArchive archive(QLatin1String(layout.archive), layout.recordLength);
     unsigned sum = 0;
     if (archive.open().ok())
-        archive.scan([&](int, const char* data) { sum += static_cast<unsigned char>(data[0]); return true; });
+        archive.scan([&](int, const char* data) {
+            sum += static_cast<unsigned char>(data[0]);
+            return true;
+        });
     archive.close();
     m.ms = t.nsecsElapsed() / 1e6;
     m.count = sum; // keeps the loop from being optimised away
@@ -98,8 +101,8 @@ Measure writeFile(const QString& which)
     QElapsedTimer t;
     t.start();
     ProgressNotice progress(w.get(), ExportWindow::writingText());
-    const bool ok = spreadsheet::save(w->filePath(), table.sheet(QLatin1String(w->exportLayout().sheetName)), table.rows(),
-                                      progress.callback());
+    const bool ok = spreadsheet::save(w->filePath(), table.sheet(QLatin1String(w->exportLayout().sheetName)),
+                                      table.rows(), progress.callback());
     m.ms = ok ? t.nsecsElapsed() / 1e6 : -1;
     m.count = table.records();
     m.bytes = QFileInfo(w->filePath()).size();

@@ -9,12 +9,12 @@
 #include "ChildProcess.h"
 
 #include "app/Startup.h"
-#include "deadlines/core/DeadlineScan.h"
 #include "deadlines/core/DeadlineRules.h"
+#include "deadlines/core/DeadlineScan.h"
+#include "shared/RecordList.h"
 #include "shared/core/Environment.h"
 #include "shared/core/ListBuild.h"
 #include "shared/core/ListLines.h"
-#include "shared/RecordList.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
@@ -27,7 +27,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 
 namespace {
 
@@ -55,7 +54,10 @@ Result readOnly(const char* file, int length)
     RecordArchive archive(QString::fromLatin1(file), length);
     unsigned sum = 0;
     if (archive.open().ok())
-        archive.scan([&](int, const char* data) { sum += static_cast<unsigned char>(data[0]); return true; });
+        archive.scan([&](int, const char* data) {
+            sum += static_cast<unsigned char>(data[0]);
+            return true;
+        });
     archive.close();
     r.ms = t.nsecsElapsed() / 1e6;
     r.lines = sum; // keeps the loop from being optimised away
@@ -103,7 +105,8 @@ Result scanned(const Scan& scan)
 Result summaryOfAllTrips()
 {
     return scanned([] {
-        Summary summary = buildSummary({{}, {}, QDate(1, 1, 1), QDate(9999, 12, 31)}, QString::fromLatin1(kArchivioViaggi));
+        Summary summary
+            = buildSummary({{}, {}, QDate(1, 1, 1), QDate(9999, 12, 31)}, QString::fromLatin1(kArchivioViaggi));
         const QStringList figures{summary.totals.litriText(), summary.totals.kmText(), summary.totals.finalCostText(),
                                   summary.totals.consumptionText(), summary.totals.costPerKmText()};
         return std::move(summary.entries);
@@ -177,9 +180,8 @@ int child(const QString& folder, const QString& what)
     Result r;
     const QDate today = QDate::currentDate();
     using V = TSchedaVeicolo;
-    const auto deadline = [&](DeadlineKind kind) {
-        return scanned([&] { return scanDeadlineLines(kind, today).entries; });
-    };
+    const auto deadline
+        = [&](DeadlineKind kind) { return scanned([&] { return scanDeadlineLines(kind, today).entries; }); };
     const auto all = [](const char*) { return true; };
     if (what == QLatin1String("idle")) {
         RecordList list;
@@ -205,9 +207,10 @@ int child(const QString& folder, const QString& what)
     } else if (what == QLatin1String("trip-search")) {
         r = buildList(kArchivioViaggi, TSchedaViaggio::Length, all, [](const char* d) { return tripLine(d); });
     } else if (what == QLatin1String("trips-in-progress")) {
-        r = buildList(kArchivioViaggi, TSchedaViaggio::Length,
-                      [](const char* d) { return inProgress(TSchedaViaggio::read(d, TSchedaViaggio::InCorso)); },
-                      [](const char* d) { return tripLine(d); });
+        r = buildList(
+            kArchivioViaggi, TSchedaViaggio::Length,
+            [](const char* d) { return inProgress(TSchedaViaggio::read(d, TSchedaViaggio::InCorso)); },
+            [](const char* d) { return tripLine(d); });
     } else if (what == QLatin1String("summary")) {
         r = summaryOfAllTrips();
     } else if (what == QLatin1String("first-card")) {
@@ -275,8 +278,8 @@ int main(int argc, char* argv[])
         };
         for (const auto& l : lists) {
             // The list and the plain read of its archive by turns, the best of each.
-            const bench::BestPair pair = bench::bestByTurns(
-                self, {dir.path(), QString::fromLatin1(l.read)}, {dir.path(), QString::fromLatin1(l.name)}, 9);
+            const bench::BestPair pair = bench::bestByTurns(self, {dir.path(), QString::fromLatin1(l.read)},
+                                                            {dir.path(), QString::fromLatin1(l.name)}, 9);
             const ChildOutput& b = pair.second;
             const ChildOutput& read = pair.first;
             const double limitMb = (2.0 * b.bytes / 1024.0 + idle.peakKb) / 1024.0;
@@ -285,7 +288,7 @@ int main(int argc, char* argv[])
             // The targets are set at 100,000 records and more; below, a list
             // takes a fraction of a millisecond and the ratio is noise.
             const QString target = l.records < 100000 ? QStringLiteral("-")
-                                   : met              ? QStringLiteral("met")
+                : met                                 ? QStringLiteral("met")
                                                       : QStringLiteral("NOT MET");
             out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9  %10\n")
                        .arg(QString::fromLatin1(l.name), -18)
@@ -304,7 +307,10 @@ int main(int argc, char* argv[])
         for (int c = 0; c < 4; ++c) {
             const ChildOutput b = best(dir.path(), QString::fromLatin1(cards[c]));
             cardMs[c].append(b.ms);
-            out << QStringLiteral("%1 %2 %3 ms\n").arg(QString::fromLatin1(cards[c]), -18).arg(n, 9).arg(b.ms, 10, 'f', 3);
+            out << QStringLiteral("%1 %2 %3 ms\n")
+                       .arg(QString::fromLatin1(cards[c]), -18)
+                       .arg(n, 9)
+                       .arg(b.ms, 10, 'f', 3);
         }
         out.flush();
     }

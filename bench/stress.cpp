@@ -192,7 +192,8 @@ int runAppend(const QString& path, int processes, int count)
     clock.start();
     std::vector<std::unique_ptr<QProcess>> children;
     for (int i = 1; i <= processes; ++i)
-        children.push_back(startChild({QStringLiteral("child-append"), path, QString::number(i), QString::number(count)}));
+        children.push_back(
+            startChild({QStringLiteral("child-append"), path, QString::number(i), QString::number(count)}));
     qint64 failures = 0;
     for (auto& child : children)
         failures += totals(*child).value(QStringLiteral("failures"));
@@ -230,7 +231,8 @@ int runRewrite(const QString& path, int writers, int scanners, int seconds)
     const QString ms = QString::number(qint64(seconds) * 1000);
     std::vector<std::unique_ptr<QProcess>> writing, scanning;
     for (int i = 1; i <= writers; ++i)
-        writing.push_back(startChild({QStringLiteral("child-rewrite"), path, QString::number(i), QStringLiteral("1"), ms}));
+        writing.push_back(
+            startChild({QStringLiteral("child-rewrite"), path, QString::number(i), QStringLiteral("1"), ms}));
     for (int i = 0; i < scanners; ++i)
         scanning.push_back(startChild({QStringLiteral("child-scan"), path, ms}));
     qint64 writes = 0, writeLockFailures = 0, otherFailures = 0, scans = 0, torn = 0, scanLockFailures = 0;
@@ -300,7 +302,7 @@ int runCrash(const QString& path, int kills)
                 return true;
             }
             if (stamp.sequence < saved[static_cast<std::size_t>(p)])
-                ++lost; // a save the writer reported is not there
+                ++lost;                                          // a save the writer reported is not there
             saved[static_cast<std::size_t>(p)] = stamp.sequence; // the one in flight may have landed
             return true;
         });
@@ -316,9 +318,10 @@ int runCrash(const QString& path, int kills)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: rotamondo_stress append PROCESSES RECORDS\n"
-                         "       rotamondo_stress rewrite WRITERS SCANNERS SECONDS\n"
-                         "       rotamondo_stress crash KILLS\n");
+    std::fprintf(stderr,
+                 "usage: rotamondo_stress append PROCESSES RECORDS\n"
+                 "       rotamondo_stress rewrite WRITERS SCANNERS SECONDS\n"
+                 "       rotamondo_stress crash KILLS\n");
     return 2;
 }
 

@@ -9,6 +9,7 @@
 // in the source, filled in after a first layout). Every page but the cover
 // carries a running head and its number.
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,7 +20,6 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
 
 #include <cstdio>
 
@@ -60,8 +60,8 @@ bool addPictures(QTextDocument& doc, const QString& html, const QString& folder)
 }
 
 struct Layout {
-    QRectF page;  // the printable area, in device pixels
-    QRectF body;  // where the text goes
+    QRectF page; // the printable area, in device pixels
+    QRectF body; // where the text goes
 };
 
 void layOut(QTextDocument& doc, QPdfWriter& writer, const QString& html, const QString& pictures, const Layout& layout)
@@ -132,8 +132,8 @@ int main(int argc, char* argv[])
     for (auto it = mark.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         const int chapter = m.captured(1).toInt();
-        const QString page = chapter >= 1 && chapter <= pages.size() ? QString::number(pages[chapter - 1])
-                                                                      : QStringLiteral("?");
+        const QString page
+            = chapter >= 1 && chapter <= pages.size() ? QString::number(pages[chapter - 1]) : QStringLiteral("?");
         numbered.replace(m.captured(0), page);
     }
     layOut(doc, writer, numbered, pictures, layout);

@@ -47,21 +47,24 @@ bool registerTarget(const char* name, Target target);
 
 } // namespace fuzz
 
-#define FUZZ_CHECK(condition)                                                                                     \
-    do {                                                                                                          \
-        if (!(condition))                                                                                         \
-            ::fuzz::fail(#condition, __FILE__, __LINE__);                                                         \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzz::fail(#condition, __FILE__, __LINE__);                                                              \
     } while (false)
 
 #ifdef ROTAMONDO_LIBFUZZER
-#define ROTA_FUZZ_TARGET(name)                                                                                    \
-    namespace fuzz {                                                                                              \
-    const char* currentInput() { return "(libFuzzer input)"; }                                                  \
-    }                                                                                                             \
+#define ROTA_FUZZ_TARGET(name)                                                                                         \
+    namespace fuzz {                                                                                                   \
+    const char* currentInput()                                                                                         \
+    {                                                                                                                  \
+        return "(libFuzzer input)";                                                                                    \
+    }                                                                                                                  \
+    }                                                                                                                  \
     extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 #else
-#define ROTA_FUZZ_TARGET(name)                                                                                    \
-    static int fuzz_##name(const std::uint8_t* data, std::size_t size);                                          \
-    static const bool fuzz_registered_##name = ::fuzz::registerTarget(#name, &fuzz_##name);                      \
+#define ROTA_FUZZ_TARGET(name)                                                                                         \
+    static int fuzz_##name(const std::uint8_t* data, std::size_t size);                                                \
+    static const bool fuzz_registered_##name = ::fuzz::registerTarget(#name, &fuzz_##name);                            \
     static int fuzz_##name(const std::uint8_t* data, std::size_t size)
 #endif

@@ -17,8 +17,8 @@ ROTA_FUZZ_TARGET(list_lines)
 
     const TSchedaVeicolo vehicle = TSchedaVeicolo::decode(bytes);
     FUZZ_CHECK(vehicleSearchLine(bytes) == vehicleSearchLine(vehicle));
-    for (auto field : {TSchedaVeicolo::ScadRevisione, TSchedaVeicolo::ScadTagliando,
-                       TSchedaVeicolo::ScadAssicurazione, TSchedaVeicolo::ScadBollo})
+    for (auto field : {TSchedaVeicolo::ScadRevisione, TSchedaVeicolo::ScadTagliando, TSchedaVeicolo::ScadAssicurazione,
+                       TSchedaVeicolo::ScadBollo})
         FUZZ_CHECK(deadlineLine(bytes, field) == deadlineLine(vehicle, field));
 
     const TSchedaViaggio trip = TSchedaViaggio::decode(bytes);

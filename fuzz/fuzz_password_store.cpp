@@ -7,8 +7,8 @@
 
 #include "FuzzTarget.h"
 #include "app/core/Crypt.h"
-#include "shared/core/IniFile.h"
 #include "app/core/PasswordStore.h"
+#include "shared/core/IniFile.h"
 
 #include <QFile>
 #include <QList>

@@ -37,15 +37,9 @@ ROTA_FUZZ_TARGET(records)
     if (size == 0)
         return 0;
     switch (data[0] % 3) {
-    case 0:
-        roundTrip<TSchedaVeicolo>(data + 1, size - 1);
-        break;
-    case 1:
-        roundTrip<TSchedaViaggio>(data + 1, size - 1);
-        break;
-    default:
-        roundTrip<TVoceCosto>(data + 1, size - 1);
-        break;
+    case 0: roundTrip<TSchedaVeicolo>(data + 1, size - 1); break;
+    case 1: roundTrip<TSchedaViaggio>(data + 1, size - 1); break;
+    default: roundTrip<TVoceCosto>(data + 1, size - 1); break;
     }
     return 0;
 }

@@ -31,7 +31,10 @@ bool registerTarget(const char* name, Target target)
     return true;
 }
 
-const char* currentInput() { return g_current.isEmpty() ? "(none)" : g_current.constData(); }
+const char* currentInput()
+{
+    return g_current.isEmpty() ? "(none)" : g_current.constData();
+}
 
 } // namespace fuzz
 

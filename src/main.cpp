@@ -1,6 +1,6 @@
-#include "app/core/CommandLine.h"
 #include "app/Startup.h"
 #include "app/Windows.h"
+#include "app/core/CommandLine.h"
 
 #include <QApplication>
 #include <QCoreApplication>

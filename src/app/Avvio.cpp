@@ -19,12 +19,12 @@
 #include "vehicles/Autoparco.h"
 
 #include <QCloseEvent>
-#include <QShowEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -46,9 +46,9 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral(" Rotamondo"));
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(look::sheet(QStringLiteral(
-        "#TfrmAvvio { background: @launcher; }"
-        "QWidget#tile { background: white; border: 1px solid @frame; border-radius: 10px; }")));
+    setStyleSheet(look::sheet(
+        QStringLiteral("#TfrmAvvio { background: @launcher; }"
+                       "QWidget#tile { background: white; border: 1px solid @frame; border-radius: 10px; }")));
 
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("content"));
@@ -132,7 +132,8 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(help, &QShortcut::activated, this, &TfrmAvvio::imgGuidaClick);
     imgGuida->setToolTip(hintWithShortcut(imgGuida->toolTip(), help->key()));
     QWidget* previous = nullptr;
-    for (PictureButton* p : {imgApp01, imgApp02, imgApp03, imgApp04, imgInfo, imgGuida, imgCopyright, icoSito, imgEsci}) {
+    for (PictureButton* p :
+         {imgApp01, imgApp02, imgApp03, imgApp04, imgInfo, imgGuida, imgCopyright, icoSito, imgEsci}) {
         p->setKeyboardFocusable(true);
         if (previous)
             setTabOrder(previous, p);
@@ -170,8 +171,8 @@ QWidget* TfrmAvvio::tile(PictureButton*& picture_, PictureButton*& caption, int 
     layout->addWidget(picture_);
     layout->addWidget(caption);
     box->setFixedSize(300, 244);
-    static const char* const names[] = {"Parco Automezzi", "Scadenze Imminenti", "Registro Viaggi",
-                                        "Consumi carburante"};
+    static const char* const names[]
+        = {"Parco Automezzi", "Scadenze Imminenti", "Registro Viaggi", "Consumi carburante"};
     picture_->setToolTip(QString::fromLatin1(names[number - 1]));
     caption->setToolTip(picture_->toolTip());
     if (number == 2) {
@@ -179,8 +180,9 @@ QWidget* TfrmAvvio::tile(PictureButton*& picture_, PictureButton*& caption, int 
         lblScadenze->setObjectName(QStringLiteral("lblScadenze"));
         lblScadenze->setAlignment(Qt::AlignCenter);
         lblScadenze->setFont(look::verdana(13, true));
-        lblScadenze->setStyleSheet(look::sheet(QStringLiteral("QLabel#lblScadenze { background: @alarm; color: white;"
-                                                  " border: 2px solid white; border-radius: 19px; padding: 0 8px; }")));
+        lblScadenze->setStyleSheet(
+            look::sheet(QStringLiteral("QLabel#lblScadenze { background: @alarm; color: white;"
+                                       " border: 2px solid white; border-radius: 19px; padding: 0 8px; }")));
         lblScadenze->setMinimumSize(38, 38);
         lblScadenze->setMaximumHeight(38);
         lblScadenze->hide();
@@ -254,8 +256,7 @@ public:
                       },
                       Qt::QueuedConnection);
           })
-    {
-    }
+    { }
     ~BadgeCount()
     {
         stop_ = true;

@@ -24,19 +24,16 @@
 
 namespace {
 const QString kWrongOld = QStringLiteral("Attenzione: vecchia password errata.");
-const QString kNotConfirmed = QStringLiteral(
-    "Attenzione: la nuova password non è stata confermata correttamente. "
-    "E' necessario reinserire entrambi i valori.");
-const QString kTooLong = QStringLiteral(
-    "Attenzione: la nuova password non può superare i 255 caratteri. "
-    "E' necessario reinserire entrambi i valori.");
-const QString kUnsupported = QStringLiteral(
-    "Attenzione: la nuova password contiene caratteri non ammessi. "
-    "E' necessario reinserire entrambi i valori.");
+const QString kNotConfirmed = QStringLiteral("Attenzione: la nuova password non è stata confermata correttamente. "
+                                             "E' necessario reinserire entrambi i valori.");
+const QString kTooLong = QStringLiteral("Attenzione: la nuova password non può superare i 255 caratteri. "
+                                        "E' necessario reinserire entrambi i valori.");
+const QString kUnsupported = QStringLiteral("Attenzione: la nuova password contiene caratteri non ammessi. "
+                                            "E' necessario reinserire entrambi i valori.");
 const QString kDone = QStringLiteral("Modifica della password completata con successo.");
-const QString kError = QStringLiteral(
-    "Attenzione: si è verificato un errore durante la procedura di modifica della password. "
-    "Si consiglia di reinstallare il software.");
+const QString kError
+    = QStringLiteral("Attenzione: si è verificato un errore durante la procedura di modifica della password. "
+                     "Si consiglia di reinstallare il software.");
 
 QLineEdit* passwordField(const QString& name)
 {
@@ -57,8 +54,8 @@ TfrmCambiaPassword::TfrmCambiaPassword(QWidget* parent)
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(look::sheet(QStringLiteral("#TfrmCambiaPassword { background: @page; }"
-                                 // the field captions only, not the labels of its message boxes
-                                 " #TfrmCambiaPassword > QLabel { font-weight: bold; }")));
+                                             // the field captions only, not the labels of its message boxes
+                                             " #TfrmCambiaPassword > QLabel { font-weight: bold; }")));
 
     txtPasswordOld = passwordField(QStringLiteral("txtPasswordOld"));
     txtPasswordNew = passwordField(QStringLiteral("txtPasswordNew"));
@@ -173,15 +170,9 @@ void TfrmCambiaPassword::cmdOKClick()
         retypeNew(kNotConfirmed, false);
         break;
     // A password the store cannot hold is refused with a warning.
-    case password::ChangeResult::TooLong:
-        retypeNew(kTooLong, true);
-        break;
-    case password::ChangeResult::UnsupportedCharacter:
-        retypeNew(kUnsupported, true);
-        break;
-    case password::ChangeResult::Error:
-        ui::notice(this, kError);
-        break;
+    case password::ChangeResult::TooLong: retypeNew(kTooLong, true); break;
+    case password::ChangeResult::UnsupportedCharacter: retypeNew(kUnsupported, true); break;
+    case password::ChangeResult::Error: ui::notice(this, kError); break;
     }
 }
 

@@ -21,9 +21,8 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral(" Informazioni su Rotamondo"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(look::sheet(QStringLiteral(
-        "#TfrmInfo { background: @page; }"
-        "QFrame#linea { color: @frame; }")));
+    setStyleSheet(look::sheet(QStringLiteral("#TfrmInfo { background: @page; }"
+                                             "QFrame#linea { color: @frame; }")));
 
     imgLogo = new PictureButton(QStringLiteral("imgLogo"), QStringLiteral(":/logo.svg"), this);
     imgLogo->setClickable(false);
@@ -39,7 +38,8 @@ TfrmInfo::TfrmInfo(QWidget* parent) : QDialog(parent)
     lblVersione->setFont(look::verdana(10, true));
 
     auto* descrizione = new QLabel(
-        QStringLiteral("Gestione del parco automezzi, delle scadenze,\ndel registro viaggi e dei consumi di carburante."),
+        QStringLiteral(
+            "Gestione del parco automezzi, delle scadenze,\ndel registro viaggi e dei consumi di carburante."),
         this);
     descrizione->setObjectName(QStringLiteral("lblDescrizione"));
     descrizione->setFont(look::verdana(9));
@@ -109,8 +109,8 @@ QString TfrmInfo::mailCommand()
 {
     // Joined as they are: the desktop's mail program reads the text unencoded.
     const QString link = QStringLiteral("mailto:") + maker::email() + QStringLiteral("?subject=")
-                       + QStringLiteral("Software Rotamondo") + QStringLiteral("&body=")
-                       + QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:");
+        + QStringLiteral("Software Rotamondo") + QStringLiteral("&body=")
+        + QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:");
     return QLatin1Char('"') + link + QLatin1Char('"');
 }
 

@@ -27,9 +27,9 @@
 
 namespace {
 const QString kWrong = QStringLiteral("Attenzione: password errata.");
-const QString kReadError = QStringLiteral(
-    "Attenzione: si è verificato un errore durante la procedura di lettura della password. "
-    "Si consiglia di reinstallare il software.");
+const QString kReadError
+    = QStringLiteral("Attenzione: si è verificato un errore durante la procedura di lettura della password. "
+                     "Si consiglia di reinstallare il software.");
 
 void centreOnScreen(QWidget* w)
 {
@@ -154,9 +154,7 @@ void TfrmPassword::cmdOKClick()
         txtPassword->clear();
         txtPassword->setFocus();
         break;
-    case password::CheckResult::ReadError:
-        ui::notice(this, kReadError);
-        break;
+    case password::CheckResult::ReadError: ui::notice(this, kReadError); break;
     }
 }
 

@@ -20,18 +20,17 @@ TfrmSplash::TfrmSplash(QWidget* parent) : QDialog(parent)
     setWindowTitle(QLatin1Char(' ') + maker::name());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(look::sheet(QStringLiteral(
-        "#TfrmSplash { background: @page; }")));
+    setStyleSheet(look::sheet(QStringLiteral("#TfrmSplash { background: @page; }")));
 
     imgSplash = new PictureButton(QStringLiteral("imgSplash"), QStringLiteral(":/splash.svg"), this);
     imgSplash->setClickable(false);
     imgSplash->setFixedSize(420, 240);
 
-    auto* crediti = new QLabel(
-        QStringLiteral("Rotamondo è stato ideato e realizzato da %1.\nVisita il nostro sito per novità, "
-                       "aggiornamenti e assistenza:")
-            .arg(maker::name()),
-        this);
+    auto* crediti
+        = new QLabel(QStringLiteral("Rotamondo è stato ideato e realizzato da %1.\nVisita il nostro sito per novità, "
+                                    "aggiornamenti e assistenza:")
+                         .arg(maker::name()),
+                     this);
     crediti->setObjectName(QStringLiteral("lblCrediti"));
     crediti->setFont(look::verdana(9));
     crediti->setWordWrap(true);

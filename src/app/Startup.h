@@ -13,4 +13,4 @@ void configureApplication(QApplication& application);
 namespace app {
 // Registers the program's pictures (they live in a static library).
 void initResources();
-}
+} // namespace app

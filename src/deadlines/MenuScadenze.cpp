@@ -34,8 +34,8 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
     heading->setStyleSheet(look::sheet(QStringLiteral("color: @title;")));
     heading->setAlignment(Qt::AlignCenter);
 
-    lblIstruzioni = new QLabel(
-        QStringLiteral("Premi il pulsante relativo al tipo di scadenze imminenti da riepilogare."), area);
+    lblIstruzioni
+        = new QLabel(QStringLiteral("Premi il pulsante relativo al tipo di scadenze imminenti da riepilogare."), area);
     lblIstruzioni->setObjectName(QStringLiteral("lblIstruzioni"));
     lblIstruzioni->setFont(look::verdana(12, true));
     lblIstruzioni->setStyleSheet(look::sheet(QStringLiteral("color: @text;")));
@@ -44,8 +44,8 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
     const QSize tile(400, 75); // the 320 x 60 pictures, enlarged in proportion
     btnRevisione = picture(area, QStringLiteral("btnRevisione"), QStringLiteral(":/scad_revisione.svg"), tile);
     btnTagliando = picture(area, QStringLiteral("btnTagliando"), QStringLiteral(":/scad_tagliando.svg"), tile);
-    btnAssicurazione =
-        picture(area, QStringLiteral("btnAssicurazione"), QStringLiteral(":/scad_assicurazione.svg"), tile);
+    btnAssicurazione
+        = picture(area, QStringLiteral("btnAssicurazione"), QStringLiteral(":/scad_assicurazione.svg"), tile);
     btnBollo = picture(area, QStringLiteral("btnBollo"), QStringLiteral(":/scad_bollo.svg"), tile);
     imgGuida = picture(area, QStringLiteral("imgGuida"), QStringLiteral(":/guida.svg"), {48, 48});
     imgGuida->setToolTip(QStringLiteral("Guida"));
@@ -92,7 +92,8 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
         PictureButton* icon;
         void (TfrmMenuScadenze::*run)();
         const char* keys;
-    } icons[] = {{imgGuida, &TfrmMenuScadenze::imgGuidaClick, "F1"}, {imgEsci, &TfrmMenuScadenze::imgEsciClick, "Ctrl+W"}};
+    } icons[]
+        = {{imgGuida, &TfrmMenuScadenze::imgGuidaClick, "F1"}, {imgEsci, &TfrmMenuScadenze::imgEsciClick, "Ctrl+W"}};
     for (const auto& i : icons) {
         auto* keys = new QShortcut(QKeySequence(QString::fromLatin1(i.keys)), this);
         connect(keys, &QShortcut::activated, this, i.run);
@@ -121,10 +122,22 @@ void TfrmMenuScadenze::openList(DeadlineKind kind)
     ui::runModal(*window);
 }
 
-void TfrmMenuScadenze::btnRevisioneClick() { openList(DeadlineKind::Revisione); }
-void TfrmMenuScadenze::btnTagliandoClick() { openList(DeadlineKind::Tagliando); }
-void TfrmMenuScadenze::btnAssicurazioneClick() { openList(DeadlineKind::Assicurazione); }
-void TfrmMenuScadenze::btnBolloClick() { openList(DeadlineKind::Bollo); }
+void TfrmMenuScadenze::btnRevisioneClick()
+{
+    openList(DeadlineKind::Revisione);
+}
+void TfrmMenuScadenze::btnTagliandoClick()
+{
+    openList(DeadlineKind::Tagliando);
+}
+void TfrmMenuScadenze::btnAssicurazioneClick()
+{
+    openList(DeadlineKind::Assicurazione);
+}
+void TfrmMenuScadenze::btnBolloClick()
+{
+    openList(DeadlineKind::Bollo);
+}
 
 void TfrmMenuScadenze::imgGuidaClick()
 {

@@ -1,8 +1,8 @@
 // MenuScadenze: the deadline menu (TfrmMenuScadenze), working area 2: the four deadline lists.
 #pragma once
 
-#include "shared/WorkingWindow.h"
 #include "deadlines/core/DeadlineRules.h"
+#include "shared/WorkingWindow.h"
 
 class PictureButton;
 class QLabel;

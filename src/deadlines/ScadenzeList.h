@@ -36,26 +36,26 @@ private:
 class TfrmScadRevisione : public DeadlineListWindow {
     Q_OBJECT
 public:
-    explicit TfrmScadRevisione(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Revisione, parent) {}
+    explicit TfrmScadRevisione(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Revisione, parent) { }
 };
 
 class TfrmScadTagliando : public DeadlineListWindow {
     Q_OBJECT
 public:
-    explicit TfrmScadTagliando(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Tagliando, parent) {}
+    explicit TfrmScadTagliando(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Tagliando, parent) { }
 };
 
 class TfrmScadAssicurazione : public DeadlineListWindow {
     Q_OBJECT
 public:
-    explicit TfrmScadAssicurazione(QWidget* parent = nullptr)
-        : DeadlineListWindow(DeadlineKind::Assicurazione, parent) {}
+    explicit TfrmScadAssicurazione(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Assicurazione, parent)
+    { }
 };
 
 class TfrmScadBollo : public DeadlineListWindow {
     Q_OBJECT
 public:
-    explicit TfrmScadBollo(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Bollo, parent) {}
+    explicit TfrmScadBollo(QWidget* parent = nullptr) : DeadlineListWindow(DeadlineKind::Bollo, parent) { }
 };
 
 // Creates the list window of `kind` over `parent` (not shown).

@@ -7,51 +7,51 @@ namespace {
 
 // Named by what the colour is for, not by what it looks like.
 constexpr Swatch kPalette[] = {
-    {"window", rgb::window},         // the top of a window's background
-    {"windowEnd", rgb::windowEnd},      // its bottom
-    {"workTop", 0xFFF4F8FD},        // the top of a maximised working window
-    {"launcherEnd", 0xFFC9D9EE},    // the bottom of the launcher
-    {"panelEnd", 0xFFDFE8F4},       // the bottom of a command panel
-    {"frame", rgb::frame},          // frames of panels, slots and grids; total boxes
-    {"fieldBorder", rgb::fieldBorder},    // the border of a box
-    {"field", rgb::field},          // a box at rest
-    {"focus", rgb::focus},          // a box with the focus
-    {"selection", 0xFF3875D7},      // selected text in a box
-    {"readOnly", 0xFFF0F0F0},       // a box that only shows
-    {"readOnlyText", 0xFF6B6B6B},   // its text
-    {"disabledText", 0xFFA0A0A0},   // a text that cannot be chosen
-    {"caption", 0xFF1F3F6E},        // captions of boxes and groups
-    {"title", 0xFF1F4E9C},          // titles and counters
-    {"heading", 0xFF1F3F77},        // the program's name in the information window
-    {"text", 0xFF1F2D3D},           // running text: instructions, help
-    {"value", 0xFF14325C},          // a value shown on white: position, summary figures
-    {"bannerStart", 0xFF3A7BDC},    // the left end of a title banner
-    {"bannerEnd", 0xFF1A4285},      // its right end; the frame of the progress notice
-    {"info", 0xFF1F4E99},           // the information strip of a card; column headers
-    {"infoLight", 0xFF3F74C6},      // the top of a column header
-    {"infoExport", 0xFF6A5ACD},     // the information strip of an export window
-    {"group", 0xFFE2EAF5},          // a tinted group of boxes
-    {"groupFrame", 0xFF9FB4D0},     // its frame
-    {"inProgress", 0xFFF6EAD8},     // the panel of a trip in progress
-    {"inProgressFrame", 0xFFD8BF99},// its frame
-    {"inProgressText", 0xFF7B3F00}, // its caption
-    {"deadline", 0xFF8B4513},       // the captions of the deadline dates
-    {"computed", 0xFFA52A2A},       // a box the program fills by a calculation
-    {"wait", 0xFFC0392B},           // "please wait" while a list is built
-    {"alarm", 0xFFD62828},          // the count of the deadlines due
-    {"helpTitle", 0xFFDC143C},      // the title of the help window
-    {"calendarHead", 0xFF27518F},   // the calendar's month bar and selected day
-    {"calendarHover", 0xFF3A6BB3},  // a button of the month bar under the mouse
-    {"calendarDays", 0xFFE6EEF8},   // the row of the days of the week
-    {"gridAlternate", 0xFFEEF3FA},  // every other row of a grid
-    {"gridLine", 0xFFC9D6E8},       // the lines of a grid
-    {"gridSelection", 0xFFFFE98A},  // the selected row of a grid
-    {"gridHeadTop", 0xFFF4F7FB},    // the top of a grid's header
-    {"gridHeadEnd", 0xFFD9E3F0},    // its bottom
-    {"photoBack", 0xFF1B1E24},      // behind the zoomed photo
-    {"pressed", 0xFF1F6FD1},        // the ring of a picture button being pressed
-    {"link", 0xFF00008B},           // a link
-    {"linkPressed", 0xFFFFA500},    // a link being clicked
+    {"window", rgb::window},           // the top of a window's background
+    {"windowEnd", rgb::windowEnd},     // its bottom
+    {"workTop", 0xFFF4F8FD},           // the top of a maximised working window
+    {"launcherEnd", 0xFFC9D9EE},       // the bottom of the launcher
+    {"panelEnd", 0xFFDFE8F4},          // the bottom of a command panel
+    {"frame", rgb::frame},             // frames of panels, slots and grids; total boxes
+    {"fieldBorder", rgb::fieldBorder}, // the border of a box
+    {"field", rgb::field},             // a box at rest
+    {"focus", rgb::focus},             // a box with the focus
+    {"selection", 0xFF3875D7},         // selected text in a box
+    {"readOnly", 0xFFF0F0F0},          // a box that only shows
+    {"readOnlyText", 0xFF6B6B6B},      // its text
+    {"disabledText", 0xFFA0A0A0},      // a text that cannot be chosen
+    {"caption", 0xFF1F3F6E},           // captions of boxes and groups
+    {"title", 0xFF1F4E9C},             // titles and counters
+    {"heading", 0xFF1F3F77},           // the program's name in the information window
+    {"text", 0xFF1F2D3D},              // running text: instructions, help
+    {"value", 0xFF14325C},             // a value shown on white: position, summary figures
+    {"bannerStart", 0xFF3A7BDC},       // the left end of a title banner
+    {"bannerEnd", 0xFF1A4285},         // its right end; the frame of the progress notice
+    {"info", 0xFF1F4E99},              // the information strip of a card; column headers
+    {"infoLight", 0xFF3F74C6},         // the top of a column header
+    {"infoExport", 0xFF6A5ACD},        // the information strip of an export window
+    {"group", 0xFFE2EAF5},             // a tinted group of boxes
+    {"groupFrame", 0xFF9FB4D0},        // its frame
+    {"inProgress", 0xFFF6EAD8},        // the panel of a trip in progress
+    {"inProgressFrame", 0xFFD8BF99},   // its frame
+    {"inProgressText", 0xFF7B3F00},    // its caption
+    {"deadline", 0xFF8B4513},          // the captions of the deadline dates
+    {"computed", 0xFFA52A2A},          // a box the program fills by a calculation
+    {"wait", 0xFFC0392B},              // "please wait" while a list is built
+    {"alarm", 0xFFD62828},             // the count of the deadlines due
+    {"helpTitle", 0xFFDC143C},         // the title of the help window
+    {"calendarHead", 0xFF27518F},      // the calendar's month bar and selected day
+    {"calendarHover", 0xFF3A6BB3},     // a button of the month bar under the mouse
+    {"calendarDays", 0xFFE6EEF8},      // the row of the days of the week
+    {"gridAlternate", 0xFFEEF3FA},     // every other row of a grid
+    {"gridLine", 0xFFC9D6E8},          // the lines of a grid
+    {"gridSelection", 0xFFFFE98A},     // the selected row of a grid
+    {"gridHeadTop", 0xFFF4F7FB},       // the top of a grid's header
+    {"gridHeadEnd", 0xFFD9E3F0},       // its bottom
+    {"photoBack", 0xFF1B1E24},         // behind the zoomed photo
+    {"pressed", 0xFF1F6FD1},           // the ring of a picture button being pressed
+    {"link", 0xFF00008B},              // a link
+    {"linkPressed", 0xFFFFA500},       // a link being clicked
 };
 
 struct Gradient {

@@ -20,7 +20,9 @@ constexpr qint64 kRepaintMs = 100;
 } // namespace
 
 ProgressNotice::ProgressNotice(QWidget* window, QString text, std::chrono::milliseconds delay)
-    : window_(window), text_(std::move(text)), delay_(delay)
+    : window_(window),
+      text_(std::move(text)),
+      delay_(delay)
 {
     started_.start();
     if (window_)
@@ -55,8 +57,9 @@ void ProgressNotice::update(double fraction)
         panel_->setObjectName(QStringLiteral("panAvanzamento"));
         panel_->setFrameShape(QFrame::StyledPanel);
         panel_->setAutoFillBackground(true);
-        panel_->setStyleSheet(look::sheet(QStringLiteral("QFrame#panAvanzamento { background: white; border: 1px solid @bannerEnd;"
-                                             " border-radius: 6px; }")));
+        panel_->setStyleSheet(
+            look::sheet(QStringLiteral("QFrame#panAvanzamento { background: white; border: 1px solid @bannerEnd;"
+                                       " border-radius: 6px; }")));
         auto* label = new QLabel(text_, panel_);
         label->setObjectName(QStringLiteral("lblAvanzamento"));
         label->setFont(look::verdana(10, true));
@@ -70,8 +73,8 @@ void ProgressNotice::update(double fraction)
         column->addWidget(label);
         column->addWidget(bar_);
         const QSize size(std::min(380, window_->width()), panel_->sizeHint().height());
-        panel_->setGeometry(QRect(QPoint((window_->width() - size.width()) / 2, (window_->height() - size.height()) / 2),
-                                  size));
+        panel_->setGeometry(
+            QRect(QPoint((window_->width() - size.width()) / 2, (window_->height() - size.height()) / 2), size));
         panel_->show();
         panel_->raise();
     }

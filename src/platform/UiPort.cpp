@@ -88,11 +88,12 @@ public:
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (!opener.isEmpty()) {
             auto* process = new QProcess(QCoreApplication::instance());
-            QObject::connect(process, &QProcess::finished, process, [this, process, url](int code, QProcess::ExitStatus status) {
-                process->deleteLater();
-                if (code != 0 || status != QProcess::NormalExit)
-                    message(QApplication::activeWindow(), MessageKind::Warning, openFailureText(url));
-            });
+            QObject::connect(process, &QProcess::finished, process,
+                             [this, process, url](int code, QProcess::ExitStatus status) {
+                                 process->deleteLater();
+                                 if (code != 0 || status != QProcess::NormalExit)
+                                     message(QApplication::activeWindow(), MessageKind::Warning, openFailureText(url));
+                             });
             QObject::connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError error) {
                 if (error == QProcess::FailedToStart)
                     process->deleteLater();
@@ -104,7 +105,10 @@ public:
         return QDesktopServices::openUrl(url);
     }
 
-    int runModal(QDialog& dialog) override { return dialog.exec(); }
+    int runModal(QDialog& dialog) override
+    {
+        return dialog.exec();
+    }
 
     PrintOutcome print(QWidget* parent, const PrintJob& job) override
     {

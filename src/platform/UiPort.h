@@ -62,7 +62,8 @@ public:
     // Empty text when the user cancels.
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& filter,
-                                 const QString& proposedName) = 0;
+                                 const QString& proposedName)
+        = 0;
     // Hands a local file URL, a web address or a mailto link to the desktop;
     // false when the desktop could not open it (no program for it). Where the
     // desktop tells only later, the real port reports the failure itself.
@@ -91,16 +92,31 @@ private:
 
 // Short forms used by the windows.
 namespace ui {
-inline void warning(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Warning, text); }
-inline void information(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Information, text); }
-inline void error(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Error, text); }
-inline void notice(QWidget* parent, const QString& text) { UiPort::current().message(parent, MessageKind::Notice, text); }
+inline void warning(QWidget* parent, const QString& text)
+{
+    UiPort::current().message(parent, MessageKind::Warning, text);
+}
+inline void information(QWidget* parent, const QString& text)
+{
+    UiPort::current().message(parent, MessageKind::Information, text);
+}
+inline void error(QWidget* parent, const QString& text)
+{
+    UiPort::current().message(parent, MessageKind::Error, text);
+}
+inline void notice(QWidget* parent, const QString& text)
+{
+    UiPort::current().message(parent, MessageKind::Notice, text);
+}
 // True unless the user answers No.
 inline bool confirm(QWidget* parent, const QString& text)
 {
     return UiPort::current().message(parent, MessageKind::Confirmation, text) != MessageAnswer::No;
 }
-inline int runModal(QDialog& dialog) { return UiPort::current().runModal(dialog); }
+inline int runModal(QDialog& dialog)
+{
+    return UiPort::current().runModal(dialog);
+}
 
 // The busy pointer while a long scan runs in this thread, put back when it ends.
 class WaitCursor {

@@ -149,8 +149,7 @@ report::ReportLayout layout()
         cap.color = Qt::white;
 
         page.addBox(frameObject(i), {left, valueTop, width, kValueHeight}, Qt::white, report::thinFrame(kRoyalBlue));
-        auto& value = page.addText(valueObject(i),
-                                   {left + kTextInset, valueTop, width - 2 * kTextInset, kValueHeight});
+        auto& value = page.addText(valueObject(i), {left + kTextInset, valueTop, width - 2 * kTextInset, kValueHeight});
         value.font = valueFont;
         value.color = Qt::black;
     }

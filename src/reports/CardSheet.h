@@ -15,7 +15,10 @@ constexpr int kFields = 32;
 constexpr int kRows = 12;
 
 // The picture object that receives the card's photo.
-inline QString photoObject() { return QStringLiteral("imgLogo"); }
+inline QString photoObject()
+{
+    return QStringLiteral("imgLogo");
+}
 
 // The layout as designed: captions filled, values empty, no picture.
 report::ReportLayout layout();

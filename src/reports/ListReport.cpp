@@ -1,5 +1,5 @@
-#include "platform/UiPort.h"
 #include "reports/ListReport.h"
+#include "platform/UiPort.h"
 
 namespace listreport {
 
@@ -71,8 +71,7 @@ void print(QWidget* parent, const QString& title, const QStringList& lines)
         ui::warning(parent, report::printFailedMessage());
 }
 
-void printSummary(QWidget* parent, const QString& title, const QStringList& entries,
-                  const QStringList& closingLines)
+void printSummary(QWidget* parent, const QString& title, const QStringList& entries, const QStringList& closingLines)
 {
     if (entries.isEmpty()) {
         ui::warning(parent,

@@ -26,7 +26,6 @@ void print(QWidget* parent, const QString& title, const QStringList& lines);
 // The print of the summary window: an empty summary is refused with a warning;
 // otherwise, once the user agrees, `entries` and then `closingLines` are printed
 // under `title` as print() does. Answering No prints nothing.
-void printSummary(QWidget* parent, const QString& title, const QStringList& entries,
-                  const QStringList& closingLines);
+void printSummary(QWidget* parent, const QString& title, const QStringList& entries, const QStringList& closingLines);
 
 } // namespace listreport

@@ -1,7 +1,7 @@
 // PreviewDialog: the print preview window (" Anteprima di stampa").
 
-#include "platform/UiPort.h"
 #include "reports/PreviewDialog.h"
+#include "platform/UiPort.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -10,7 +10,9 @@
 #include <QVBoxLayout>
 
 PreviewDialog::PreviewDialog(const report::PreparedReport& report, QWidget* parent)
-    : QDialog(parent), report_(report), printer_(QPrinter::HighResolution)
+    : QDialog(parent),
+      report_(report),
+      printer_(QPrinter::HighResolution)
 {
     setObjectName(QStringLiteral("PreviewDialog"));
     setWindowTitle(QStringLiteral(" Anteprima di stampa"));

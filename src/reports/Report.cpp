@@ -88,8 +88,7 @@ ReportObject* Band::findObject(const QString& name) const
 ReportLayout::ReportLayout(QString name)
     : name_(std::move(name)),
       page_(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter)
-{
-}
+{ }
 
 QSizeF ReportLayout::printableSize() const
 {

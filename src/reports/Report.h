@@ -30,13 +30,22 @@ namespace report {
 
 constexpr double kUnitsPerMm = 96.0 / 25.4; // 3.7795 report units to the millimetre
 
-constexpr double fromUnits(double units) { return units / kUnitsPerMm; }
-constexpr double toUnits(double mm) { return mm * kUnitsPerMm; }
+constexpr double fromUnits(double units)
+{
+    return units / kUnitsPerMm;
+}
+constexpr double toUnits(double mm)
+{
+    return mm * kUnitsPerMm;
+}
 inline QRectF fromUnits(const QRectF& r)
 {
     return {fromUnits(r.x()), fromUnits(r.y()), fromUnits(r.width()), fromUnits(r.height())};
 }
-inline QRectF fromUnits(double x, double y, double w, double h) { return fromUnits(QRectF(x, y, w, h)); }
+inline QRectF fromUnits(double x, double y, double w, double h)
+{
+    return fromUnits(QRectF(x, y, w, h));
+}
 
 // Text is always drawn from this family, size and weight; the size is in points.
 struct Font {
@@ -53,7 +62,10 @@ struct Stroke {
 };
 
 // A thin black frame, as around the value boxes of the printed sheets.
-inline Stroke thinFrame(const QColor& color = Qt::black) { return {0.2, color}; }
+inline Stroke thinFrame(const QColor& color = Qt::black)
+{
+    return {0.2, color};
+}
 
 class ReportObject {
 public:
@@ -72,7 +84,7 @@ public:
     void setHeight(double mm) { rect_.setHeight(mm); }
 
 protected:
-    ReportObject(Kind kind, QString name, const QRectF& rect) : kind_(kind), name_(std::move(name)), rect_(rect) {}
+    ReportObject(Kind kind, QString name, const QRectF& rect) : kind_(kind), name_(std::move(name)), rect_(rect) { }
 
 private:
     Kind kind_;
@@ -85,7 +97,7 @@ private:
 // apart from the top; a single line is placed by the vertical alignment.
 class TextObject final : public ReportObject {
 public:
-    TextObject(QString name, const QRectF& rect) : ReportObject(Kind::Text, std::move(name), rect) {}
+    TextObject(QString name, const QRectF& rect) : ReportObject(Kind::Text, std::move(name), rect) { }
 
     // The whole text; line breaks (CR LF, LF or CR) separate lines.
     QString text() const { return lines_.join(QLatin1Char('\n')); }
@@ -119,7 +131,7 @@ private:
 // A picture fitted into its rectangle, proportions kept, centred.
 class PictureObject final : public ReportObject {
 public:
-    PictureObject(QString name, const QRectF& rect) : ReportObject(Kind::Picture, std::move(name), rect) {}
+    PictureObject(QString name, const QRectF& rect) : ReportObject(Kind::Picture, std::move(name), rect) { }
 
     const QImage& image() const { return image_; }
     void setImage(const QImage& image) { image_ = image; }
@@ -131,7 +143,7 @@ private:
 // A filled and/or framed rectangle.
 class BoxObject final : public ReportObject {
 public:
-    BoxObject(QString name, const QRectF& rect) : ReportObject(Kind::Box, std::move(name), rect) {}
+    BoxObject(QString name, const QRectF& rect) : ReportObject(Kind::Box, std::move(name), rect) { }
 
     QColor fill; // invalid: no fill
     Stroke frame;
@@ -164,7 +176,7 @@ class Band {
 public:
     enum class Kind { Title, Data, Footer, PageHeader, PageFooter };
 
-    Band(QString name, Kind kind, double heightMm) : name_(std::move(name)), kind_(kind), height_(heightMm) {}
+    Band(QString name, Kind kind, double heightMm) : name_(std::move(name)), kind_(kind), height_(heightMm) { }
     Band(const Band&) = delete;
     Band& operator=(const Band&) = delete;
 
@@ -237,16 +249,16 @@ private:
 struct PreparedItem {
     enum class Kind { Text, Picture, Box, Line };
     Kind kind = Kind::Box;
-    QString name;   // the layout object it comes from
-    QRectF rect;    // Text: the box of this one line, which clips it; Picture: where the image lands
-    QString text;   // Text: one line, literal
-    Font font;      // Text
-    QColor color;   // Text: ink
+    QString name;            // the layout object it comes from
+    QRectF rect;             // Text: the box of this one line, which clips it; Picture: where the image lands
+    QString text;            // Text: one line, literal
+    Font font;               // Text
+    QColor color;            // Text: ink
     Qt::Alignment alignment; // Text
-    QColor fill;    // Box
-    Stroke stroke;  // Box: frame; Line: the line
-    QLineF line;    // Line
-    QImage image;   // Picture
+    QColor fill;             // Box
+    Stroke stroke;           // Box: frame; Line: the line
+    QLineF line;             // Line
+    QImage image;            // Picture
 };
 
 struct PreparedPage {

@@ -14,8 +14,8 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // Where the lines of a text object stand within its band.
 struct TextGeometry {
-    QRectF rect;     // the object
-    double top = 0;  // top of the first line
+    QRectF rect;    // the object
+    double top = 0; // top of the first line
     double pitch = 0;
     int visible = 0; // lines that start inside the rectangle
 

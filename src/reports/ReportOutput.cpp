@@ -3,8 +3,8 @@
 
 #include "reports/Report.h"
 
-#include "reports/PreviewDialog.h"
 #include "platform/UiPort.h"
+#include "reports/PreviewDialog.h"
 
 #include <QPainter>
 #include <QPdfWriter>

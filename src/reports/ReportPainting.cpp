@@ -9,7 +9,8 @@ namespace report {
 void paintPage(const PreparedReport& report, int index, QPainter& painter, double dpi)
 {
     const double k = dpi / 25.4;
-    const auto device = [k](const QRectF& mm) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); };
+    const auto device
+        = [k](const QRectF& mm) { return QRectF(mm.x() * k, mm.y() * k, mm.width() * k, mm.height() * k); };
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : dpi;
 
     painter.save();
@@ -33,9 +34,7 @@ void paintPage(const PreparedReport& report, int index, QPainter& painter, doubl
                 painter.drawLine(QLineF(item.line.p1() * k, item.line.p2() * k));
             }
             break;
-        case PreparedItem::Kind::Picture:
-            painter.drawImage(device(item.rect), item.image);
-            break;
+        case PreparedItem::Kind::Picture: painter.drawImage(device(item.rect), item.image); break;
         case PreparedItem::Kind::Text: {
             QFont font(item.font.family);
             font.setBold(item.font.bold);

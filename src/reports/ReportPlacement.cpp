@@ -70,8 +70,7 @@ void placeLines(const TextObject& t, double lo, double hi, double shift, const T
         item.font = t.font;
         item.color = t.color;
         // A line of several keeps the horizontal alignment and is centred in its own box.
-        item.alignment = n == 1 ? t.alignment
-                                : (t.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+        item.alignment = n == 1 ? t.alignment : (t.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
         items << item;
     }
 }

@@ -122,14 +122,14 @@ QString refuellingLine(const QString& date, const QString& time, const QString& 
                        const QString& amount)
 {
     return QStringLiteral("Data: ") + fieldtext::trimmed(date) + QStringLiteral("   Ora: ") + fieldtext::trimmed(time)
-           + QStringLiteral("   Stazione: ") + fieldtext::trimmed(station) + QStringLiteral("   Litri: ")
-           + fieldtext::trimmed(litres) + QStringLiteral("   Importo: € ") + fieldtext::trimmed(amount);
+        + QStringLiteral("   Stazione: ") + fieldtext::trimmed(station) + QStringLiteral("   Litri: ")
+        + fieldtext::trimmed(litres) + QStringLiteral("   Importo: € ") + fieldtext::trimmed(amount);
 }
 
 QString footerText(const QDateTime& moment)
 {
     return QStringLiteral("Stampa eseguita in data ") + formatDate(moment.date()) + QStringLiteral(" alle ore ")
-           + moment.time().toString(QStringLiteral("HH:mm:ss"));
+        + moment.time().toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace tripsheet

@@ -29,20 +29,20 @@ const QString kPickerTitle = QStringLiteral("Selezionare il file da allegare:");
 // One entry that reads "Tutti i file (*.*)" and lists every file, with or
 // without an extension (the picker shows every file for this pattern).
 const QString kPickerFilter = QStringLiteral("Tutti i file (*.*)");
-const QString kOverwrite = QStringLiteral(
-    "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-    "Si vuole sovrascrivere il file esistente?");
-const QString kBadName = QStringLiteral(
-    "Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
+const QString kOverwrite
+    = QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
+                     "Si vuole sovrascrivere il file esistente?");
+const QString kBadName
+    = QStringLiteral("Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
 const QString kOutside = QStringLiteral(
     "Attenzione: il file allegato rimanda a una posizione esterna alla cartella dei documenti allegati."
     "\r\n\r\nIl file non può essere aperto.");
-const QString kCopyFailed = QStringLiteral(
-    "Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
-    "Il file non è stato allegato.");
-const QString kBadPick = QStringLiteral(
-    "Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
-    "Rinominare il file e ripetere l'operazione.");
+const QString kCopyFailed
+    = QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
+                     "Il file non è stato allegato.");
+const QString kBadPick
+    = QStringLiteral("Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
+                     "Rinominare il file e ripetere l'operazione.");
 
 // Copies `source` over `destination`. A link standing at the destination is
 // removed first, so the copy never writes through it to a file elsewhere; the

@@ -51,7 +51,7 @@ public:
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool commandLike = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
-                                 || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
+            || (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35);
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!commandLike || !widget)
             return false;

@@ -100,8 +100,8 @@ TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
     calAppuntamenti->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     calAppuntamenti->setFixedSize(340, 240);
     // The month arrows in the program's own pictures, readable on the blue bar.
-    const std::pair<const char*, const char*> arrows[] = {{"qt_calendar_prevmonth", ":/indietro.svg"},
-                                                          {"qt_calendar_nextmonth", ":/avanti.svg"}};
+    const std::pair<const char*, const char*> arrows[]
+        = {{"qt_calendar_prevmonth", ":/indietro.svg"}, {"qt_calendar_nextmonth", ":/avanti.svg"}};
     for (const auto& [name, picture] : arrows) {
         if (auto* arrow = calAppuntamenti->findChild<QToolButton*>(QLatin1String(name))) {
             arrow->setIcon(QIcon(QLatin1String(picture)));

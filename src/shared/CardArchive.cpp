@@ -13,15 +13,18 @@ const QString kEmptyArchive = QStringLiteral("L'archivio non contiene nessuna sc
 
 CardArchive::CardArchive(QWidget* owner, std::function<QString()> fileName, int recordLength, MessageKind failure,
                          NowhereMove nowhere)
-    : owner_(owner), fileName_(std::move(fileName)), recordLength_(recordLength), failure_(failure), nowhere_(nowhere)
-{
-}
+    : owner_(owner),
+      fileName_(std::move(fileName)),
+      recordLength_(recordLength),
+      failure_(failure),
+      nowhere_(nowhere)
+{ }
 
 CardArchive::CardArchive(QWidget* owner, const QString& fileName, int recordLength, MessageKind failure,
                          NowhereMove nowhere)
-    : CardArchive(owner, [fileName] { return fileName; }, recordLength, failure, nowhere)
-{
-}
+    : CardArchive(
+        owner, [fileName] { return fileName; }, recordLength, failure, nowhere)
+{ }
 
 void CardArchive::reportFailure() const
 {

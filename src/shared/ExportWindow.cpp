@@ -48,7 +48,9 @@ QString countText(qsizetype records)
 } // namespace
 
 ExportWindow::ExportWindow(const ExportLayout& layout, QWidget* parent)
-    : QDialog(parent), layout_(layout), table_(new ExportTable(layout.columns, this))
+    : QDialog(parent),
+      layout_(layout),
+      table_(new ExportTable(layout.columns, this))
 {
     setObjectName(QLatin1String(layout_.objectName));
     setWindowTitle(QString::fromUtf8(layout_.caption));
@@ -74,19 +76,21 @@ ExportWindow::ExportWindow(const ExportLayout& layout, QWidget* parent)
     page->addWidget(grdRecords, 1);
     page->addWidget(panInfo);
 
-    setStyleSheet(look::sheet(QStringLiteral(
-        "#%1 { background: @page; }"
-        "#panComandi { background: @panel;"
-        "  border: 1px solid @frame; border-radius: 8px; }"
-        "#lblTitolo { color: @caption; }"
-        "#lblSchede { color: @title; }"
-        "#panInfo { background: @infoExport; color: white; padding-left: 10px; border-radius: 4px; }"
-        "QTableView#grdRecords { background: white; alternate-background-color: @gridAlternate;"
-        "  gridline-color: @gridLine; border: 1px solid @frame; selection-background-color: @gridSelection;"
-        "  selection-color: black; }"
-        "QTableView#grdRecords QHeaderView::section { background: @gridHead; color: @caption; font-weight: bold; padding: 0 6px;"
-        "  border: none; border-right: 1px solid @frame; border-bottom: 1px solid @frame; }")
-                      .arg(objectName())));
+    setStyleSheet(look::sheet(
+        QStringLiteral(
+            "#%1 { background: @page; }"
+            "#panComandi { background: @panel;"
+            "  border: 1px solid @frame; border-radius: 8px; }"
+            "#lblTitolo { color: @caption; }"
+            "#lblSchede { color: @title; }"
+            "#panInfo { background: @infoExport; color: white; padding-left: 10px; border-radius: 4px; }"
+            "QTableView#grdRecords { background: white; alternate-background-color: @gridAlternate;"
+            "  gridline-color: @gridLine; border: 1px solid @frame; selection-background-color: @gridSelection;"
+            "  selection-color: black; }"
+            "QTableView#grdRecords QHeaderView::section { background: @gridHead; color: @caption; font-weight: bold; "
+            "padding: 0 6px;"
+            "  border: none; border-right: 1px solid @frame; border-bottom: 1px solid @frame; }")
+            .arg(objectName())));
 
     quietHover(this);
     quietHover(toolbar);
@@ -175,8 +179,8 @@ bool ExportWindow::eventFilter(QObject* watched, QEvent* event)
         // A move over a command reaches the area under it too: the line is
         // emptied only when the mouse is over no command.
         QWidget* under = event->type() == QEvent::MouseMove
-                             ? widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())
-                             : nullptr;
+            ? widget->childAt(static_cast<QMouseEvent*>(event)->position().toPoint())
+            : nullptr;
         const auto* command = qobject_cast<PictureButton*>(under);
         if (!command || !command->isClickable())
             panInfo->clear();

@@ -1,8 +1,8 @@
 // ExportWindow: the spreadsheet export window, configured by the vehicle export and the trip export.
 #pragma once
 
-#include "shared/core/HelpTexts.h"
 #include "shared/core/ExportTable.h"
+#include "shared/core/HelpTexts.h"
 
 #include <QDialog>
 
@@ -19,7 +19,7 @@ struct ExportLayout {
     const char* archive;    // the archive shown and exported
     int recordLength;
     std::span<const ExportColumn> columns;
-    const char* fileName;   // the spreadsheet file in the program folder
+    const char* fileName; // the spreadsheet file in the program folder
     const char* sheetName;
     HelpTopic help;
 };

@@ -72,11 +72,8 @@ public:
                     box_->selectAll();
             }
             break;
-        case QEvent::FocusOut:
-            clicked_ = false;
-            break;
-        default:
-            break;
+        case QEvent::FocusOut: clicked_ = false; break;
+        default: break;
         }
         return false;
     }

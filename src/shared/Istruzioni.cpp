@@ -2,8 +2,8 @@
 
 #include "shared/Istruzioni.h"
 
-#include "shared/PictureButton.h"
 #include "platform/UiPort.h"
+#include "shared/PictureButton.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

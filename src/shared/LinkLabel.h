@@ -14,7 +14,7 @@ class PictureButton;
 class LinkLabel : public QLabel {
     Q_OBJECT
 public:
-    static QColor normalColour() { return look::colour(u"link"); } // dark blue
+    static QColor normalColour() { return look::colour(u"link"); }         // dark blue
     static QColor pressedColour() { return look::colour(u"linkPressed"); } // orange
 
     LinkLabel(const QString& objectName, const QString& text, QWidget* parent = nullptr);

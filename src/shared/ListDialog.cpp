@@ -40,18 +40,16 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(look::sheet(
-        QStringLiteral("#%1 { background: @page; }")
-            .arg(objectName)
-        + style));
+    setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @page; }").arg(objectName) + style));
 }
 
 QString ListDialog::pageStyle()
 {
-    return QStringLiteral("#panAvvio QLineEdit, #panContainer QLineEdit { background: white; border: 1px solid @fieldBorder;"
-                          "  border-radius: 2px; padding: 2px 5px; }"
-                          "QLabel#lblAttendere { color: @wait; }"
-                          "QLabel#lblTrovate, QLabel#lblRigo03 { color: @title; }");
+    return QStringLiteral(
+        "#panAvvio QLineEdit, #panContainer QLineEdit { background: white; border: 1px solid @fieldBorder;"
+        "  border-radius: 2px; padding: 2px 5px; }"
+        "QLabel#lblAttendere { color: @wait; }"
+        "QLabel#lblTrovate, QLabel#lblRigo03 { color: @title; }");
 }
 
 QPushButton* ListDialog::makeButton(const QString& name, const QString& text, QWidget* parent, const QString& icon,

@@ -46,13 +46,12 @@ public:
     // A button of the list windows: never the default button, a hand cursor,
     // at least `minWidth` by 34, with `icon` when given, drawn at `iconSize`
     // when that is valid (otherwise at the style's size).
-    static QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent,
-                                   const QString& icon = {}, QSize iconSize = {}, int minWidth = 120);
+    static QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent, const QString& icon = {},
+                                   QSize iconSize = {}, int minWidth = 120);
 
 protected:
     // `objectName` also names the window in `style`, added to the common background.
-    ListDialog(QWidget* parent, const QString& objectName, const QString& caption, QSize size,
-               const QString& style);
+    ListDialog(QWidget* parent, const QString& objectName, const QString& caption, QSize size, const QString& style);
 
     // The list the handlers work on: `printButton` prints it with `printTitle`
     // and `closeButton` closes the window.

@@ -8,8 +8,7 @@
 #include <QPixmap>
 #include <QSvgRenderer>
 
-PictureButton::PictureButton(const QString& objectName, const QString& resource, QWidget* parent)
-    : QWidget(parent)
+PictureButton::PictureButton(const QString& objectName, const QString& resource, QWidget* parent) : QWidget(parent)
 {
     setObjectName(objectName);
     setPicture(resource);

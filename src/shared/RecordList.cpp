@@ -100,7 +100,7 @@ public:
     FindOutcome find(int selected, const QString& findText, const QString& lastFindText) const
     {
         return stored_.isSet() ? findInList(stored_, selected, findText, lastFindText)
-                              : findInList(entries_, selected, findText, lastFindText);
+                               : findInList(entries_, selected, findText, lastFindText);
     }
 
 private:

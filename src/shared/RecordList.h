@@ -34,9 +34,9 @@ public:
     int count() const;
     QString line(int row) const;
     QStringList lines() const;
-    int position(int row) const; // 0 for a row out of range
-    int selectedRow() const; // -1 when nothing is selected
-    void selectRow(int row); // also scrolls to it
+    int position(int row) const;  // 0 for a row out of range
+    int selectedRow() const;      // -1 when nothing is selected
+    void selectRow(int row);      // also scrolls to it
     QString selectedText() const; // empty when nothing is selected
     int selectedPosition() const; // 0 when nothing is selected
 

@@ -97,8 +97,8 @@ QWidget* SearchDialog::buildFilterPage()
     for (int i = 0; i + 1 < BoxCount; ++i)
         setTabOrder(boxes_[static_cast<std::size_t>(i)], boxes_[static_cast<std::size_t>(i + 1)]);
 
-    lblAttendere =
-        label(QStringLiteral("lblAttendere"), QStringLiteral("Ricerca schede in corso. Attendere..."), page, 11);
+    lblAttendere
+        = label(QStringLiteral("lblAttendere"), QStringLiteral("Ricerca schede in corso. Attendere..."), page, 11);
     lblAttendere->setVisible(false);
     lblConta = hiddenLabel(QStringLiteral("lblConta"), page);
     lblMemory = hiddenLabel(QStringLiteral("lblMemory"), page);
@@ -183,7 +183,8 @@ void SearchDialog::btnCercaClick()
         build = buildListEntries(
             archive,
             [&](const char* raw) {
-                return filter.accepts([&](int box) { return fieldText(raw, boxes[static_cast<std::size_t>(box)].field); });
+                return filter.accepts(
+                    [&](int box) { return fieldText(raw, boxes[static_cast<std::size_t>(box)].field); });
             },
             setup_.lineOf, progress.callback());
     }

@@ -12,7 +12,7 @@ const char* const kClearsHint = "clearsHint";
 
 } // namespace
 
-StatusHints::StatusHints(QObject* parent) : QObject(parent) {}
+StatusHints::StatusHints(QObject* parent) : QObject(parent) { }
 
 void StatusHints::setStatusLine(QLabel* line)
 {

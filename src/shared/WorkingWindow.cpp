@@ -16,8 +16,7 @@ WorkingWindow::WorkingWindow(const QString& objectName, const QString& caption, 
     setWindowTitle(caption);
     setWindowIcon(QIcon(QStringLiteral(":/logo.svg")));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @pageSoft; }")
-                      .arg(objectName)));
+    setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @pageSoft; }").arg(objectName)));
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("content"));
     content_->setFixedSize(1000, 700);

@@ -16,7 +16,10 @@ public:
 
     ArchiveError() = default;
     ArchiveError(Kind kind, QString fileName, QString detail = {})
-        : kind_(kind), fileName_(std::move(fileName)), detail_(std::move(detail)) {}
+        : kind_(kind),
+          fileName_(std::move(fileName)),
+          detail_(std::move(detail))
+    { }
 
     bool ok() const { return kind_ == None; }
     bool failed() const { return kind_ != None; }

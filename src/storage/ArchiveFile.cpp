@@ -51,11 +51,17 @@ qint64 writeOnce(native::Handle h, qint64 offset, const char* data, qint64 lengt
 
 } // namespace
 
-ArchiveFile::ArchiveFile(QString path) : path_(std::move(path)), handle_(native::closedHandle()) {}
+ArchiveFile::ArchiveFile(QString path) : path_(std::move(path)), handle_(native::closedHandle()) { }
 
-ArchiveFile::~ArchiveFile() { close(); }
+ArchiveFile::~ArchiveFile()
+{
+    close();
+}
 
-bool ArchiveFile::isOpen() const { return handle_ != native::closedHandle(); }
+bool ArchiveFile::isOpen() const
+{
+    return handle_ != native::closedHandle();
+}
 
 ArchiveError ArchiveFile::failure(const char* operation, int code) const
 {

@@ -82,7 +82,7 @@ private:
 // Holds the archive's lock for one scope.
 class ArchiveLock {
 public:
-    ArchiveLock(ArchiveFile& file, ArchiveFile::LockMode mode) : file_(file), error_(file.lock(mode)) {}
+    ArchiveLock(ArchiveFile& file, ArchiveFile::LockMode mode) : file_(file), error_(file.lock(mode)) { }
     ~ArchiveLock()
     {
         if (error_.ok())

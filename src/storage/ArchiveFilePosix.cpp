@@ -30,8 +30,14 @@ const int kDeniedCode = EACCES;
 const int kIoCode = EIO;
 const int kNoSpaceCode = ENOSPC;
 
-Handle closedHandle() { return -1; }
-int lastError() { return errno; }
+Handle closedHandle()
+{
+    return -1;
+}
+int lastError()
+{
+    return errno;
+}
 
 Handle open(const QString& path)
 {
@@ -44,7 +50,10 @@ Handle open(const QString& path)
     return fd;
 }
 
-void close(Handle fd) { ::close(fd); }
+void close(Handle fd)
+{
+    ::close(fd);
+}
 
 bool size(Handle fd, qint64& bytes)
 {
@@ -119,7 +128,7 @@ namespace {
 // A waiting call returns EINTR to the caller; the others are retried.
 int setLock(Handle fd, short type, qint64 offset, bool wait)
 {
-    struct flock fl{};
+    struct flock fl { };
     fl.l_type = type;
     fl.l_whence = SEEK_SET;
     fl.l_start = static_cast<off_t>(offset);
@@ -148,7 +157,7 @@ LockResult lockFailure(int code)
 // it (a signal that arrives just before the call starts to sleep would
 // otherwise be lost), so the call returns EINTR. Before the deadline nothing
 // is sent at all.
-void onWake(int) {}
+void onWake(int) { }
 
 class DeadlineAlarm {
 public:
@@ -156,7 +165,7 @@ public:
     {
         static std::once_flag installed;
         std::call_once(installed, [] {
-            struct sigaction action{};
+            struct sigaction action { };
             action.sa_handler = onWake;
             sigemptyset(&action.sa_mask);
             action.sa_flags = 0; // no SA_RESTART: the lock call must return
@@ -167,7 +176,7 @@ public:
         sigaddset(&wake, signal());
         pthread_sigmask(SIG_UNBLOCK, &wake, nullptr);
 
-        struct sigevent event{};
+        struct sigevent event { };
         event.sigev_notify = SIGEV_THREAD_ID;
         event.sigev_signo = signal();
 #ifdef sigev_notify_thread_id
@@ -180,7 +189,7 @@ public:
         armed_ = true;
         const auto left = std::max<Clock::duration>(deadline - Clock::now(), 1ms);
         const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-        struct itimerspec when{};
+        struct itimerspec when { };
         when.it_value.tv_sec = static_cast<time_t>(seconds.count());
         when.it_value.tv_nsec = static_cast<long>(std::chrono::nanoseconds(left - seconds).count());
         when.it_interval.tv_nsec = 10'000'000;
@@ -194,10 +203,16 @@ public:
     DeadlineAlarm(const DeadlineAlarm&) = delete;
     DeadlineAlarm& operator=(const DeadlineAlarm&) = delete;
 
-    bool armed() const { return armed_; }
+    bool armed() const
+    {
+        return armed_;
+    }
 
 private:
-    static int signal() { return SIGRTMIN + 5; }
+    static int signal()
+    {
+        return SIGRTMIN + 5;
+    }
 
     timer_t timer_{};
     bool armed_ = false;
@@ -233,7 +248,10 @@ LockResult waitLock(Handle fd, qint64 offset, bool exclusive, Clock::time_point 
     }
 }
 
-void unlock(Handle fd, qint64 offset) { setLock(fd, F_UNLCK, offset, false); }
+void unlock(Handle fd, qint64 offset)
+{
+    setLock(fd, F_UNLCK, offset, false);
+}
 
 } // namespace platform::native
 

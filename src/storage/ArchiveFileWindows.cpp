@@ -28,8 +28,14 @@ OVERLAPPED at(qint64 offset)
 
 } // namespace
 
-Handle closedHandle() { return INVALID_HANDLE_VALUE; }
-int lastError() { return static_cast<int>(GetLastError()); }
+Handle closedHandle()
+{
+    return INVALID_HANDLE_VALUE;
+}
+int lastError()
+{
+    return static_cast<int>(GetLastError());
+}
 
 Handle open(const QString& path)
 {
@@ -39,7 +45,10 @@ Handle open(const QString& path)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-void close(Handle h) { CloseHandle(h); }
+void close(Handle h)
+{
+    CloseHandle(h);
+}
 
 bool size(Handle h, qint64& bytes)
 {
@@ -68,7 +77,10 @@ qint64 write(Handle h, qint64 offset, const char* data, qint64 length)
     return done;
 }
 
-bool sync(Handle h) { return FlushFileBuffers(h) != 0; }
+bool sync(Handle h)
+{
+    return FlushFileBuffers(h) != 0;
+}
 
 bool truncate(Handle h, qint64 bytes)
 {
@@ -93,7 +105,10 @@ bool sizeOf(const QString& path, qint64& bytes)
 }
 
 // NTFS keeps its folder entries in its own journal.
-bool syncFolder(const QString&) { return true; }
+bool syncFolder(const QString&)
+{
+    return true;
+}
 
 LockResult tryLock(Handle h, qint64 offset, bool exclusive)
 {
@@ -127,7 +142,7 @@ namespace platform {
 
 // Windows offers no call to start writing a range early: the sync that ends
 // the writing does it all.
-void writeBehind(int, qint64, qint64, bool) {}
+void writeBehind(int, qint64, qint64, bool) { }
 
 } // namespace platform
 

@@ -82,12 +82,9 @@ ArchiveError ArchiveFile::lock(LockMode mode)
         locked_ = true;
         pendingHeld_ = exclusive;
         return {};
-    case LockResult::Unsupported:
-        return {};
-    case LockResult::Failed:
-        return failure("lock", code);
-    case LockResult::Busy:
-        break;
+    case LockResult::Unsupported: return {};
+    case LockResult::Failed: return failure("lock", code);
+    case LockResult::Busy: break;
     }
     return timedOut();
 }
@@ -108,6 +105,9 @@ std::chrono::milliseconds ArchiveFile::setLockTimeout(std::chrono::milliseconds 
     return std::exchange(g_lockTimeout, timeout);
 }
 
-std::chrono::milliseconds ArchiveFile::lockTimeout() { return g_lockTimeout; }
+std::chrono::milliseconds ArchiveFile::lockTimeout()
+{
+    return g_lockTimeout;
+}
 
 } // namespace platform

@@ -13,6 +13,9 @@ QByteArray toCp1252(QStringView text);
 QString fromCp1252(const char* bytes, qsizetype length);
 // Decodes `length` bytes into dst[0 .. length).
 void decodeCp1252(QChar* dst, const char* bytes, qsizetype length);
-inline QString fromCp1252(const QByteArray& bytes) { return fromCp1252(bytes.constData(), bytes.size()); }
+inline QString fromCp1252(const QByteArray& bytes)
+{
+    return fromCp1252(bytes.constData(), bytes.size());
+}
 
 } // namespace codepage

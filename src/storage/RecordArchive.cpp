@@ -54,9 +54,9 @@ ArchiveError wholeRecords(const ArchiveFile& file, int recordLength, qint64& rec
 class JournalFile {
 public:
     explicit JournalFile(const ArchiveFile& archive)
-        : archivePath_(archive.path()), file_(journal::pathFor(archive.path()))
-    {
-    }
+        : archivePath_(archive.path()),
+          file_(journal::pathFor(archive.path()))
+    { }
 
     // The bytes in the journal without creating it: 0 when there is none.
     ArchiveError size(qint64& bytes) const
@@ -140,8 +140,8 @@ ArchiveError settleJournal(ArchiveFile& file, int recordLength)
         if (auto error = wholeRecords(file, recordLength, records); error.failed())
             return error;
         if (entry->position <= records) {
-            if (auto error = file.writeAt((entry->position - 1) * recordLength, entry->record.constData(),
-                                          recordLength);
+            if (auto error
+                = file.writeAt((entry->position - 1) * recordLength, entry->record.constData(), recordLength);
                 error.failed())
                 return error;
             if (auto error = file.sync(); error.failed())
@@ -189,12 +189,13 @@ ArchiveError lockAndCount(ArchiveFile* file, const QString& path, int recordLeng
 
 } // namespace
 
-RecordArchive::RecordArchive(QString fileName, int recordLength)
-    : path_(resolve(fileName)), recordLength_(recordLength)
-{
-}
+RecordArchive::RecordArchive(QString fileName, int recordLength) : path_(resolve(fileName)), recordLength_(recordLength)
+{ }
 
-RecordArchive::~RecordArchive() { close(); }
+RecordArchive::~RecordArchive()
+{
+    close();
+}
 
 ArchiveError RecordArchive::fail(ArchiveError::Kind kind, const QString& detail) const
 {
@@ -213,13 +214,17 @@ ArchiveError RecordArchive::open()
     return {};
 }
 
-void RecordArchive::close() { file_.reset(); }
+void RecordArchive::close()
+{
+    file_.reset();
+}
 
 ArchiveError RecordArchive::count(int& n)
 {
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "count", Mode::Shared, lock, records); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "count", Mode::Shared, lock, records);
+        error.failed())
         return error;
     n = static_cast<int>(records);
     return {};
@@ -229,7 +234,8 @@ ArchiveError RecordArchive::read(int p, QByteArray& record)
 {
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, records); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, records);
+        error.failed())
         return error;
     if (p < 1 || p > records)
         return fail(ArchiveError::NotFound, QStringLiteral("read: no record %1 of %2").arg(p).arg(records));
@@ -245,7 +251,8 @@ ArchiveError RecordArchive::readRecords(int first, int n, QByteArray& records)
     records.clear();
     std::optional<ArchiveLock> lock;
     qint64 stored = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, stored); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "read", Mode::Shared, lock, stored);
+        error.failed())
         return error;
     if (first < 1 || n <= 0 || first > stored)
         return {};
@@ -263,7 +270,8 @@ ArchiveError RecordArchive::write(int p, const QByteArray& record)
         return fail(ArchiveError::IO, QStringLiteral("write: a record of %1 bytes").arg(record.size()));
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "write", Mode::Exclusive, lock, records); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "write", Mode::Exclusive, lock, records);
+        error.failed())
         return error;
     // Only stored records are rewritten: a write never leaves a hole in the file.
     if (p < 1 || p > records)
@@ -291,10 +299,12 @@ ArchiveError RecordArchive::append(const QByteArray& record, int& position)
     // the same place; an incomplete tail is overwritten.
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "append", Mode::Exclusive, lock, records); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "append", Mode::Exclusive, lock, records);
+        error.failed())
         return error;
     if (records >= kMaxRecords)
-        return fail(ArchiveError::IO, QStringLiteral("append: the archive holds %1 records, the most it can").arg(records));
+        return fail(ArchiveError::IO,
+                    QStringLiteral("append: the archive holds %1 records, the most it can").arg(records));
     if (auto error = file_->writeAt(records * recordLength_, record.constData(), recordLength_); error.failed())
         return error;
     if (auto error = file_->sync(); error.failed())
@@ -308,7 +318,8 @@ ArchiveError RecordArchive::scan(const std::function<bool(int position, const ch
     // Shared for the whole scan: a writer waits until the scan is over.
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records);
+        error.failed())
         return error;
     return scanRange(0, records, kScanBlockBytes, visit, {});
 }
@@ -335,7 +346,8 @@ ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockByt
 
 int RecordArchive::partsOf(qint64 records, int maxParts, qint64 minPartRecords)
 {
-    return static_cast<int>(std::clamp<qint64>(records / std::max<qint64>(1, minPartRecords), 1, std::max(1, maxParts)));
+    return static_cast<int>(
+        std::clamp<qint64>(records / std::max<qint64>(1, minPartRecords), 1, std::max(1, maxParts)));
 }
 
 ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
@@ -344,7 +356,8 @@ ArchiveError RecordArchive::scanInParts(const ScanParts& scan, int* failedPart)
         *failedPart = -1;
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records); error.failed())
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "scan", Mode::Shared, lock, records);
+        error.failed())
         return error;
     const int parts = partsOf(records, scan.maxParts, scan.minPartRecords);
     // The reads are positioned, so the parts share the file and its lock.

@@ -8,7 +8,9 @@
 #include <functional>
 #include <memory>
 
-namespace platform { class ArchiveFile; }
+namespace platform {
+class ArchiveFile;
+}
 
 // A file of fixed-size records in the program folder. An object lives inside
 // one user action: open, use, close (the destructor closes too). Positions are

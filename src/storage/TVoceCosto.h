@@ -8,7 +8,11 @@
 struct VoceCostoDef {
     enum Field { Data, Causale, Pagatore, Beneficiario, Importo };
     static constexpr RecordLayout<5> layout{{{
-        {"Data", 10}, {"Causale", 40}, {"Pagatore", 26}, {"Beneficiario", 26}, {"Importo", 15},
+        {"Data", 10},
+        {"Causale", 40},
+        {"Pagatore", 26},
+        {"Beneficiario", 26},
+        {"Importo", 15},
     }}};
 };
 using TVoceCosto = Record<VoceCostoDef>;

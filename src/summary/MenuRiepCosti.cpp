@@ -82,17 +82,17 @@ TfrmMenuRiepCosti::TfrmMenuRiepCosti(QWidget* parent)
     }
 
     QWidget* filters = buildFilters();
-    grpDataInizio = new DayMonthPicker({"grpDataInizio", "titGiornoInizio", "txtGiornoInizio", "titMeseInizio",
-                                        "txtMeseInizio", "lblAnnoInizio"},
-                                       QStringLiteral(" Data inizio intervallo: "), area);
+    grpDataInizio = new DayMonthPicker(
+        {"grpDataInizio", "titGiornoInizio", "txtGiornoInizio", "titMeseInizio", "txtMeseInizio", "lblAnnoInizio"},
+        QStringLiteral(" Data inizio intervallo: "), area);
     titGiornoInizio = grpDataInizio->dayCaption();
     txtGiornoInizio = grpDataInizio->day();
     titMeseInizio = grpDataInizio->monthCaption();
     txtMeseInizio = grpDataInizio->month();
     lblAnnoInizio = grpDataInizio->year();
-    grpDataFine = new DayMonthPicker({"grpDataFine", "titGiornoFine", "txtGiornoFine", "titMeseFine", "txtMeseFine",
-                                      "lblAnnoFine"},
-                                     QStringLiteral(" Data fine intervallo: "), area);
+    grpDataFine = new DayMonthPicker(
+        {"grpDataFine", "titGiornoFine", "txtGiornoFine", "titMeseFine", "txtMeseFine", "lblAnnoFine"},
+        QStringLiteral(" Data fine intervallo: "), area);
     titGiornoFine = grpDataFine->dayCaption();
     txtGiornoFine = grpDataFine->day();
     titMeseFine = grpDataFine->monthCaption();
@@ -301,8 +301,12 @@ void TfrmMenuRiepCosti::btnVisualizzaClick()
     lblDataFine->clear();
     const RequestCheck check = checkRequest({
         txtAnno->text(),
-        txtGiornoInizio->currentText(), txtMeseInizio->currentText(), lblAnnoInizio->text(),
-        txtGiornoFine->currentText(), txtMeseFine->currentText(), lblAnnoFine->text(),
+        txtGiornoInizio->currentText(),
+        txtMeseInizio->currentText(),
+        lblAnnoInizio->text(),
+        txtGiornoFine->currentText(),
+        txtMeseFine->currentText(),
+        lblAnnoFine->text(),
     });
     lblDataInizio->setText(check.dataInizio);
     lblDataFine->setText(check.dataFine);

@@ -102,8 +102,8 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     lblConta = label("lblConta", QStringLiteral("0"), this);
     lblConta->setVisible(false);
 
-    btnStampa = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this, {}, {},
-                                       180);
+    btnStampa
+        = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this, {}, {}, 180);
     btnEsci = ListDialog::makeButton(QStringLiteral("btnEsci"), QStringLiteral("Esci"), this,
                                      QStringLiteral(":/esci_small.svg"), QSize(20, 20));
 
@@ -292,8 +292,7 @@ QStringList TfrmRiepCosti::printedLines() const
 
 void TfrmRiepCosti::btnStampaClick()
 {
-    listreport::printSummary(this, printTitle(), lstRecords->lines(),
-                             printedLines().mid(lstRecords->count()));
+    listreport::printSummary(this, printTitle(), lstRecords->lines(), printedLines().mid(lstRecords->count()));
 }
 
 void TfrmRiepCosti::imgGuidaClick()

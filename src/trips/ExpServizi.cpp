@@ -40,19 +40,15 @@ constexpr ExportColumn kColumns[] = {
 static_assert(std::size(kColumns) == 20);
 
 const ExportLayout kLayout{
-    "TfrmExpServizi",
-    " Esporta registro viaggi in Microsoft Excel",
-    kArchivioViaggi,
-    T::Length,
-    kColumns,
-    "Viaggi.xls",
-    "Registro Viaggi",
-    HelpTopic::ExpServizi,
+    "TfrmExpServizi",  " Esporta registro viaggi in Microsoft Excel",
+    kArchivioViaggi,   T::Length,
+    kColumns,          "Viaggi.xls",
+    "Registro Viaggi", HelpTopic::ExpServizi,
 };
 
 } // namespace
 
-TfrmExpServizi::TfrmExpServizi(QWidget* parent) : ExportWindow(kLayout, parent) {}
+TfrmExpServizi::TfrmExpServizi(QWidget* parent) : ExportWindow(kLayout, parent) { }
 
 const ExportLayout& TfrmExpServizi::tripLayout()
 {

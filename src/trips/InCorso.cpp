@@ -2,14 +2,14 @@
 
 #include "trips/InCorso.h"
 
-#include "shared/core/ListBuild.h"
-#include "shared/core/ListLines.h"
 #include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
+#include "shared/core/ListBuild.h"
+#include "shared/core/ListLines.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaViaggio.h"
-#include "trips/core/TripRules.h"
 #include "trips/TrovaServizi.h"
+#include "trips/core/TripRules.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

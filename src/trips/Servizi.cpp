@@ -2,25 +2,25 @@
 
 #include "trips/Servizi.h"
 
+#include "platform/UiPort.h"
+#include "shared/AllegaCartella.h"
+#include "shared/Calendario.h"
+#include "shared/CardFields.h"
+#include "shared/FieldStyle.h"
 #include "shared/Guida.h"
 #include "shared/Istruzioni.h"
-#include "shared/AllegaCartella.h"
-#include "shared/CardFields.h"
-#include "shared/core/Amounts.h"
-#include "shared/Calendario.h"
-#include "shared/core/Dates.h"
-#include "shared/core/Environment.h"
-#include "shared/FieldStyle.h"
 #include "shared/PictureButton.h"
 #include "shared/StatusHints.h"
-#include "platform/UiPort.h"
+#include "shared/core/Amounts.h"
+#include "shared/core/Dates.h"
+#include "shared/core/Environment.h"
 #include "storage/FieldText.h"
 #include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
-#include "trips/core/TripFields.h"
 #include "trips/StampaIstruttore.h"
-#include "trips/core/TripRules.h"
 #include "trips/TrovaServizi.h"
+#include "trips/core/TripFields.h"
+#include "trips/core/TripRules.h"
 #include "vehicles/TrovaAutomezzi.h"
 
 #include <QCheckBox>
@@ -99,8 +99,7 @@ bool TfrmServizi::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return WorkingWindow::eventFilter(watched, event);
 }
@@ -113,14 +112,10 @@ bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
     const BoxKind kind = boxKind(f);
     if (kind == BoxKind::Date) {
         switch (cardrules::dateBoxKey(key->key(), kDateKeys)) {
-        case cardrules::DateKeyVerdict::Pass:
-            return false;
-        case cardrules::DateKeyVerdict::Clear:
-            field->clear();
-            return true;
+        case cardrules::DateKeyVerdict::Pass: return false;
+        case cardrules::DateKeyVerdict::Clear: field->clear(); return true;
         case cardrules::DateKeyVerdict::NextField: // Enter asks the calendar here: not given by kDateKeys
-        case cardrules::DateKeyVerdict::Calendar:
-            break;
+        case cardrules::DateKeyVerdict::Calendar: break;
         }
         openCalendar(this, calendarTag(f));
         return true;
@@ -135,14 +130,11 @@ bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
     if (kind != BoxKind::Whole && kind != BoxKind::Amount)
         return false;
 
-    const KeyVerdict verdict =
-        kind == BoxKind::Amount ? amountKey(key->key(), key->text(), textKeptByTyping(field))
-                                : wholeNumberKey(key->key(), key->text());
+    const KeyVerdict verdict = kind == BoxKind::Amount ? amountKey(key->key(), key->text(), textKeptByTyping(field))
+                                                       : wholeNumberKey(key->key(), key->text());
     switch (verdict) {
-    case KeyVerdict::Pass:
-        return false;
-    case KeyVerdict::Swallow:
-        return true;
+    case KeyVerdict::Pass: return false;
+    case KeyVerdict::Swallow: return true;
     case KeyVerdict::NextField:
         if (f == F::Importo05)
             btnCalcolaRif->setFocus(Qt::TabFocusReason);
@@ -232,8 +224,9 @@ void TfrmServizi::cmdNuovoClick()
 void TfrmServizi::cmdDuplicaClick()
 {
     if (fieldtext::trimmed(lblPosizione->text()).isEmpty()) {
-        ui::warning(this, QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che "
-                                         "questa è stata inserita in archivio."));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che "
+                                   "questa è stata inserita in archivio."));
         return;
     }
     txtDataPartenza->setText(formatDate(env::today()));
@@ -242,8 +235,9 @@ void TfrmServizi::cmdDuplicaClick()
         label->clear();
     lblPosizione->clear();
     txtDataRientro->setFocus(Qt::OtherFocusReason);
-    ui::information(this, QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
-                                         "Al termine premere Salva per inserire la scheda in archivio."));
+    ui::information(this,
+                    QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                                   "Al termine premere Salva per inserire la scheda in archivio."));
 }
 
 void TfrmServizi::cmdSalvaClick()
@@ -260,9 +254,11 @@ void TfrmServizi::cmdSalvaClick()
     if (!position)
         return;
     lblPosizione->setText(QString::number(*position));
-    ui::information(this, stored.isEmpty()
-                              ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
-                              : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    ui::information(
+        this,
+        stored.isEmpty()
+            ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
+            : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
 }
 
 // ---------------------------------------------------------------------------
@@ -328,8 +324,7 @@ bool TfrmServizi::calculateRefuellingTotals()
 
 bool TfrmServizi::calculateDistanceDriven()
 {
-    const DistanceTexts result =
-        calculateDistance(txtKmPartenza->text(), txtKmRientro->text(), txtKmPercorsi->text());
+    const DistanceTexts result = calculateDistance(txtKmPartenza->text(), txtKmRientro->text(), txtKmPercorsi->text());
     txtKmPartenza->setText(result.kmPartenza);
     txtKmRientro->setText(result.kmRientro);
     txtKmPercorsi->setText(result.kmPercorsi);
@@ -369,8 +364,8 @@ void TfrmServizi::cmdFileClick()
     AttachmentTexts texts;
     for (int n = 0; n < 3; ++n) {
         texts[static_cast<std::size_t>(2 * n)] = fieldtext::trimmed(attachments_[static_cast<std::size_t>(n)]->text());
-        texts[static_cast<std::size_t>(2 * n + 1)] =
-            fieldtext::trimmed(attachments_[static_cast<std::size_t>(3 + n)]->text());
+        texts[static_cast<std::size_t>(2 * n + 1)]
+            = fieldtext::trimmed(attachments_[static_cast<std::size_t>(3 + n)]->text());
     }
     openAttachments(this, QStringLiteral("servizi"), texts);
 }

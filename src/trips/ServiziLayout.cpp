@@ -29,8 +29,7 @@ namespace {
 using CommandDef = PictureCommand<TfrmServizi>;
 
 // Shown by the instructions picture and by its caption alike.
-const char* const kInstructionsHint =
-    "Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante.";
+const char* const kInstructionsHint = "Visualizza le istruzioni per l'uso su come calcolare i consumi di carburante.";
 
 constexpr QSize kTool{40, 40};
 const CommandDef kCommands[] = {
@@ -44,8 +43,13 @@ const CommandDef kCommands[] = {
      "Trova una scheda in archivio.", "Ctrl+F"},
     {&TfrmServizi::cmdFile, "cmdFile", ":/allega.svg", kTool, &TfrmServizi::cmdFileClick,
      "Allega file alla scheda corrente.", "Ctrl+T"},
-    {&TfrmServizi::cmdStampa, "cmdStampa", ":/stampa.svg", {110, 40}, &TfrmServizi::cmdStampaClick,
-     "Stampa la scheda corrente.", "Ctrl+P"},
+    {&TfrmServizi::cmdStampa,
+     "cmdStampa",
+     ":/stampa.svg",
+     {110, 40},
+     &TfrmServizi::cmdStampaClick,
+     "Stampa la scheda corrente.",
+     "Ctrl+P"},
     {&TfrmServizi::cmdPrimo, "cmdPrimo", ":/primo.svg", kTool, &TfrmServizi::cmdPrimoClick,
      "Visualizza la prima scheda in archivio.", "Alt+Home"},
     {&TfrmServizi::cmdIndietro, "cmdIndietro", ":/indietro.svg", kTool, &TfrmServizi::cmdIndietroClick,
@@ -62,37 +66,45 @@ const CommandDef kCommands[] = {
      "Visualizza la pagina della guida sensibile al contesto.", "F1"},
     {&TfrmServizi::cmdEsci, "cmdEsci", ":/esci_small.svg", kTool, &TfrmServizi::cmdEsciClick,
      "Esci da questa schermata di lavoro.", "Ctrl+W"},
-    {&TfrmServizi::impVeicolo, "impVeicolo", ":/freccia_rossa.svg", {24, 24}, &TfrmServizi::impVeicoloClick,
-     "Importa i dati dal Parco Automezzi.", "Ctrl+I"},
-    {&TfrmServizi::icoInfo, "icoInfo", ":/info_small.svg", {20, 20}, &TfrmServizi::icoInfoClick, kInstructionsHint,
+    {&TfrmServizi::impVeicolo,
+     "impVeicolo",
+     ":/freccia_rossa.svg",
+     {24, 24},
+     &TfrmServizi::impVeicoloClick,
+     "Importa i dati dal Parco Automezzi.",
+     "Ctrl+I"},
+    {&TfrmServizi::icoInfo,
+     "icoInfo",
+     ":/info_small.svg",
+     {20, 20},
+     &TfrmServizi::icoInfoClick,
+     kInstructionsHint,
      "Shift+F1"},
 };
 
-const char* const kDateHint =
-    "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.";
+const char* const kDateHint
+    = "Fai clic su questo campo e premi un tasto qualsiasi per importare una data dal calendario.";
 
 // Members of the 44 text boxes, in record order.
-QLineEdit* TfrmServizi::* const kBoxMembers[TSchedaViaggio::TextFieldCount] = {
-    &TfrmServizi::txtDataPartenza, &TfrmServizi::txtOraPartenza, &TfrmServizi::txtDataRientro,
-    &TfrmServizi::txtOraRientro, &TfrmServizi::txtLuogo, &TfrmServizi::txtItinerario,
-    &TfrmServizi::txtScopo, &TfrmServizi::txtVeicolo, &TfrmServizi::txtTarga,
-    &TfrmServizi::txtConduttore, &TfrmServizi::txtSupplementare, &TfrmServizi::txtPersone,
-    &TfrmServizi::txtTotViaggiatori, &TfrmServizi::txtMerce,
-    &TfrmServizi::txtDataRif01, &TfrmServizi::txtOraRif01, &TfrmServizi::txtStazione01,
-    &TfrmServizi::txtLitri01, &TfrmServizi::txtImporto01,
-    &TfrmServizi::txtDataRif02, &TfrmServizi::txtOraRif02, &TfrmServizi::txtStazione02,
-    &TfrmServizi::txtLitri02, &TfrmServizi::txtImporto02,
-    &TfrmServizi::txtDataRif03, &TfrmServizi::txtOraRif03, &TfrmServizi::txtStazione03,
-    &TfrmServizi::txtLitri03, &TfrmServizi::txtImporto03,
-    &TfrmServizi::txtDataRif04, &TfrmServizi::txtOraRif04, &TfrmServizi::txtStazione04,
-    &TfrmServizi::txtLitri04, &TfrmServizi::txtImporto04,
-    &TfrmServizi::txtDataRif05, &TfrmServizi::txtOraRif05, &TfrmServizi::txtStazione05,
-    &TfrmServizi::txtLitri05, &TfrmServizi::txtImporto05,
-    &TfrmServizi::txtLitriTot, &TfrmServizi::txtImportoTot, &TfrmServizi::txtKmPartenza,
-    &TfrmServizi::txtKmRientro, &TfrmServizi::txtKmPercorsi,
+QLineEdit* TfrmServizi::*const kBoxMembers[TSchedaViaggio::TextFieldCount] = {
+    &TfrmServizi::txtDataPartenza,   &TfrmServizi::txtOraPartenza,   &TfrmServizi::txtDataRientro,
+    &TfrmServizi::txtOraRientro,     &TfrmServizi::txtLuogo,         &TfrmServizi::txtItinerario,
+    &TfrmServizi::txtScopo,          &TfrmServizi::txtVeicolo,       &TfrmServizi::txtTarga,
+    &TfrmServizi::txtConduttore,     &TfrmServizi::txtSupplementare, &TfrmServizi::txtPersone,
+    &TfrmServizi::txtTotViaggiatori, &TfrmServizi::txtMerce,         &TfrmServizi::txtDataRif01,
+    &TfrmServizi::txtOraRif01,       &TfrmServizi::txtStazione01,    &TfrmServizi::txtLitri01,
+    &TfrmServizi::txtImporto01,      &TfrmServizi::txtDataRif02,     &TfrmServizi::txtOraRif02,
+    &TfrmServizi::txtStazione02,     &TfrmServizi::txtLitri02,       &TfrmServizi::txtImporto02,
+    &TfrmServizi::txtDataRif03,      &TfrmServizi::txtOraRif03,      &TfrmServizi::txtStazione03,
+    &TfrmServizi::txtLitri03,        &TfrmServizi::txtImporto03,     &TfrmServizi::txtDataRif04,
+    &TfrmServizi::txtOraRif04,       &TfrmServizi::txtStazione04,    &TfrmServizi::txtLitri04,
+    &TfrmServizi::txtImporto04,      &TfrmServizi::txtDataRif05,     &TfrmServizi::txtOraRif05,
+    &TfrmServizi::txtStazione05,     &TfrmServizi::txtLitri05,       &TfrmServizi::txtImporto05,
+    &TfrmServizi::txtLitriTot,       &TfrmServizi::txtImportoTot,    &TfrmServizi::txtKmPartenza,
+    &TfrmServizi::txtKmRientro,      &TfrmServizi::txtKmPercorsi,
 };
 
-QLabel* TfrmServizi::* const kAttachmentMembers[6] = {
+QLabel* TfrmServizi::*const kAttachmentMembers[6] = {
     &TfrmServizi::lblFile01, &TfrmServizi::lblFile02, &TfrmServizi::lblFile03,
     &TfrmServizi::lblDesc01, &TfrmServizi::lblDesc02, &TfrmServizi::lblDesc03,
 };
@@ -105,20 +117,24 @@ struct CellDef {
     int stretch;
 };
 const CellDef kTripRows[][5] = {
-    {{F::DataPartenza, "Data partenza:", 126, 0}, {F::OraPartenza, "Ora partenza:", 84, 0},
-     {F::DataRientro, "Data rientro:", 126, 0}, {F::OraRientro, "Ora rientro:", 84, 0},
+    {{F::DataPartenza, "Data partenza:", 126, 0},
+     {F::OraPartenza, "Ora partenza:", 84, 0},
+     {F::DataRientro, "Data rientro:", 126, 0},
+     {F::OraRientro, "Ora rientro:", 84, 0},
      {F::Luogo, "Luogo destinazione:", 0, 1}},
     {{F::Itinerario, "Itinerario:", 0, 1}, {F::Scopo, "Scopo del viaggio:", 0, 1}},
 };
 const CellDef kPeopleRows[][5] = {
-    {{F::Veicolo, "Marca e modello veicolo:", 0, 5}, {F::Targa, "Targa:", 150, 0},
-     {F::Conduttore, "Conduttore:", 0, 4}, {F::Supplementare, "Conduttore supplementare:", 0, 4}},
-    {{F::Persone, "Altre persone a bordo:", 0, 5}, {F::TotViaggiatori, "Tot. viaggiatori:", 110, 0},
+    {{F::Veicolo, "Marca e modello veicolo:", 0, 5},
+     {F::Targa, "Targa:", 150, 0},
+     {F::Conduttore, "Conduttore:", 0, 4},
+     {F::Supplementare, "Conduttore supplementare:", 0, 4}},
+    {{F::Persone, "Altre persone a bordo:", 0, 5},
+     {F::TotViaggiatori, "Tot. viaggiatori:", 110, 0},
      {F::Merce, "Merce trasportata:", 0, 8}},
 };
 
-const char* const kRefuellingHeaders[kRefuellingColumns] = {"Data", "Ora", "Stazione di servizio", "Litri",
-                                                             "Importo"};
+const char* const kRefuellingHeaders[kRefuellingColumns] = {"Data", "Ora", "Stazione di servizio", "Litri", "Importo"};
 const int kRefuellingWidths[kRefuellingColumns] = {126, 78, 0, 78, 140};
 
 QLabel* columnHeader(const QString& text, QWidget* parent)
@@ -148,7 +164,8 @@ void TfrmServizi::buildControls()
         this->*kBoxMembers[i] = boxes_[static_cast<std::size_t>(i)] = makeBox(static_cast<F>(i), content());
     for (int i = 0; i < 6; ++i) {
         auto* label = new QLabel(content());
-        label->setObjectName(QStringLiteral("lbl") + QLatin1String(TSchedaViaggio::fieldName(static_cast<F>(F::File01 + i))));
+        label->setObjectName(QStringLiteral("lbl")
+                             + QLatin1String(TSchedaViaggio::fieldName(static_cast<F>(F::File01 + i))));
         label->setVisible(false);
         this->*kAttachmentMembers[i] = attachments_[static_cast<std::size_t>(i)] = label;
     }
@@ -203,7 +220,8 @@ void TfrmServizi::buildControls()
         "#panRifornimenti, #panChilometri { background: @group; border-color: @groupFrame; }"
         "#panInCorso { background: @inProgress; border: 1px solid @inProgressFrame; border-radius: 8px; }"
         "QLabel[caption=\"true\"] { color: @caption; }"
-        "QLabel[columnHeader=\"true\"] { background: @columnHeader; color: white; font-weight: bold; border-radius: 3px; padding: 0 4px; }"
+        "QLabel[columnHeader=\"true\"] { background: @columnHeader; color: white; font-weight: bold; border-radius: "
+        "3px; padding: 0 4px; }"
         "#titInfo { color: @info; text-decoration: underline; }"
         "#chkInCorso { color: @inProgressText; font-weight: bold; }"
         "#btnCalcolaRif, #btnCalcolaKm { font-weight: bold; padding: 4px 14px; }")));
@@ -262,7 +280,8 @@ QLineEdit* TfrmServizi::makeBox(F field, QWidget* parent)
     if (kind == BoxKind::Total) {
         box->setReadOnly(true);
         styleField(box, FieldTint::Total);
-        box->setStyleSheet(look::sheet(box->styleSheet() + QStringLiteral(" QLineEdit { color: @computed; }"))); // brown
+        box->setStyleSheet(
+            look::sheet(box->styleSheet() + QStringLiteral(" QLineEdit { color: @computed; }"))); // brown
     } else {
         styleField(box, FieldTint::AliceBlue);
     }
@@ -338,7 +357,8 @@ QFrame* TfrmServizi::buildRefuellingSection()
     auto* panel = new QFrame(content());
     panel->setObjectName(QStringLiteral("panRifornimenti"));
     panel->setFrameShape(QFrame::StyledPanel);
-    panel->setStyleSheet(look::sheet(QStringLiteral("#panRifornimenti { border: 1px solid @groupFrame; border-radius: 8px; }")));
+    panel->setStyleSheet(
+        look::sheet(QStringLiteral("#panRifornimenti { border: 1px solid @groupFrame; border-radius: 8px; }")));
 
     auto* title = new PictureButton(QStringLiteral("imgRifornimenti"), QStringLiteral(":/rifornimenti.svg"), panel);
     title->setClickable(false);
@@ -422,7 +442,8 @@ QFrame* TfrmServizi::buildDistanceSection()
 
     auto* km = new QFrame(column);
     km->setObjectName(QStringLiteral("panChilometri"));
-    km->setStyleSheet(look::sheet(QStringLiteral("#panChilometri { border: 1px solid @groupFrame; border-radius: 8px; }")));
+    km->setStyleSheet(
+        look::sheet(QStringLiteral("#panChilometri { border: 1px solid @groupFrame; border-radius: 8px; }")));
     auto* grid = new QGridLayout(km);
     grid->setContentsMargins(10, 10, 10, 10);
     grid->setHorizontalSpacing(8);

@@ -74,10 +74,10 @@ report::PreparedReport TfrmStampaIstruttore::prepareDocument() const
     sheet.setOrientation(QPageLayout::Portrait);
 
     const auto cardText = [this](F field) { return fieldtext::trimmed(card_->box(field)->text()); };
-    const F plainRows[] = {F::DataPartenza,  F::OraPartenza, F::DataRientro,   F::OraRientro, F::Luogo,
-                           F::Itinerario,    F::Scopo,       F::Veicolo,       F::Targa,      F::Conduttore,
-                           F::Supplementare, F::Persone,     F::TotViaggiatori, F::Merce,     F::LitriTot,
-                           F::ImportoTot,    F::KmPartenza,  F::KmRientro,     F::KmPercorsi};
+    const F plainRows[]
+        = {F::DataPartenza, F::OraPartenza, F::DataRientro, F::OraRientro,    F::Luogo,     F::Itinerario,     F::Scopo,
+           F::Veicolo,      F::Targa,       F::Conduttore,  F::Supplementare, F::Persone,   F::TotViaggiatori, F::Merce,
+           F::LitriTot,     F::ImportoTot,  F::KmPartenza,  F::KmRientro,     F::KmPercorsi};
     for (F field : plainRows)
         sheet.text(QStringLiteral("txt") + QLatin1String(TSchedaViaggio::fieldName(field))).setText(cardText(field));
     for (int row = 0; row < servizi::kRefuellingRows; ++row) {

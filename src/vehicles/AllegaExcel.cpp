@@ -54,8 +54,7 @@ bool isEnter(const QKeyEvent* key)
 
 // The boxes a save requires, in the order they are checked.
 const RequiredBox<TfrmAllegaExcel> kRequired[] = {
-    {&TfrmAllegaExcel::txtData,
-     "Attenzione: per salvare la scheda è necessario indicare la data del costo sostenuto."},
+    {&TfrmAllegaExcel::txtData, "Attenzione: per salvare la scheda è necessario indicare la data del costo sostenuto."},
     {&TfrmAllegaExcel::txtCausale, "Attenzione: per salvare la scheda è necessario indicare la causale del costo."},
     {&TfrmAllegaExcel::txtPagatore, "Attenzione: per salvare la scheda è necessario indicare il nome del pagatore."},
     {&TfrmAllegaExcel::txtBeneficiario,
@@ -72,14 +71,16 @@ QString cardText(QLineEdit* TfrmAutoparco::*box)
 } // namespace
 
 TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent)
-    : ListDialog(parent, QStringLiteral("TfrmAllegaExcel"), QStringLiteral(" Gestione costi veicolo"), QSize(930, 632),
-                 QStringLiteral("QLineEdit#txtTrova { background: white; border: 1px solid @fieldBorder;"
-                                " border-radius: 2px; padding: 2px 5px; }"
-                                "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
-                                " background: @banner; }"
-                                "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
-                                "QLabel#lblIstruzioni { color: @title; }")),
-      archive_(this, [this] { return lblFile->text(); }, C::Length, MessageKind::Warning)
+    : ListDialog(
+        parent, QStringLiteral("TfrmAllegaExcel"), QStringLiteral(" Gestione costi veicolo"), QSize(930, 632),
+        QStringLiteral("QLineEdit#txtTrova { background: white; border: 1px solid @fieldBorder;"
+                       " border-radius: 2px; padding: 2px 5px; }"
+                       "QLabel#lblTitolo, QLabel#lblVeicolo { color: white; padding: 0 18px; border-radius: 8px;"
+                       " background: @banner; }"
+                       "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
+                       "QLabel#lblIstruzioni { color: @title; }")),
+      archive_(
+          this, [this] { return lblFile->text(); }, C::Length, MessageKind::Warning)
 {
     panContainer = buildListPanel();
     panCosti = buildEntryPanel();
@@ -138,7 +139,8 @@ QWidget* TfrmAllegaExcel::buildListPanel()
     lblTotale->setMinimumHeight(34);
 
     btnChiudi = button(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), page, QStringLiteral(":/esci_small.svg"));
-    btnAggiungi = button(QStringLiteral("btnAggiungi"), QStringLiteral("Aggiungi costo"), page, QStringLiteral(":/nuovo.svg"));
+    btnAggiungi
+        = button(QStringLiteral("btnAggiungi"), QStringLiteral("Aggiungi costo"), page, QStringLiteral(":/nuovo.svg"));
     btnModifica = button(QStringLiteral("btnModifica"), QStringLiteral("Modifica costo"), page);
     btnStampa = button(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), page);
 
@@ -221,8 +223,9 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
     grid->setVerticalSpacing(16);
     const QFont captionFont = look::verdana(11, true);
     const std::pair<const char*, QLineEdit*> rows[] = {
-        {"Data:", txtData},          {"Causale:", txtCausale},        {"Pagatore:", txtPagatore},
-        {"Beneficiario:", txtBeneficiario}, {"Importo: €", txtImporto},
+        {"Data:", txtData},         {"Causale:", txtCausale},
+        {"Pagatore:", txtPagatore}, {"Beneficiario:", txtBeneficiario},
+        {"Importo: €", txtImporto},
     };
     int row = 0;
     for (const auto& [caption, box] : rows) {
@@ -253,7 +256,8 @@ QWidget* TfrmAllegaExcel::buildEntryPanel()
     auto* frame = new QWidget(page);
     frame->setObjectName(QStringLiteral("bkgCosti"));
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setStyleSheet(look::sheet(QStringLiteral("#bkgCosti { background: white; border: 1px solid @frame; border-radius: 8px; }")));
+    frame->setStyleSheet(
+        look::sheet(QStringLiteral("#bkgCosti { background: white; border: 1px solid @frame; border-radius: 8px; }")));
     frame->setFixedWidth(820);
     auto* inside = new QVBoxLayout(frame);
     inside->setContentsMargins(40, 30, 40, 30);
@@ -373,8 +377,9 @@ void TfrmAllegaExcel::btnModificaClick()
         return;
     }
     if (lstRecords->selectedRow() < 0) {
-        ui::warning(this,
-                    QStringLiteral("Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica."));
+        ui::warning(
+            this,
+            QStringLiteral("Attenzione: selezionare una voce dall'elenco prima di premere il pulsante di modifica."));
         return;
     }
     // The cost the entry was built from, whatever other costs read the same.
@@ -402,8 +407,9 @@ void TfrmAllegaExcel::btnSalvaClick()
     bool readable = false;
     parseNumber(txtImporto->text(), readable);
     if (!readable) {
-        ui::warning(this, QStringLiteral("Attenzione: l'importo indicato non è un numero valido.\r\n\r\n"
-                                         "Correggere il valore e premere nuovamente Salva."));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: l'importo indicato non è un numero valido.\r\n\r\n"
+                                   "Correggere il valore e premere nuovamente Salva."));
         txtImporto->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -421,8 +427,10 @@ void TfrmAllegaExcel::btnSalvaClick()
     if (!position)
         return;
     lblPosizione->setText(QString::number(*position));
-    ui::information(this, isNew ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
-                                : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    ui::information(
+        this,
+        isNew ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
+              : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
 }
 
 QString TfrmAllegaExcel::printTitle() const

@@ -4,5 +4,4 @@
 
 TfrmAnteprimaAutomezzo::TfrmAnteprimaAutomezzo(TfrmAutoparco* card)
     : CardSheetDialog(card, Output::Preview, QStringLiteral("TfrmAnteprimaAutomezzo"))
-{
-}
+{ }

@@ -2,12 +2,12 @@
 
 #include "vehicles/Autoparco.h"
 
-#include "shared/Guida.h"
-#include "shared/AllegaCartella.h"
-#include "shared/CardFields.h"
-#include "shared/Calendario.h"
-#include "shared/core/TextFold.h"
 #include "platform/UiPort.h"
+#include "shared/AllegaCartella.h"
+#include "shared/Calendario.h"
+#include "shared/CardFields.h"
+#include "shared/Guida.h"
+#include "shared/core/TextFold.h"
 #include "storage/FieldText.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/AnteprimaAutomezzo.h"
@@ -134,8 +134,9 @@ void TfrmAutoparco::cmdNuovoClick()
 void TfrmAutoparco::cmdDuplicaClick()
 {
     if (fieldtext::trimmed(lblPosizione->text()).isEmpty()) {
-        ui::warning(this, QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che "
-                                         "questa è stata inserita in archivio."));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: la duplicazione di una scheda può avvenire soltanto dopo che "
+                                   "questa è stata inserita in archivio."));
         return;
     }
     for (QLabel* label : attachments_)
@@ -143,8 +144,9 @@ void TfrmAutoparco::cmdDuplicaClick()
     lblPosizione->clear();
     showDefaultPicture();
     txtTipo->setFocus();
-    ui::information(this, QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
-                                         "Al termine premere Salva per inserire la scheda in archivio."));
+    ui::information(this,
+                    QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                                   "Al termine premere Salva per inserire la scheda in archivio."));
 }
 
 void TfrmAutoparco::cmdSalvaClick()
@@ -162,9 +164,11 @@ void TfrmAutoparco::cmdSalvaClick()
     // A photo that could not be stored is reported instead of the success.
     if (!storePhoto())
         return;
-    ui::information(this, stored.isEmpty()
-                              ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
-                              : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    ui::information(
+        this,
+        stored.isEmpty()
+            ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
+            : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
 }
 
 void TfrmAutoparco::cmdTrovaClick()
@@ -218,10 +222,22 @@ void TfrmAutoparco::cmdEsciClick()
 // ---------------------------------------------------------------------------
 // Navigation
 
-void TfrmAutoparco::cmdPrimoClick() { navigate(cardrules::CardMove::First); }
-void TfrmAutoparco::cmdIndietroClick() { navigate(cardrules::CardMove::Previous); }
-void TfrmAutoparco::cmdAvantiClick() { navigate(cardrules::CardMove::Next); }
-void TfrmAutoparco::cmdUltimoClick() { navigate(cardrules::CardMove::Last); }
+void TfrmAutoparco::cmdPrimoClick()
+{
+    navigate(cardrules::CardMove::First);
+}
+void TfrmAutoparco::cmdIndietroClick()
+{
+    navigate(cardrules::CardMove::Previous);
+}
+void TfrmAutoparco::cmdAvantiClick()
+{
+    navigate(cardrules::CardMove::Next);
+}
+void TfrmAutoparco::cmdUltimoClick()
+{
+    navigate(cardrules::CardMove::Last);
+}
 
 void TfrmAutoparco::navigate(cardrules::CardMove move)
 {
@@ -235,8 +251,9 @@ void TfrmAutoparco::navigate(cardrules::CardMove move)
 void TfrmAutoparco::btnCostiClick()
 {
     if (fieldtext::trimmed(lblPosizione->text()).isEmpty()) {
-        ui::warning(this, QStringLiteral("Attenzione: la gestione dei costi può avvenire soltanto dopo che la scheda "
-                                         "del veicolo è stata salvata in archivio."));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: la gestione dei costi può avvenire soltanto dopo che la scheda "
+                                   "del veicolo è stata salvata in archivio."));
         return;
     }
     if (!requireFilled(this, kRequiredForCosts))
@@ -269,15 +286,10 @@ bool TfrmAutoparco::txtKeyDown(QLineEdit* field, QKeyEvent* key)
 bool TfrmAutoparco::txtDataKeyDown(QLineEdit* field, QKeyEvent* key)
 {
     switch (cardrules::dateBoxKey(key->key(), kDateKeys)) {
-    case cardrules::DateKeyVerdict::Pass:
-        return false;
-    case cardrules::DateKeyVerdict::Clear:
-        field->clear();
-        return true;
-    case cardrules::DateKeyVerdict::NextField:
-        return txtKeyDown(field, key);
-    case cardrules::DateKeyVerdict::Calendar:
-        break;
+    case cardrules::DateKeyVerdict::Pass: return false;
+    case cardrules::DateKeyVerdict::Clear: field->clear(); return true;
+    case cardrules::DateKeyVerdict::NextField: return txtKeyDown(field, key);
+    case cardrules::DateKeyVerdict::Calendar: break;
     }
     openCalendar(this, QLatin1String(calendarTag(boxIndex(field))));
     return true;

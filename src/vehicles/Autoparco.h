@@ -128,10 +128,10 @@ public:
     void btnZoomFotoClick();
 
     // Key handling of the boxes; true when the key was used up.
-    bool txtKeyDown(QLineEdit* box, QKeyEvent* key);      // Enter moves on, in every box
-    bool txtDataKeyDown(QLineEdit* box, QKeyEvent* key);  // the five date boxes
-    bool txtTargaKeyDown(QKeyEvent* key);                 // refused plate characters
-    void txtTargaChange();                                // the plate after every change
+    bool txtKeyDown(QLineEdit* box, QKeyEvent* key);     // Enter moves on, in every box
+    bool txtDataKeyDown(QLineEdit* box, QKeyEvent* key); // the five date boxes
+    bool txtTargaKeyDown(QKeyEvent* key);                // refused plate characters
+    void txtTargaChange();                               // the plate after every change
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -42,10 +42,11 @@ void TfrmAutoparco::loadPhoto()
     // but cannot be read is kept, and the user is told.
     const QString file = photo::pathFor(lblPosizione->text());
     if (QFileInfo::exists(file))
-        ui::warning(this, QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
-                                         "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
-                                         "esistente non viene sostituita.")
-                              .arg(shown(file)));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
+                                   "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
+                                   "esistente non viene sostituita.")
+                        .arg(shown(file)));
 }
 
 bool TfrmAutoparco::storePhoto()
@@ -57,10 +58,11 @@ bool TfrmAutoparco::storePhoto()
         photoOrigin_ = PhotoOrigin::Card;
         return true;
     }
-    ui::warning(this, QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
-                                     "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della cartella "
-                                     "Autoparco e salvare nuovamente la scheda.")
-                          .arg(shown(photo::pathFor(position))));
+    ui::warning(this,
+                QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
+                               "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della cartella "
+                               "Autoparco e salvare nuovamente la scheda.")
+                    .arg(shown(photo::pathFor(position))));
     return false;
 }
 
@@ -73,9 +75,10 @@ void TfrmAutoparco::btnCaricaFotoClick()
         return;
     const QImage picture = photo::readPicture(file);
     if (picture.isNull()) {
-        ui::warning(this, QStringLiteral("Attenzione: non è stato possibile leggere l'immagine \"%1\".\r\n\r\n"
-                                         "La foto della scheda non è stata modificata.")
-                              .arg(shown(file)));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: non è stato possibile leggere l'immagine \"%1\".\r\n\r\n"
+                                   "La foto della scheda non è stata modificata.")
+                        .arg(shown(file)));
         return;
     }
     imgFoto->setPicture(picture);
@@ -95,9 +98,10 @@ void TfrmAutoparco::btnSalvaFotoClick()
     if (file.isEmpty())
         return;
     if (!photo::writeJpeg(imgFoto->picture(), file))
-        ui::warning(this, QStringLiteral("Attenzione: non è stato possibile salvare la foto nel file \"%1\".\r\n\r\n"
-                                         "Verificare la cartella scelta e i permessi di scrittura.")
-                              .arg(shown(file)));
+        ui::warning(this,
+                    QStringLiteral("Attenzione: non è stato possibile salvare la foto nel file \"%1\".\r\n\r\n"
+                                   "Verificare la cartella scelta e i permessi di scrittura.")
+                        .arg(shown(file)));
 }
 
 void TfrmAutoparco::btnZoomFotoClick()

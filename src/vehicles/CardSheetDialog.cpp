@@ -22,7 +22,9 @@
 #include <stdexcept>
 
 CardSheetDialog::CardSheetDialog(TfrmAutoparco* card, Output output, const QString& objectName)
-    : QDialog(card), card_(card), output_(output)
+    : QDialog(card),
+      card_(card),
+      output_(output)
 {
     setObjectName(objectName);
     setWindowTitle(output == Output::Print ? QStringLiteral(" Stampa documento")
@@ -30,9 +32,10 @@ CardSheetDialog::CardSheetDialog(TfrmAutoparco* card, Output output, const QStri
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(look::sheet(QStringLiteral("CardSheetDialog { background: @page; }"
-                                 "#panFoto { background: white; border: 1px solid @fieldBorder; }")));
+                                             "#panFoto { background: white; border: 1px solid @fieldBorder; }")));
 
-    imgIllustrazione = new PictureButton(QStringLiteral("imgIllustrazione"), QStringLiteral(":/scheda_veicolo.svg"), this);
+    imgIllustrazione
+        = new PictureButton(QStringLiteral("imgIllustrazione"), QStringLiteral(":/scheda_veicolo.svg"), this);
     imgIllustrazione->setClickable(false);
     imgIllustrazione->setFixedSize(150, 200);
 
@@ -124,10 +127,10 @@ QString CardSheetDialog::failureMessage() const
 {
     const QString advice = QStringLiteral("\n\r\n\rSi consiglia di ridurre le dimensioni della foto.");
     return output_ == Output::Print
-               ? QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine.") + advice
-               : QStringLiteral("Attenzione: la visualizzazione dell'anteprima di stampa del documento non è andata "
-                                "a buon fine.")
-                     + advice;
+        ? QStringLiteral("Attenzione: la stampa del documento non è andata a buon fine.") + advice
+        : QStringLiteral("Attenzione: la visualizzazione dell'anteprima di stampa del documento non è andata "
+                         "a buon fine.")
+            + advice;
 }
 
 void CardSheetDialog::btnStampaClick()

@@ -44,19 +44,15 @@ constexpr ExportColumn kColumns[] = {
 static_assert(std::size(kColumns) == 25);
 
 const ExportLayout kLayout{
-    "TfrmExpAutoparco",
-    " Esportazione archivio veicoli in Microsoft Excel",
-    kArchivioVeicoli,
-    V::Length,
-    kColumns,
-    "Parco_Automezzi.xls",
-    "Parco Automezzi",
-    HelpTopic::ExpAutoparco,
+    "TfrmExpAutoparco", " Esportazione archivio veicoli in Microsoft Excel",
+    kArchivioVeicoli,   V::Length,
+    kColumns,           "Parco_Automezzi.xls",
+    "Parco Automezzi",  HelpTopic::ExpAutoparco,
 };
 
 } // namespace
 
-TfrmExpAutoparco::TfrmExpAutoparco(QWidget* parent) : ExportWindow(kLayout, parent) {}
+TfrmExpAutoparco::TfrmExpAutoparco(QWidget* parent) : ExportWindow(kLayout, parent) { }
 
 const ExportLayout& TfrmExpAutoparco::vehicleLayout()
 {

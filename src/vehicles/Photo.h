@@ -12,7 +12,7 @@
 // boxes that show it only scale the drawing.
 namespace photo {
 
-inline constexpr QSize kDefaultSize{308, 173};   // the card's photo box and its default picture
+inline constexpr QSize kDefaultSize{308, 173};    // the card's photo box and its default picture
 inline constexpr QSize kSlideshowStart{685, 427}; // the slideshow's start picture
 
 // The folder of the photos.

@@ -2,15 +2,15 @@
 
 #include "vehicles/Slideshow_Automezzi.h"
 
-#include "shared/PictureButton.h"
 #include "platform/UiPort.h"
+#include "shared/PictureButton.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Zoom.h"
 
-#include <QLabel>
 #include <QHideEvent>
+#include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -100,5 +100,3 @@ void TfrmSlideshow_Automezzi::subApriFoto()
     const QImage picture = photo::load(lblPosizione->text());
     imgFoto->setPicture(picture.isNull() ? imgBianco->picture() : picture);
 }
-
-

@@ -14,9 +14,9 @@ class TfrmSlideshow_Automezzi : public PictureScreen {
 public:
     explicit TfrmSlideshow_Automezzi(QWidget* parent = nullptr);
 
-    QLabel* lblPosizione;    // hidden: the position shown, empty before the first step
+    QLabel* lblPosizione;     // hidden: the position shown, empty before the first step
     PictureButton* cmdAvanti; // hidden: one step
-    PhotoBox* imgBianco;     // hidden: the start picture
+    PhotoBox* imgBianco;      // hidden: the start picture
     QTimer* Timer;
 
     void FormShow() override;

@@ -4,5 +4,4 @@
 
 TfrmStampaAutomezzo::TfrmStampaAutomezzo(TfrmAutoparco* card)
     : CardSheetDialog(card, Output::Print, QStringLiteral("TfrmStampaAutomezzo"))
-{
-}
+{ }

@@ -2,9 +2,9 @@
 
 #include "vehicles/TrovaAutomezzi.h"
 
-#include "shared/core/ListLines.h"
 #include "platform/UiPort.h"
 #include "shared/WindowRegistry.h"
+#include "shared/core/ListLines.h"
 #include "storage/FieldText.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Autoparco.h"

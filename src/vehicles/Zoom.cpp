@@ -81,5 +81,4 @@ bool PictureScreen::eventFilter(QObject* watched, QEvent* event)
 TfrmZoom::TfrmZoom(QWidget* parent)
     : PictureScreen(QStringLiteral("TfrmZoom"), QStringLiteral(" Fai clic sulla foto per chiudere questa finestra"),
                     parent)
-{
-}
+{ }

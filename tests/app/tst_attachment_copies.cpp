@@ -1,14 +1,14 @@
 #include "AttachmentFixture.h"
+#include "TestMain.h"
+#include "app/Windows.h"
+#include "app/core/Maker.h"
+#include "shared/AllegaCartella.h"
 #include "shared/Guida.h"
 #include "shared/LinkLabel.h"
-#include "app/core/Maker.h"
 #include "shared/OpenURL.h"
-#include "app/Windows.h"
-#include "shared/AllegaCartella.h"
 #include "shared/core/AttachmentName.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +22,9 @@
 
 namespace {
 
-const QString kCopyFailed = QStringLiteral(
-    "Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
-    "Il file non è stato allegato.");
+const QString kCopyFailed
+    = QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
+                     "Il file non è stato allegato.");
 
 } // namespace
 
@@ -108,7 +108,6 @@ private Q_SLOTS:
         QCOMPARE(TSchedaViaggio::decode(record.encode())[TSchedaViaggio::File02], stored);
     }
 
-
     // When no program is registered for a file, the user is told which file.
     void failedDesktopOpenIsReported_data()
     {
@@ -146,8 +145,6 @@ private Q_SLOTS:
         }
         QCOMPARE(app->ui.openedUrls(), QList<QUrl>{url});
     }
-
-
 };
 
 ROTA_TEST(TestAttachmentCopies);

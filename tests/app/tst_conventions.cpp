@@ -1,16 +1,16 @@
 #include "TestApp.h"
+#include "TestMain.h"
 #include "app/CambiaPassword.h"
 #include "app/Windows.h"
 #include "deadlines/ScadenzeList.h"
+#include "platform/UiPort.h"
 #include "shared/AllegaCartella.h"
 #include "shared/ButtonKeys.h"
-#include "platform/UiPort.h"
 #include "storage/TSchedaVeicolo.h"
 #include "trips/InCorso.h"
 #include "trips/TrovaServizi.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "TestMain.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -274,7 +274,8 @@ private Q_SLOTS:
         app->ui.answerOpenFile(QString());
         window.btnSfoglia01->click();
         QCOMPARE(app->ui.openFilters(), QStringList{QStringLiteral("Tutti i file (*.*)")});
-        QCOMPARE(filterListingEveryFile(QStringLiteral("Tutti i file (*.*)")), QStringLiteral("Tutti i file (*.*) (*)"));
+        QCOMPARE(filterListingEveryFile(QStringLiteral("Tutti i file (*.*)")),
+                 QStringLiteral("Tutti i file (*.*) (*)"));
         QCOMPARE(filterListingEveryFile(QStringLiteral("Immagine JPEG (*.jpg *.jpeg);;Immagine Bitmap (*.bmp)")),
                  QString());
     }

@@ -94,7 +94,8 @@ private Q_SLOTS:
         QProcess validate;
         validate.start(validator, {entryPath});
         QVERIFY(validate.waitForFinished(30000));
-        const QString complaints = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
+        const QString complaints
+            = QString::fromUtf8(validate.readAllStandardOutput() + validate.readAllStandardError());
         QVERIFY2(validate.exitCode() == 0 && complaints.trimmed().isEmpty(), qPrintable(complaints));
 
         // Removing takes the entry and the icon away.

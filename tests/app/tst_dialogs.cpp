@@ -1,20 +1,20 @@
-#include "app/Avvio.h"
-#include "shared/Guida.h"
-#include "app/Info.h"
-#include "shared/Istruzioni.h"
-#include "shared/LinkLabel.h"
-#include "app/core/Maker.h"
-#include "shared/OpenURL.h"
-#include "app/Splash.h"
-#include "app/Windows.h"
-#include "shared/AllegaCartella.h"
-#include "shared/core/AttachmentName.h"
-#include "shared/Calendario.h"
-#include "shared/PictureButton.h"
-#include "trips/Servizi.h"
-#include "vehicles/Autoparco.h"
 #include "AttachmentFixture.h"
 #include "TestMain.h"
+#include "app/Avvio.h"
+#include "app/Info.h"
+#include "app/Splash.h"
+#include "app/Windows.h"
+#include "app/core/Maker.h"
+#include "shared/AllegaCartella.h"
+#include "shared/Calendario.h"
+#include "shared/Guida.h"
+#include "shared/Istruzioni.h"
+#include "shared/LinkLabel.h"
+#include "shared/OpenURL.h"
+#include "shared/PictureButton.h"
+#include "shared/core/AttachmentName.h"
+#include "trips/Servizi.h"
+#include "vehicles/Autoparco.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -35,17 +35,17 @@ Q_DECLARE_METATYPE(MessageAnswer)
 
 namespace {
 
-const QString kOverwrite = QStringLiteral(
-    "Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-    "Si vuole sovrascrivere il file esistente?");
-const QString kBadName = QStringLiteral(
-    "Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
+const QString kOverwrite
+    = QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
+                     "Si vuole sovrascrivere il file esistente?");
+const QString kBadName
+    = QStringLiteral("Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
 const QString kOutside = QStringLiteral(
     "Attenzione: il file allegato rimanda a una posizione esterna alla cartella dei documenti allegati."
     "\r\n\r\nIl file non può essere aperto.");
-const QString kBadPick = QStringLiteral(
-    "Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
-    "Rinominare il file e ripetere l'operazione.");
+const QString kBadPick
+    = QStringLiteral("Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
+                     "Rinominare il file e ripetere l'operazione.");
 
 QWidget* card(const QString& which)
 {
@@ -115,9 +115,9 @@ private Q_SLOTS:
         QFETCH(QString, box);
         QList<QLineEdit*> all;
         for (const CalendarTarget& t : calendarTargets()) {
-            QLineEdit* b = control<QLineEdit>(card(t.card == CalendarCard::Autoparco ? QStringLiteral("autoparco")
-                                                                                    : QStringLiteral("servizi")),
-                                              QLatin1String(t.box));
+            QLineEdit* b = control<QLineEdit>(
+                card(t.card == CalendarCard::Autoparco ? QStringLiteral("autoparco") : QStringLiteral("servizi")),
+                QLatin1String(t.box));
             b->setText(QStringLiteral("01/01/2020"));
             all << b;
         }
@@ -357,12 +357,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, tag);
         QWidget* window = card(tag);
-        QWidget* other = card(tag == QLatin1String("autoparco") ? QStringLiteral("servizi") : QStringLiteral("autoparco"));
+        QWidget* other
+            = card(tag == QLatin1String("autoparco") ? QStringLiteral("servizi") : QStringLiteral("autoparco"));
         for (int n = 1; n <= 3; ++n)
             control<QLabel>(other, numbered("lblFile", n))->setText(QStringLiteral("altro.pdf"));
-        const AttachmentTexts texts = {QStringLiteral("  uno.pdf "), QStringLiteral("Fattura "),
-                                       QStringLiteral("due.pdf"), QStringLiteral("Libretto"),
-                                       QString(), QString()};
+        const AttachmentTexts texts = {QStringLiteral("  uno.pdf "),
+                                       QStringLiteral("Fattura "),
+                                       QStringLiteral("due.pdf"),
+                                       QStringLiteral("Libretto"),
+                                       QString(),
+                                       QString()};
         bool closed = false;
         app->ui.onModal([&](QDialog& d) {
             auto& w = static_cast<TfrmAllegaCartella&>(d);
@@ -379,8 +383,12 @@ private Q_SLOTS:
         });
         openAttachments(window, tag, texts);
         QVERIFY(closed);
-        const QStringList expected = {QStringLiteral("uno.pdf"), QStringLiteral("Fattura"), QString(),
-                                      QStringLiteral("Libretto"), QString(), QStringLiteral("Foto del danno")};
+        const QStringList expected = {QStringLiteral("uno.pdf"),
+                                      QStringLiteral("Fattura"),
+                                      QString(),
+                                      QStringLiteral("Libretto"),
+                                      QString(),
+                                      QStringLiteral("Foto del danno")};
         for (int n = 1; n <= 3; ++n) {
             QCOMPARE(control<QLabel>(window, numbered("lblFile", n))->text(), expected[2 * (n - 1)]);
             QCOMPARE(control<QLabel>(window, numbered("lblDesc", n))->text(), expected[2 * (n - 1) + 1]);
@@ -670,7 +678,8 @@ private Q_SLOTS:
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(), maker::email());
         const QUrlQuery query(url);
-        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Software Rotamondo"));
+        QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+                 QStringLiteral("Software Rotamondo"));
         QCOMPARE(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded),
                  QStringLiteral("Salve, desidererei avere le seguenti informazioni sul software in oggetto:"));
     }

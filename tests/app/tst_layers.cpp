@@ -40,15 +40,14 @@ QString folderOf(const QString& path)
 bool isRuleFolder(const QString& folder)
 {
     return folder == QLatin1String("storage") || folder.startsWith(QLatin1String("storage/"))
-           || folder.endsWith(QLatin1String("/core")) || folder.contains(QLatin1String("/core/"));
+        || folder.endsWith(QLatin1String("/core")) || folder.contains(QLatin1String("/core/"));
 }
 
 QList<Include> includesUnder(const QString& root)
 {
     static const QRegularExpression includeLine(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
     QList<Include> out;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
@@ -229,8 +228,10 @@ private Q_SLOTS:
         // A sound tree: windows on rules on storage, and a page layout that needs none of them.
         writeSource(tree.path(), QStringLiteral("reports/Page.h"), "#include <QPainter>\n");
         writeSource(tree.path(), QStringLiteral("storage/Archive.h"), "#include <QString>\n");
-        writeSource(tree.path(), QStringLiteral("shared/core/Dates.h"), "#include \"storage/Archive.h\"\n#include <QDate>\n");
-        writeSource(tree.path(), QStringLiteral("shared/Window.h"), "#include \"shared/core/Dates.h\"\n#include <QWidget>\n");
+        writeSource(tree.path(), QStringLiteral("shared/core/Dates.h"),
+                    "#include \"storage/Archive.h\"\n#include <QDate>\n");
+        writeSource(tree.path(), QStringLiteral("shared/Window.h"),
+                    "#include \"shared/core/Dates.h\"\n#include <QWidget>\n");
         writeSource(tree.path(), QStringLiteral("shared/Calendar.cpp"), "#include \"shared/Window.h\"\n");
         writeSource(tree.path(), QStringLiteral("vehicles/core/Rule.h"), "#include \"shared/core/Dates.h\"\n");
         writeSource(tree.path(), QStringLiteral("vehicles/core/Rule.cpp"), "#include \"vehicles/core/Rule.h\"\n");

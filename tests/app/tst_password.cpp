@@ -1,7 +1,7 @@
-#include "app/core/Crypt.h"
-#include "shared/core/IniFile.h"
-#include "app/core/PasswordStore.h"
 #include "TestApp.h"
+#include "app/core/Crypt.h"
+#include "app/core/PasswordStore.h"
+#include "shared/core/IniFile.h"
 
 #include "FileSizeLimit.h"
 #include "TestMain.h"
@@ -133,10 +133,11 @@ private Q_SLOTS:
     void changeKeepsOtherSectionsAndIsCaseInsensitiveForNames()
     {
         app->writeFile(QStringLiteral("unins000.dll"),
-                       "; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\nvalore=" + password::storedValue(QStringLiteral("VECCHIA")).toLatin1()
-                           + "\r\nExtra=2\r\n");
-        QCOMPARE(password::change(store(), QStringLiteral(" vecchia "), QStringLiteral("Nuova"), QStringLiteral("Nuova")),
-                 ChangeResult::Done);
+                       "; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\nvalore="
+                           + password::storedValue(QStringLiteral("VECCHIA")).toLatin1() + "\r\nExtra=2\r\n");
+        QCOMPARE(
+            password::change(store(), QStringLiteral(" vecchia "), QStringLiteral("Nuova"), QStringLiteral("Nuova")),
+            ChangeResult::Done);
         QCOMPARE(password::check(store(), QStringLiteral("NUOVA")), CheckResult::Granted);
         QCOMPARE(password::check(store(), QStringLiteral("vecchia")), CheckResult::Wrong);
         const QByteArray text = app->readFile(QStringLiteral("unins000.dll"));
@@ -203,9 +204,11 @@ private Q_SLOTS:
         QCOMPARE(ini::readValue(path, QStringLiteral("accesso"), QStringLiteral("VALORE")).value, QStringLiteral("AB"));
         QVERIFY(ini::writeValue(path, QStringLiteral("Altro"), QStringLiteral("K"), QStringLiteral("1")));
         QVERIFY(ini::writeValue(path, QStringLiteral("Accesso"), QStringLiteral("Valore"), QStringLiteral("CD")));
-        QCOMPARE(app->readFile(QStringLiteral("nuovo.ini")), QByteArray("[Accesso]\r\nValore=CD\r\n\r\n[Altro]\r\nK=1\r\n"));
-        QCOMPARE(ini::readValue(app->path(QStringLiteral("manca.ini")), QStringLiteral("A"), QStringLiteral("B")).status,
-                 ini::ReadStatus::Missing);
+        QCOMPARE(app->readFile(QStringLiteral("nuovo.ini")),
+                 QByteArray("[Accesso]\r\nValore=CD\r\n\r\n[Altro]\r\nK=1\r\n"));
+        QCOMPARE(
+            ini::readValue(app->path(QStringLiteral("manca.ini")), QStringLiteral("A"), QStringLiteral("B")).status,
+            ini::ReadStatus::Missing);
     }
 };
 

@@ -1,17 +1,17 @@
+#include "TestApp.h"
+#include "TestMain.h"
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
 #include "app/Password.h"
-#include "app/core/PasswordStore.h"
 #include "app/Windows.h"
-#include "shared/WorkingWindow.h"
+#include "app/core/PasswordStore.h"
 #include "deadlines/MenuScadenze.h"
 #include "shared/PictureButton.h"
+#include "shared/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
-#include "TestApp.h"
-#include "TestMain.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -38,7 +38,8 @@ private Q_SLOTS:
     {
         app = std::make_unique<TestApp>();
         app->writeFile(QStringLiteral("unins000.dll"),
-                       "[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("PRIMOINGRESSOX")).toLatin1() + "\r\n");
+                       "[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("PRIMOINGRESSOX")).toLatin1()
+                           + "\r\n");
         terminated = 0;
         app::setTerminateHandler([this] { ++terminated; });
         app::createWindows();
@@ -66,8 +67,8 @@ private Q_SLOTS:
             QCOMPARE(window->objectName(), QString::fromLatin1(window->metaObject()->className()));
             QVERIFY(!window->isVisible());
         }
-        for (const char* name : {"imgApp01", "btnApp01", "imgApp04", "btnApp04", "imgInfo", "imgGuida",
-                                 "imgCopyright", "icoSito", "imgEsci", "icoTitolo", "icoSottotitolo"})
+        for (const char* name : {"imgApp01", "btnApp01", "imgApp04", "btnApp04", "imgInfo", "imgGuida", "imgCopyright",
+                                 "icoSito", "imgEsci", "icoTitolo", "icoSottotitolo"})
             QVERIFY2(app::frmAvvio->findChild<PictureButton*>(QLatin1String(name)), name);
     }
 
@@ -166,7 +167,8 @@ private Q_SLOTS:
         QFETCH(bool, byCaption);
         login();
         QVERIFY(!app::frmPassword->isVisible());
-        const QString name = QStringLiteral("%1%2").arg(byCaption ? QStringLiteral("btnApp0") : QStringLiteral("imgApp0")).arg(tile);
+        const QString name
+            = QStringLiteral("%1%2").arg(byCaption ? QStringLiteral("btnApp0") : QStringLiteral("imgApp0")).arg(tile);
         app::frmAvvio->findChild<PictureButton*>(name)->click();
         WorkingWindow* areas[] = {app::frmAutoparco, app::frmMenuScadenze, app::frmServizi, app::frmMenuRiepCosti};
         WorkingWindow* area = areas[tile - 1];
@@ -198,8 +200,8 @@ private Q_SLOTS:
         QFETCH(QString, way);
         login();
         QVERIFY(QTest::qWaitForWindowActive(app::frmAvvio));
-        PictureButton* pictures[] = {app::frmAvvio->imgApp01, app::frmAvvio->imgApp02, app::frmAvvio->imgApp03,
-                                     app::frmAvvio->imgApp04};
+        PictureButton* pictures[]
+            = {app::frmAvvio->imgApp01, app::frmAvvio->imgApp02, app::frmAvvio->imgApp03, app::frmAvvio->imgApp04};
         QVERIFY(pictures[0]->hasFocus()); // the first tile has the focus frame
         if (way == QLatin1String("digit")) {
             QTest::keyClick(app::frmAvvio, Qt::Key(Qt::Key_0 + tile));
@@ -224,8 +226,9 @@ private Q_SLOTS:
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(order, (QStringList{"imgApp01", "imgApp02", "imgApp03", "imgApp04", "imgInfo", "imgGuida",
-                                     "imgCopyright", "icoSito", "imgEsci"}));
+        QCOMPARE(order,
+                 (QStringList{"imgApp01", "imgApp02", "imgApp03", "imgApp04", "imgInfo", "imgGuida", "imgCopyright",
+                              "icoSito", "imgEsci"}));
         QCOMPARE(QApplication::focusWidget(), app::frmAvvio->imgApp01); // round again
         app::frmAvvio->imgEsci->setFocus();
         QTest::keyClick(app::frmAvvio->imgEsci, Qt::Key_Return);

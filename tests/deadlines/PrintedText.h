@@ -47,20 +47,20 @@ protected:
 private:
     static constexpr int kDpi = 96;
 
-    explicit PrintedText(const QPageLayout& layout) : size_(layout.fullRectPixels(kDpi).size()) {}
+    explicit PrintedText(const QPageLayout& layout) : size_(layout.fullRectPixels(kDpi).size()) { }
 
     class Engine final : public QPaintEngine {
     public:
-        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) { }
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawRects(const QRectF*, int) override {}
-        void drawLines(const QLineF*, int) override {}
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
+        void drawPath(const QPainterPath&) override { }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+        void drawRects(const QRectF*, int) override { }
+        void drawLines(const QLineF*, int) override { }
         void drawTextItem(const QPointF&, const QTextItem& item) override { texts.append(item.text()); }
         Type type() const override { return QPaintEngine::User; }
 

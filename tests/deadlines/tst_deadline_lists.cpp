@@ -1,15 +1,15 @@
 #include "PrintedText.h"
 #include "TestApp.h"
-#include "shared/Guida.h"
+#include "TestMain.h"
 #include "app/Windows.h"
 #include "deadlines/MenuScadenze.h"
 #include "deadlines/ScadenzeList.h"
-#include "shared/core/ListLines.h"
+#include "shared/Guida.h"
 #include "shared/PictureButton.h"
 #include "shared/RecordList.h"
+#include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
-#include "TestMain.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -247,7 +247,8 @@ private Q_SLOTS:
         const QStringList lines = listed(DeadlineKind::Revisione);
         QCOMPARE(lines.size(), shown ? 1 : 0);
         if (shown)
-            QCOMPARE(lines[0], deadlineLine(inspection(QStringLiteral("AA111AA"), deadline).record(), V::ScadRevisione));
+            QCOMPARE(lines[0],
+                     deadlineLine(inspection(QStringLiteral("AA111AA"), deadline).record(), V::ScadRevisione));
     }
 
     // A card whose date cannot be read may be overdue: it is listed, showing
@@ -264,8 +265,9 @@ private Q_SLOTS:
         });
         const QStringList lines = listed(DeadlineKind::Revisione);
         QCOMPARE(platesOf(lines), (QStringList{"AA111AA", "BB222BB", "CC333CC", "DD444DD"}));
-        QCOMPARE(lines[1], deadlineLine(inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")).record(),
-                                        V::ScadRevisione));
+        QCOMPARE(lines[1],
+                 deadlineLine(inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")).record(),
+                              V::ScadRevisione));
         QVERIFY(lines[2].contains(QStringLiteral("Scad. presto")));
     }
 
@@ -292,8 +294,8 @@ private Q_SLOTS:
             {car, QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("AA111AA"),
              QStringLiteral("11/03/2025"), QStringLiteral("12/03/2025"), QStringLiteral("30/03/2025"),
              QStringLiteral("17/03/2025")},
-            {car, QStringLiteral("FIAT"), QStringLiteral("Tipo"), QStringLiteral("BB222BB"), QStringLiteral("20/03/2025"),
-             QStringLiteral("13/03/2025"), QStringLiteral("14/03/2025"), QString()},
+            {car, QStringLiteral("FIAT"), QStringLiteral("Tipo"), QStringLiteral("BB222BB"),
+             QStringLiteral("20/03/2025"), QStringLiteral("13/03/2025"), QStringLiteral("14/03/2025"), QString()},
         });
         const QStringList lines = listed(kind);
         QCOMPARE(platesOf(lines), plates);
@@ -356,10 +358,18 @@ private Q_SLOTS:
     {
         QStringList lines;
         writeArchive({
-            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("AA111AA"),
-             {}, QStringLiteral("10/03/2025")},
-            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("BB222BB"),
-             {}, QStringLiteral("09/03/2025")},
+            {QStringLiteral("Autovettura"),
+             QStringLiteral("FIAT"),
+             QStringLiteral("Panda"),
+             QStringLiteral("AA111AA"),
+             {},
+             QStringLiteral("10/03/2025")},
+            {QStringLiteral("Autovettura"),
+             QStringLiteral("FIAT"),
+             QStringLiteral("Panda"),
+             QStringLiteral("BB222BB"),
+             {},
+             QStringLiteral("09/03/2025")},
         });
         app->ui.answerPrint(true);
         withList(DeadlineKind::Tagliando, [&](DeadlineListWindow& w) {

@@ -1,10 +1,10 @@
 #include "TestApp.h"
+#include "TestMain.h"
 #include "app/core/CommandLine.h"
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveError.h"
 #include "storage/TSchedaVeicolo.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +36,12 @@ V card(const char* plate, const char* tipo, const char* revisione, const char* t
 
 // Today is 10/03/2025 (TestApp): overdue, due, far, unreadable and blank deadlines.
 const QList<V> kFleet{
-    card("AA111AA", "Furgone", "01/03/2025"),                                  // overdue
-    card("BB222BB", "Autocarro", "", "12/03/2025", "", "17/03/2025"),          // two due: one vehicle
-    card("CC333CC", "Autovettura", "01/06/2025", "01/06/2025", "01/06/2025"),  // far
-    card("DD444DD", "Autovettura", "", "", "presto"),                          // unreadable: to be mended
-    card("EE555EE", "Motociclo", ""),                                          // nothing
-    card("FF666FF", "Autovettura", "18/03/2025"),                              // eight days ahead
+    card("AA111AA", "Furgone", "01/03/2025"),                                 // overdue
+    card("BB222BB", "Autocarro", "", "12/03/2025", "", "17/03/2025"),         // two due: one vehicle
+    card("CC333CC", "Autovettura", "01/06/2025", "01/06/2025", "01/06/2025"), // far
+    card("DD444DD", "Autovettura", "", "", "presto"),                         // unreadable: to be mended
+    card("EE555EE", "Motociclo", ""),                                         // nothing
+    card("FF666FF", "Autovettura", "18/03/2025"),                             // eight days ahead
 };
 // Far on any clock, so that the program run with the real date agrees.
 const QList<V> kNothingDue{card("GG777GG", "Autovettura", "01/06/2099", "01/06/2099", "01/06/2099", "01/06/2099"),
@@ -63,11 +63,11 @@ QString fleetReport()
     const QString revisione = deadlineLine(kFleet[0], V::ScadRevisione);
     QStringList tagliando{deadlineLine(kFleet[1], V::ScadTagliando)};
     return QStringLiteral("Veicoli con revisione in scadenza o scaduta\n") + revisione + QStringLiteral("\n\n")
-           + QStringLiteral("Veicoli con tagliando in scadenza o scaduto\n") + tagliando.front()
-           + QStringLiteral("\n\n") + QStringLiteral("Veicoli con assicurazione in scadenza o scaduta\n")
-           + deadlineLine(kFleet[3], V::ScadAssicurazione) + QStringLiteral("\n\n")
-           + QStringLiteral("Veicoli con bollo in scadenza o scaduto\n") + deadlineLine(kFleet[1], V::ScadBollo)
-           + QStringLiteral("\n");
+        + QStringLiteral("Veicoli con tagliando in scadenza o scaduto\n") + tagliando.front() + QStringLiteral("\n\n")
+        + QStringLiteral("Veicoli con assicurazione in scadenza o scaduta\n")
+        + deadlineLine(kFleet[3], V::ScadAssicurazione) + QStringLiteral("\n\n")
+        + QStringLiteral("Veicoli con bollo in scadenza o scaduto\n") + deadlineLine(kFleet[1], V::ScadBollo)
+        + QStringLiteral("\n");
 }
 
 const QString kNothingDueReport = QStringLiteral("Veicoli con revisione in scadenza o scaduta\nNessun veicolo.\n\n"

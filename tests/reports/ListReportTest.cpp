@@ -1,9 +1,9 @@
 #include "reports/ListReport.h"
-#include "shared/core/ListLines.h"
-#include "shared/core/ListOrder.h"
 #include "PdfText.h"
 #include "TestApp.h"
 #include "TestMain.h"
+#include "shared/core/ListLines.h"
+#include "shared/core/ListOrder.h"
 
 #include <QPainter>
 #include <QTemporaryDir>
@@ -27,11 +27,12 @@ QStringList deadlineLikeLines(int count)
     static const char* const makes[] = {"FIAT Panda", "Iveco Daily", "Renault Trafic", "Piaggio Beverly"};
     QStringList lines;
     for (int i = 0; i < count; ++i) {
-        lines << fit(QString::fromLatin1(types[i % 4]), 20) + QStringLiteral("  ") + fit(QString::fromLatin1(makes[i % 4]), 30)
-                     + QStringLiteral("  Targa: ") + fit(QStringLiteral("AB%1CD").arg(i, 3, 10, QLatin1Char('0')), 12)
-                     + QStringLiteral("  Scad. ") + fit(QStringLiteral("%1/03/2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 10)
-                     + QStringLiteral("  Km: ") + fit(QString::number(1000 * i), 10) + QStringLiteral("  Titolare: ")
-                     + QStringLiteral("Società Trasporti Nord n. %1").arg(i);
+        lines << fit(QString::fromLatin1(types[i % 4]), 20) + QStringLiteral("  ")
+                + fit(QString::fromLatin1(makes[i % 4]), 30) + QStringLiteral("  Targa: ")
+                + fit(QStringLiteral("AB%1CD").arg(i, 3, 10, QLatin1Char('0')), 12) + QStringLiteral("  Scad. ")
+                + fit(QStringLiteral("%1/03/2025").arg(1 + i % 28, 2, 10, QLatin1Char('0')), 10)
+                + QStringLiteral("  Km: ") + fit(QString::number(1000 * i), 10) + QStringLiteral("  Titolare: ")
+                + QStringLiteral("Società Trasporti Nord n. %1").arg(i);
     }
     return lines;
 }
@@ -55,10 +56,7 @@ class ListReportTest : public QObject {
 
 private Q_SLOTS:
     void init() { app = std::make_unique<TestApp>(); }
-    void cleanup()
-    {
-        ROTA_CLEANUP(app, *app);
-    }
+    void cleanup() { ROTA_CLEANUP(app, *app); }
 
     void pageIsA4LandscapeWithTenMillimetreMargins();
     void longListRunsOverSeveralPagesWithEveryLineOnce();
@@ -230,8 +228,9 @@ void ListReportTest::summaryPrintRefusesAnEmptySummaryAndAsksFirst()
     const QStringList closing{QStringLiteral("----"), QStringLiteral("TOTALE")};
 
     // Nothing listed: a warning, no question, no print.
-    app->ui.expectMessage(MessageKind::Warning,
-                          QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
+    app->ui.expectMessage(
+        MessageKind::Warning,
+        QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
     listreport::printSummary(nullptr, title, {}, closing);
     QVERIFY(app->ui.printed().isEmpty());
 

@@ -1,16 +1,16 @@
-#include "shared/ListDialog.h"
-#include "platform/ProgressNotice.h"
 #include "shared/RecordList.h"
 #include "TestApp.h"
 #include "TestMain.h"
+#include "platform/ProgressNotice.h"
+#include "shared/ListDialog.h"
 
 #include <QCloseEvent>
-#include <QWindow>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 const QString kEmptyNotice = QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce.");
 
 const QStringList kFindLines{
-    QStringLiteral("Autobus  FIAT Ducato"),  // 0
+    QStringLiteral("Autobus  FIAT Ducato"),   // 0
     QStringLiteral("Autocarro  Iveco Daily"), // 1
     QStringLiteral("Furgone  Fiat Doblò"),    // 2
     QStringLiteral("Moto  Ducati"),           // 3
@@ -29,13 +29,14 @@ const QStringList kFindLines{
 // way to the screen already (its native window shown), and how often it built it.
 class OnScreenCheck final : public ListDialog {
 public:
-    OnScreenCheck() : ListDialog(nullptr, QStringLiteral("OnScreenCheck"), QStringLiteral("Prova"), QSize(300, 200), {}) {}
+    OnScreenCheck() : ListDialog(nullptr, QStringLiteral("OnScreenCheck"), QStringLiteral("Prova"), QSize(300, 200), {})
+    { }
     void FormShow() override
     {
         ++builds;
         onScreen = windowHandle() && windowHandle()->isVisible();
     }
-    void FormClose() override {}
+    void FormClose() override { }
     int builds = 0;
     bool onScreen = false;
 };
@@ -70,10 +71,7 @@ class RecordListTest : public QObject {
 
 private Q_SLOTS:
     void init() { app = std::make_unique<TestApp>(); }
-    void cleanup()
-    {
-        ROTA_CLEANUP(app, *app);
-    }
+    void cleanup() { ROTA_CLEANUP(app, *app); }
 
     void linesStandInListOrder_data();
     void linesStandInListOrder();

@@ -1,8 +1,8 @@
-#include "reports/PreviewDialog.h"
-#include "reports/Report.h"
 #include "PdfText.h"
 #include "TestApp.h"
 #include "TestMain.h"
+#include "reports/PreviewDialog.h"
+#include "reports/Report.h"
 
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -69,10 +69,7 @@ class ReportEngineTest : public QObject {
 
 private Q_SLOTS:
     void init() { app = std::make_unique<TestApp>(); }
-    void cleanup()
-    {
-        ROTA_CLEANUP(app, *app);
-    }
+    void cleanup() { ROTA_CLEANUP(app, *app); }
 
     void dataBandSplitsBetweenWholeLines_data();
     void dataBandSplitsBetweenWholeLines();
@@ -143,9 +140,12 @@ void ReportEngineTest::dataBandSplitsBetweenWholeLines()
 void ReportEngineTest::bandsPrintTitleDataFooterWhateverTheirOrder()
 {
     ReportLayout layout = smallPage();
-    layout.addBand(QStringLiteral("f"), Band::Kind::Footer, 5).addBox(QStringLiteral("foot"), QRectF(0, 1, 80, 3), Qt::red);
-    layout.addBand(QStringLiteral("d"), Band::Kind::Data, 12).addBox(QStringLiteral("data"), QRectF(0, 2, 80, 3), Qt::green);
-    layout.addBand(QStringLiteral("t"), Band::Kind::Title, 7).addBox(QStringLiteral("title"), QRectF(0, 0, 80, 7), Qt::blue);
+    layout.addBand(QStringLiteral("f"), Band::Kind::Footer, 5)
+        .addBox(QStringLiteral("foot"), QRectF(0, 1, 80, 3), Qt::red);
+    layout.addBand(QStringLiteral("d"), Band::Kind::Data, 12)
+        .addBox(QStringLiteral("data"), QRectF(0, 2, 80, 3), Qt::green);
+    layout.addBand(QStringLiteral("t"), Band::Kind::Title, 7)
+        .addBox(QStringLiteral("title"), QRectF(0, 0, 80, 7), Qt::blue);
 
     const PreparedReport prepared = prepare(layout);
     QCOMPARE(prepared.pageCount(), 1);
@@ -246,7 +246,8 @@ void ReportEngineTest::dateIsTheOnlySubstitution()
     QFETCH(QString, printed);
 
     ReportLayout layout = smallPage();
-    auto& t = layout.addBand(QStringLiteral("b"), Band::Kind::Title, 10).addText(QStringLiteral("t"), QRectF(0, 0, 80, 5), text);
+    auto& t = layout.addBand(QStringLiteral("b"), Band::Kind::Title, 10)
+                  .addText(QStringLiteral("t"), QRectF(0, 0, 80, 5), text);
     t.expandDate = expandDate;
     QCOMPARE(prepare(layout).texts(0), QStringList{printed});
     QCOMPARE(t.text(), text); // the layout keeps its design text
@@ -316,8 +317,8 @@ void ReportEngineTest::pdfPlacesThePrintableAreaInsideTheMargins()
     const QString pdf = dir.filePath(QStringLiteral("prova.pdf"));
     QVERIFY(writePdf(prepare(layout), pdf));
     const QString html = pdfToText(pdf, {QStringLiteral("-bbox")});
-    const auto match = QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Origine<"))
-                           .match(html);
+    const auto match
+        = QRegularExpression(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Origine<")).match(html);
     QVERIFY2(match.hasMatch(), qPrintable(html));
     const double mmPerPt = 25.4 / 72;
     const double x = match.captured(1).toDouble() * mmPerPt;

@@ -1,7 +1,7 @@
 #include "shared/core/Amounts.h"
 
-#include "storage/FieldText.h"
 #include "TestMain.h"
+#include "storage/FieldText.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -155,9 +155,20 @@ void AmountsTest::parseNumberIsCorrectlyRounded()
             text += QChar(u'0' + random.bounded(10));
         return text;
     };
-    QStringList texts = {"9007199254740992", "9007199254740993", "9007199254740993,0", "900719925474099,3",
-                         "-0", "-0,0", "0,1", "0,3", "1234567890123456789", "12345678901234567890",
-                         ",0000000000000000000001", ",00000000000000000000001", "4,35", "99999999999999999999999"};
+    QStringList texts = {"9007199254740992",
+                         "9007199254740993",
+                         "9007199254740993,0",
+                         "900719925474099,3",
+                         "-0",
+                         "-0,0",
+                         "0,1",
+                         "0,3",
+                         "1234567890123456789",
+                         "12345678901234567890",
+                         ",0000000000000000000001",
+                         ",00000000000000000000001",
+                         "4,35",
+                         "99999999999999999999999"};
     for (int i = 0; i < 20000; ++i) {
         QString text = random.bounded(4) == 0 ? QStringLiteral("-") : QString();
         text += digits(random.bounded(21));
@@ -178,7 +189,8 @@ void AmountsTest::parseNumberIsCorrectlyRounded()
         const double expected = std::strtod(c.constData(), nullptr);
         QVERIFY2(ok, qPrintable(text));
         QVERIFY2(std::memcmp(&got, &expected, sizeof got) == 0,
-                 qPrintable(QStringLiteral("%1: %2 instead of %3").arg(text).arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+                 qPrintable(
+                     QStringLiteral("%1: %2 instead of %3").arg(text).arg(got, 0, 'g', 17).arg(expected, 0, 'g', 17)));
     }
 }
 
@@ -189,8 +201,9 @@ void AmountsTest::parseNumberIsCorrectlyRounded()
 void AmountsTest::storedNumberReadsAsItsText()
 {
     QRandomGenerator random(99);
-    const QString pieces[] = {"0", "7", "12", "9007199254740993", "1234567890123456789", ",", ",5", "-", "+",
-                              " ", "\t", "e3", "E-2", "x", ".", "00", "000000000000000000000001"};
+    const QString pieces[] = {
+        "0", "7", "12", "9007199254740993",        "1234567890123456789", ",", ",5", "-", "+", " ", "\t", "e3", "E-2",
+        "x", ".", "00", "000000000000000000000001"};
     QStringList texts = {"", " ", ",", "-,", "+5", "  12,50  ", "\t5", "5\t", "1,2,3", "-0", "1e999"};
     for (int i = 0; i < 5000; ++i) {
         QString text;

@@ -1,9 +1,9 @@
 #include "TestApp.h"
 
-#include "shared/Guida.h"
 #include "app/Windows.h"
-#include "shared/core/ListBuild.h"
+#include "shared/Guida.h"
 #include "shared/PictureButton.h"
+#include "shared/core/ListBuild.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
@@ -30,9 +30,9 @@ using T = TSchedaViaggio;
 
 namespace {
 
-const QString kArchiveMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString kArchiveMessage
+    = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 const QString kAsk = QStringLiteral(
     "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede presenti in "
     "archivio.\r\n\r\nSi vuole esportare i dati adesso?");
@@ -43,27 +43,26 @@ const QString kFailed = QStringLiteral(
     "aperto.");
 
 // Written out by hand: the document before the header row, for the sheet "Parco Automezzi".
-const QByteArray kVehicleHead =
-    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
-    "xmlns=\"http://www.w3.org/TR/REC-html40\"><head>"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-    "<!--[if gte mso 9]><xml><x:ExcelWorkbook><x:ExcelWorksheets><x:ExcelWorksheet>"
-    "<x:Name>Parco Automezzi</x:Name><x:WorksheetOptions><x:Selected/><x:Panes><x:Pane><x:Number>1</x:Number>"
-    "<x:ActiveRow>3</x:ActiveRow></x:Pane></x:Panes><x:ProtectContents>False</x:ProtectContents>"
-    "<x:ProtectObjects>False</x:ProtectObjects><x:ProtectScenarios>False</x:ProtectScenarios>"
-    "</x:WorksheetOptions></x:ExcelWorksheet></x:ExcelWorksheets></x:ExcelWorkbook></xml><![endif]-->"
-    "</head><body><table x:str>";
+const QByteArray kVehicleHead
+    = "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
+      "xmlns=\"http://www.w3.org/TR/REC-html40\"><head>"
+      "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+      "<!--[if gte mso 9]><xml><x:ExcelWorkbook><x:ExcelWorksheets><x:ExcelWorksheet>"
+      "<x:Name>Parco Automezzi</x:Name><x:WorksheetOptions><x:Selected/><x:Panes><x:Pane><x:Number>1</x:Number>"
+      "<x:ActiveRow>3</x:ActiveRow></x:Pane></x:Panes><x:ProtectContents>False</x:ProtectContents>"
+      "<x:ProtectObjects>False</x:ProtectObjects><x:ProtectScenarios>False</x:ProtectScenarios>"
+      "</x:WorksheetOptions></x:ExcelWorksheet></x:ExcelWorksheets></x:ExcelWorkbook></xml><![endif]-->"
+      "</head><body><table x:str>";
 
 #define H(width, text) "<td style=\"text-align: left; font-weight: bold;\" width=" #width ">" text "</td>"
 #define D(text) "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">" text "</td>"
 
-const QByteArray kVehicleHeader = "<tr>"
-    H(250, "Tipo veicolo") H(300, "Destinazione ed uso") H(250, "Marca") H(250, "Modello") H(200, "Targa")
-    H(200, "Immatricolazione") H(250, "Colore") H(250, "Telaio") H(300, "Pneumatici") H(250, "Stato veicolo")
-    H(250, "Km percorsi") H(250, "Alimentazione") H(250, "Cilindrata") H(250, "kW")
-    H(250, "Compatibilit\xE0 ambientale") H(300, "Proprietario") H(250, "Autista") H(200, "Tel. autista")
-    H(250, "Meccanico") H(200, "Tel. meccanico") H(200, "Scad. revisione") H(200, "Scad. tagliando")
-    H(200, "Scad. assicurazione") H(200, "Scad. bollo") H(400, "Note") "</tr>";
+const QByteArray kVehicleHeader = "<tr>" H(250, "Tipo veicolo") H(300, "Destinazione ed uso") H(250, "Marca")
+    H(250, "Modello") H(200, "Targa") H(200, "Immatricolazione") H(250, "Colore") H(250, "Telaio") H(300, "Pneumatici")
+        H(250, "Stato veicolo") H(250, "Km percorsi") H(250, "Alimentazione") H(250, "Cilindrata") H(250, "kW")
+            H(250, "Compatibilit\xE0 ambientale") H(300, "Proprietario") H(250, "Autista") H(200, "Tel. autista")
+                H(250, "Meccanico") H(200, "Tel. meccanico") H(200, "Scad. revisione") H(200, "Scad. tagliando")
+                    H(200, "Scad. assicurazione") H(200, "Scad. bollo") H(400, "Note") "</tr>";
 
 const QByteArray kTail = "</table></body></html>";
 
@@ -80,8 +79,8 @@ QByteArray emptyRow(int cells)
 QByteArray fullVehicle()
 {
     V v;
-    for (V::Field f : {V::Lettura, V::Posti, V::Portata, V::Compagnia, V::TelAssicuratore, V::Polizza,
-                       V::Incidenti, V::File01, V::Desc01})
+    for (V::Field f : {V::Lettura, V::Posti, V::Portata, V::Compagnia, V::TelAssicuratore, V::Polizza, V::Incidenti,
+                       V::File01, V::Desc01})
         v[f] = QStringLiteral("NON ESPORTARE");
     v[V::Tipo] = QStringLiteral("Autovettura");
     v[V::Destinazione] = QStringLiteral("Trasporto città");
@@ -203,10 +202,7 @@ class TestExportWindows : public QObject {
 
 private Q_SLOTS:
     void init() { env = std::make_unique<TestApp>(); }
-    void cleanup()
-    {
-        ROTA_CLEANUP(env, *env);
-    }
+    void cleanup() { ROTA_CLEANUP(env, *env); }
 
     void windowHasItsNamesAndGrid_data()
     {
@@ -246,8 +242,9 @@ private Q_SLOTS:
 
     void gridShowsTheArchiveInFileOrder()
     {
-        writeArchive(kArchivioVeicoli, {fullVehicle(), vehicle("Furgone", "Iveco", "Daily", "XY987ZW"),
-                                        vehicle("Autocarro", "Man", "TGL", "ZZ111AA")});
+        writeArchive(kArchivioVeicoli,
+                     {fullVehicle(), vehicle("Furgone", "Iveco", "Daily", "XY987ZW"),
+                      vehicle("Autocarro", "Man", "TGL", "ZZ111AA")});
         TfrmExpAutoparco w;
         open(w);
         QTableView* grid = w.grdRecords;
@@ -299,12 +296,12 @@ private Q_SLOTS:
         open(w);
         const QByteArray expected = kVehicleHead + kVehicleHeader
             + "<tr>" D("Autovettura") D("Trasporto citt\xE0") D("Fiat") D("Panda 4x4") D("AB123CD") D("03/2019")
-              D("Bianco") D("ZFA3120000") D("175/65 R14") D("=1+1") D("45.000") D("Benzina") D("1242") D("51")
-              D("Euro 6") D("Rossi &amp; Figli S.r.l.") D("Mario Rossi") D("0612345678")
-              D("Officina &quot;Da Gino&quot;") D("0039 06 1234") D("15/03/2025") D("01/06/2025") D("30/04/2025")
-              D("31/01/2026") D("Nota &lt;b&gt;&amp;&quot;x&quot;") "</tr>"
-            + "<tr>" D("Furgone") D("") D("Iveco") D("Daily") D("XY987ZW") D("") D("") D("") D("") D("") D("")
-              D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") "</tr>"
+                D("Bianco") D("ZFA3120000") D("175/65 R14") D("=1+1") D("45.000") D("Benzina") D("1242") D("51")
+                    D("Euro 6") D("Rossi &amp; Figli S.r.l.") D("Mario Rossi") D("0612345678")
+                        D("Officina &quot;Da Gino&quot;") D("0039 06 1234") D("15/03/2025") D("01/06/2025")
+                            D("30/04/2025") D("31/01/2026") D("Nota &lt;b&gt;&amp;&quot;x&quot;") "</tr>"
+            + "<tr>" D("Furgone") D("") D("Iveco") D("Daily") D("XY987ZW") D("") D("") D("") D("") D("") D("") D("")
+                D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") "</tr>"
             + kTail;
         QCOMPARE(exportFile(w), expected);
         QCOMPARE(w.filePath(), QDir(env->folder()).filePath(QStringLiteral("Parco_Automezzi.xls")));
@@ -351,8 +348,9 @@ private Q_SLOTS:
 
     void tripsExportInFileOrderWithTheStoredFlag()
     {
-        writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No"), trip("02/01/2023", "Bari & Lecce", "Sì"),
-                                       trip("15/03/2024", "Pisa", "")});
+        writeArchive(kArchivioViaggi,
+                     {trip("20/05/2024", "Roma", "No"), trip("02/01/2023", "Bari & Lecce", "Sì"),
+                      trip("15/03/2024", "Pisa", "")});
         TfrmExpServizi w;
         open(w);
         QCOMPARE(w.grdRecords->model()->rowCount(), 3);

@@ -214,9 +214,9 @@ void ListLinesTest::longAndEmptyFields()
 {
     // Fitted columns cut long texts; the last piece is never cut.
     V v = vehicle();
-    v[V::Tipo] = QStringLiteral("Autoarticolato pesante");       // 22 characters
+    v[V::Tipo] = QStringLiteral("Autoarticolato pesante"); // 22 characters
     v[V::Marca] = QStringLiteral("Mercedes-Benz");
-    v[V::Modello] = QStringLiteral("Actros 1845 LS Gigaspace");  // make and model: 38
+    v[V::Modello] = QStringLiteral("Actros 1845 LS Gigaspace"); // make and model: 38
     v[V::Proprietario] = QString(50, u'P');
     const QString deadline = deadlineLine(v, V::ScadBollo);
     QCOMPARE(deadline.left(20), QStringLiteral("Autoarticolato pesan"));

@@ -1,8 +1,8 @@
 #include "shared/core/ListOrder.h"
 
+#include "TestMain.h"
 #include "shared/core/ListBuild.h"
 #include "shared/core/TextFold.h"
-#include "TestMain.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -176,9 +176,9 @@ QStringList trickyLines(quint32 seed)
     QStringList lines;
     // Half of them start with a long head that is the same once folded, so
     // that the order is decided after the first few dozen characters.
-    const QStringList heads = {QStringLiteral("Autovettura           FIAT Panda"),
-                               QStringLiteral("AUTOVETTURA           fiat panda"),
-                               QStringLiteral("autovettura           Fiat Panda")};
+    const QStringList heads
+        = {QStringLiteral("Autovettura           FIAT Panda"), QStringLiteral("AUTOVETTURA           fiat panda"),
+           QStringLiteral("autovettura           Fiat Panda")};
     for (int i = 0; i < 3000; ++i) {
         QString line = i % 2 ? heads[random.bounded(int(heads.size()))] : QString();
         const int length = random.bounded(6);

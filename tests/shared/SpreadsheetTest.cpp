@@ -1,7 +1,7 @@
 #include "FileSizeLimit.h"
 
-#include "shared/core/Spreadsheet.h"
 #include "TestMain.h"
+#include "shared/core/Spreadsheet.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -46,18 +46,12 @@ inline ArchiveError run(RecordArchive& archive, Op op)
     int n = 0;
     QByteArray record;
     switch (op) {
-    case Op::Open:
-        return archive.open();
-    case Op::Count:
-        return archive.count(n);
-    case Op::Read:
-        return archive.read(2, record);
-    case Op::Write:
-        return archive.write(2, cost(99));
-    case Op::Append:
-        return archive.append(cost(99), n);
-    case Op::Scan:
-        return archive.scan([](int, const char*) { return true; });
+    case Op::Open: return archive.open();
+    case Op::Count: return archive.count(n);
+    case Op::Read: return archive.read(2, record);
+    case Op::Write: return archive.write(2, cost(99));
+    case Op::Append: return archive.append(cost(99), n);
+    case Op::Scan: return archive.scan([](int, const char*) { return true; });
     }
     return {};
 }

@@ -11,8 +11,8 @@ inline TSchedaViaggio stressTrip(const QString& tag, int sequence)
     for (std::size_t i = 0; i < TSchedaViaggio::FieldCount; ++i) {
         const auto field = static_cast<TSchedaViaggio::Field>(i);
         const QString unit = QStringLiteral("%1.%2.%3|").arg(tag).arg(sequence).arg(i);
-        trip[field] = unit.repeated(TSchedaViaggio::capacity(field) / unit.size() + 1)
-                          .left(TSchedaViaggio::capacity(field));
+        trip[field]
+            = unit.repeated(TSchedaViaggio::capacity(field) / unit.size() + 1).left(TSchedaViaggio::capacity(field));
     }
     trip[TSchedaViaggio::Luogo] = tag + QLatin1Char(' ') + QString::number(sequence);
     return trip;

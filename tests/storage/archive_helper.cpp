@@ -60,7 +60,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: archive_helper append|rewrite|scan <path> <tag|position|pause> <count|milliseconds>\n");
+        std::fprintf(stderr,
+                     "usage: archive_helper append|rewrite|scan <path> <tag|position|pause> <count|milliseconds>\n");
         return 2;
     }
     const QString& mode = args[1];

@@ -3,9 +3,9 @@
 
 #include "ArchiveTestSupport.h"
 #include "StressRecord.h"
+#include "TestMain.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
-#include "TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -191,18 +191,23 @@ void TestStorageArchive::scanVisitsInOrderAndStopsWhenAsked()
     QVERIFY(archive.open().ok());
 
     QStringList seen;
-    QVERIFY(archive.scan([&](int position, const char* data) {
-        seen << QStringLiteral("%1:%2").arg(position).arg(TVoceCosto::read(data, TVoceCosto::Causale));
-        return true;
-    }).ok());
-    QCOMPARE(seen, QStringList({QStringLiteral("1:Voce 1"), QStringLiteral("2:Voce 2"), QStringLiteral("3:Voce 3"),
-                                QStringLiteral("4:Voce 4"), QStringLiteral("5:Voce 5")}));
+    QVERIFY(archive
+                .scan([&](int position, const char* data) {
+                    seen << QStringLiteral("%1:%2").arg(position).arg(TVoceCosto::read(data, TVoceCosto::Causale));
+                    return true;
+                })
+                .ok());
+    QCOMPARE(seen,
+             QStringList({QStringLiteral("1:Voce 1"), QStringLiteral("2:Voce 2"), QStringLiteral("3:Voce 3"),
+                          QStringLiteral("4:Voce 4"), QStringLiteral("5:Voce 5")}));
 
     QList<int> visited;
-    QVERIFY(archive.scan([&](int position, const char*) {
-        visited << position;
-        return position < 3;
-    }).ok());
+    QVERIFY(archive
+                .scan([&](int position, const char*) {
+                    visited << position;
+                    return position < 3;
+                })
+                .ok());
     QCOMPARE(visited, QList<int>({1, 2, 3}));
 }
 
@@ -231,12 +236,14 @@ void TestStorageArchive::scanCrossesBlockBoundaries()
     QVERIFY(archive.open().ok());
     int expected = 1;
     bool intact = true;
-    QVERIFY(archive.scan([&](int position, const char* data) {
-        intact = intact && position == expected
-                 && std::memcmp(data, bytes.constData() + qsizetype(position - 1) * length, length) == 0;
-        ++expected;
-        return true;
-    }).ok());
+    QVERIFY(archive
+                .scan([&](int position, const char* data) {
+                    intact = intact && position == expected
+                        && std::memcmp(data, bytes.constData() + qsizetype(position - 1) * length, length) == 0;
+                    ++expected;
+                    return true;
+                })
+                .ok());
     QVERIFY(intact);
     QCOMPARE(expected - 1, records);
 }
@@ -484,10 +491,12 @@ void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords()
     QVERIFY(archive.read(2, record).ok());
     QCOMPARE(record, b);
     QList<QByteArray> scanned;
-    QVERIFY(archive.scan([&](int, const char* data) {
-        scanned << QByteArray(data, TSchedaViaggio::Length);
-        return true;
-    }).ok());
+    QVERIFY(archive
+                .scan([&](int, const char* data) {
+                    scanned << QByteArray(data, TSchedaViaggio::Length);
+                    return true;
+                })
+                .ok());
     QCOMPARE(scanned, QList<QByteArray>({a, b, c}));
     QVERIFY(injector.hits() >= 6); // at least once for each of the six transfers
     archive.close();

@@ -4,8 +4,8 @@
 
 #include "ArchiveTestSupport.h"
 #include "StressRecord.h"
-#include "storage/Journal.h"
 #include "TestMain.h"
+#include "storage/Journal.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -99,7 +99,7 @@ void TestStorageCopies::lockNeverCoversRecordBytes()
     const int fd = ::open(QFile::encodeName(path(QStringLiteral("c.pro"))).constData(), O_RDWR | O_CLOEXEC);
     QVERIFY(fd >= 0);
     auto probe = [fd](off_t start, off_t length) {
-        struct flock fl{};
+        struct flock fl { };
         fl.l_type = F_WRLCK;
         fl.l_whence = SEEK_SET;
         fl.l_start = start;
@@ -143,19 +143,22 @@ void TestStorageCopies::twoProcessesAppendWithoutLoss()
     QSet<QString> seen;
     QHash<QString, int> lastSequence;
     QString broken;
-    QVERIFY(archive.scan([&](int position, const char* data) {
-        const TSchedaViaggio trip = TSchedaViaggio::decode(data);
-        const QStringList key = trip[TSchedaViaggio::Luogo].split(QLatin1Char(' '));
-        const int sequence = key.value(1).toInt();
-        if (key.size() != 2 || stressTrip(key[0], sequence).encode() != QByteArray(data, TSchedaViaggio::Length)
-            || sequence <= lastSequence.value(key[0])) {
-            broken = QStringLiteral("record %1 (%2)").arg(position).arg(trip[TSchedaViaggio::Luogo]);
-            return false;
-        }
-        lastSequence[key[0]] = sequence; // each process's records in its own order
-        seen.insert(trip[TSchedaViaggio::Luogo]);
-        return true;
-    }).ok());
+    QVERIFY(archive
+                .scan([&](int position, const char* data) {
+                    const TSchedaViaggio trip = TSchedaViaggio::decode(data);
+                    const QStringList key = trip[TSchedaViaggio::Luogo].split(QLatin1Char(' '));
+                    const int sequence = key.value(1).toInt();
+                    if (key.size() != 2
+                        || stressTrip(key[0], sequence).encode() != QByteArray(data, TSchedaViaggio::Length)
+                        || sequence <= lastSequence.value(key[0])) {
+                        broken = QStringLiteral("record %1 (%2)").arg(position).arg(trip[TSchedaViaggio::Luogo]);
+                        return false;
+                    }
+                    lastSequence[key[0]] = sequence; // each process's records in its own order
+                    seen.insert(trip[TSchedaViaggio::Luogo]);
+                    return true;
+                })
+                .ok());
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
     QCOMPARE(seen.size(), 2 * perProcess);
 }
@@ -169,9 +172,9 @@ void TestStorageCopies::readerNeverSeesAHalfWrittenRecord()
 
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    writer.start(QStringLiteral(ARCHIVE_HELPER),
-                 {QStringLiteral("rewrite"), path(QStringLiteral("t.pro")), QStringLiteral("2"),
-                  QStringLiteral("2000")});
+    writer.start(
+        QStringLiteral(ARCHIVE_HELPER),
+        {QStringLiteral("rewrite"), path(QStringLiteral("t.pro")), QStringLiteral("2"), QStringLiteral("2000")});
     QVERIFY(writer.waitForStarted());
     writer.write("go\n");
     QVERIFY(writer.waitForBytesWritten());
@@ -295,9 +298,9 @@ void TestStorageCopies::writerIsNotStarvedByScanners()
     QProcess scanners[2];
     for (QProcess& scanner : scanners) {
         scanner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        scanner.start(QStringLiteral(ARCHIVE_HELPER),
-                      {QStringLiteral("scan"), path(QStringLiteral("t.pro")), QStringLiteral("1"),
-                       QStringLiteral("4000")});
+        scanner.start(
+            QStringLiteral(ARCHIVE_HELPER),
+            {QStringLiteral("scan"), path(QStringLiteral("t.pro")), QStringLiteral("1"), QStringLiteral("4000")});
         QVERIFY(scanner.waitForStarted());
         scanner.write("go\n");
         QVERIFY(scanner.waitForBytesWritten());
@@ -337,8 +340,9 @@ void TestStorageCopies::rewriterKilledAtRandomNeverTearsARecord()
     for (int round = 0; round < 30; ++round) {
         QProcess writer;
         writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writer.start(QStringLiteral(ARCHIVE_HELPER), {QStringLiteral("rewrite"), path(QStringLiteral("t.pro")),
-                                                      QStringLiteral("2"), QStringLiteral("100000")});
+        writer.start(
+            QStringLiteral(ARCHIVE_HELPER),
+            {QStringLiteral("rewrite"), path(QStringLiteral("t.pro")), QStringLiteral("2"), QStringLiteral("100000")});
         QVERIFY(writer.waitForStarted());
         writer.write("go\n");
         QVERIFY(writer.waitForBytesWritten());

@@ -1,12 +1,12 @@
 // Byte layouts of the three records, the field text rules and the code page,
 // checked against bytes written out by hand.
 
+#include "TestMain.h"
 #include "storage/CodePage.h"
 #include "storage/FieldText.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"
-#include "TestMain.h"
 
 #include <QTest>
 
@@ -60,7 +60,10 @@ const std::vector<HandField> kCosto = {
 // clang-format on
 
 // Field i filled to its capacity with one letter, different from its neighbours'.
-char letterOf(std::size_t i) { return static_cast<char>('A' + i % 26); }
+char letterOf(std::size_t i)
+{
+    return static_cast<char>('A' + i % 26);
+}
 
 // Fills every field to its capacity, encodes, and checks each byte against the hand table.
 template <typename R>
@@ -159,11 +162,20 @@ void TestStorageLayout::costRecordMatchesHandWrittenBytes()
     c[TVoceCosto::Importo] = QStringLiteral("125,40");
 
     QByteArray expected;
-    expected += QByteArray("\x0A" "10/03/2025");
-    expected += QByteArray("\x0C" "Cambio gomme") + QByteArray(28, '\0');
-    expected += QByteArray("\x05" "Ditta") + QByteArray(21, '\0');
-    expected += QByteArray("\x0E" "Officina Rossi") + QByteArray(12, '\0');
-    expected += QByteArray("\x06" "125,40") + QByteArray(9, '\0');
+    expected += QByteArray("\x0A"
+                           "10/03/2025");
+    expected += QByteArray("\x0C"
+                           "Cambio gomme")
+        + QByteArray(28, '\0');
+    expected += QByteArray("\x05"
+                           "Ditta")
+        + QByteArray(21, '\0');
+    expected += QByteArray("\x0E"
+                           "Officina Rossi")
+        + QByteArray(12, '\0');
+    expected += QByteArray("\x06"
+                           "125,40")
+        + QByteArray(9, '\0');
     QCOMPARE(expected.size(), 122);
     QCOMPARE(c.encode(), expected);
 }
@@ -245,12 +257,18 @@ void TestStorageLayout::longTextCutToCapacityInRecord()
     v[TSchedaVeicolo::Telaio] = QStringLiteral("ZFA31200000ABCD"); // 15 characters
     v[TSchedaVeicolo::Pneumatici] = QStringLiteral("P");
     const QByteArray raw = v.encode();
-    QCOMPARE(raw.mid(289, 11), QByteArray("\x0A" "ZFA3120000"));
-    QCOMPARE(raw.mid(300, 2), QByteArray("\x01" "P")); // the next field is untouched
+    QCOMPARE(raw.mid(289, 11),
+             QByteArray("\x0A"
+                        "ZFA3120000"));
+    QCOMPARE(raw.mid(300, 2),
+             QByteArray("\x01"
+                        "P")); // the next field is untouched
 
     TSchedaViaggio t;
     t[TSchedaViaggio::LitriTot] = QStringLiteral("123456");
-    QCOMPARE(t.encode().mid(1799, 6), QByteArray("\x05" "12345"));
+    QCOMPARE(t.encode().mid(1799, 6),
+             QByteArray("\x05"
+                        "12345"));
 }
 
 void TestStorageLayout::bytesAfterTextAreZerosOverAnEarlierRecord()
@@ -266,7 +284,9 @@ void TestStorageLayout::bytesAfterTextAreZerosOverAnEarlierRecord()
     shorter.encodeInto(buffer.data());
 
     QByteArray expected(122, '\0');
-    expected.replace(11, 5, QByteArray("\x04" "Olio"));
+    expected.replace(11, 5,
+                     QByteArray("\x04"
+                                "Olio"));
     QCOMPARE(buffer, expected);
 }
 
@@ -274,11 +294,17 @@ void TestStorageLayout::readingIgnoresBytesAfterLengthAndTrims()
 {
     // A record from an earlier run: leftovers after each length, blanks inside the text.
     QByteArray raw(122, '\xEE');
-    raw.replace(0, 11, QByteArray("\x04" "1/3 "));
-    raw.replace(11, 9, QByteArray("\x08" " Bollo\t "));
+    raw.replace(0, 11,
+                QByteArray("\x04"
+                           "1/3 "));
+    raw.replace(11, 9,
+                QByteArray("\x08"
+                           " Bollo\t "));
     raw[52] = 0;
     raw[79] = 0;
-    raw.replace(106, 6, QByteArray("\x05" "45,50"));
+    raw.replace(106, 6,
+                QByteArray("\x05"
+                           "45,50"));
     const TVoceCosto c = TVoceCosto::decode(raw);
     QCOMPARE(c[TVoceCosto::Data], QStringLiteral("1/3"));
     QCOMPARE(c[TVoceCosto::Causale], QStringLiteral("Bollo"));
@@ -290,8 +316,12 @@ void TestStorageLayout::readingIgnoresBytesAfterLengthAndTrims()
 void TestStorageLayout::lengthByteAboveCapacityIsClamped()
 {
     QByteArray raw(122, '\0');
-    raw.replace(0, 11, QByteArray("\xC8" "10/03/2025")); // length 200 in a 10-byte field
-    raw.replace(11, 5, QByteArray("\x04" "Olio"));
+    raw.replace(0, 11,
+                QByteArray("\xC8"
+                           "10/03/2025")); // length 200 in a 10-byte field
+    raw.replace(11, 5,
+                QByteArray("\x04"
+                           "Olio"));
     raw[106] = static_cast<char>(0xFF); // Importo: length 255, and the record ends after 15
     raw.replace(107, 15, QByteArray("123456789012345"));
 
@@ -331,10 +361,9 @@ void TestStorageLayout::codePageRoundTripsAllBytes()
         QCOMPARE(text[b].unicode(), char16_t(b));
     // The 0x80..0x9F row, by hand; 81 8D 8F 90 9D are undefined and keep their C1 value.
     const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
     };
     for (int i = 0; i < 32; ++i)
         QCOMPARE(text[0x80 + i].unicode(), high[i]);

@@ -327,8 +327,9 @@ void SummaryRulesTest::labelsAndPrint()
 
     // The two figures beyond the totals keep the same columns.
     const QStringList averages = summaryAverageLines(u"7,33", u" 0,128 ");
-    QCOMPARE(averages, (QStringList{QStringLiteral("CONSUMO MEDIO (LITRI/100 KM):      7,33"),
-                                    QStringLiteral("COSTO CARBURANTE PER KM:           \u20AC 0,128")}));
+    QCOMPARE(averages,
+             (QStringList{QStringLiteral("CONSUMO MEDIO (LITRI/100 KM):      7,33"),
+                          QStringLiteral("COSTO CARBURANTE PER KM:           \u20AC 0,128")}));
     QCOMPARE(averages[0].indexOf(u'7'), 35);
     QCOMPARE(averages[1].indexOf(u'\u20AC'), 35);
 }

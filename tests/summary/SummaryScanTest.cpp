@@ -1,9 +1,9 @@
 #include "summary/core/SummaryScan.h"
 
+#include "TestMain.h"
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaViaggio.h"
-#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,11 +160,11 @@ private Q_SLOTS:
     {
         write({
             record({"01/03/2024", "Uno", "AB123CD", "40", "120", "10,50"}),
-            record({"31/02/2024", "Data", "AB123CD"}),          // no such day
-            record({"02/03/2024", "Litri", "AB123CD", "4O"}),   // a letter O
+            record({"31/02/2024", "Data", "AB123CD"}),        // no such day
+            record({"02/03/2024", "Litri", "AB123CD", "4O"}), // a letter O
             record({"03/03/2024", "Km", "AB123CD", "40", "1.200"}),
             record({"04/03/2024", "Costo", "AB123CD", "40", "100", ""}),
-            record({"aa/03/2024", "Altra", "ZZ999ZZ"}),         // fails the plate filter: not counted
+            record({"aa/03/2024", "Altra", "ZZ999ZZ"}), // fails the plate filter: not counted
             record({"05/03/2024", "Due", "AB123CD", "35", "80,5", "20,00"}),
         });
         const Summary s = buildSummary({QStringLiteral("AB1"), {}, QDate(2024, 3, 1), QDate(2024, 3, 31)}, archive());
@@ -191,8 +191,8 @@ private Q_SLOTS:
     void severalThreadsGiveTheSameSummary()
     {
         QFETCH(int, threads);
-        const char* costs[] = {"0,35", "2,5E14", "0,35", "0,05", "3E14", "2,5E14", "-1E15", "0,05", "1E15",
-                               "123456,789", "2,5E14", "-1E15"};
+        const char* costs[] = {"0,35",  "2,5E14", "0,35", "0,05",       "3E14",   "2,5E14",
+                               "-1E15", "0,05",   "1E15", "123456,789", "2,5E14", "-1E15"};
         QList<T> trips;
         SummaryTotals expected;
         int n = 0;

@@ -1,11 +1,11 @@
 #include "SummaryFixture.h"
 
+#include "TestMain.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
 #include "summary/RiepCosti.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "TestMain.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -16,11 +16,13 @@
 
 namespace {
 
-const QString kAdvice = QStringLiteral("\n\r\n\rPer poter visualizzare il riepilogo è necessario indicare una data valida.");
+const QString kAdvice
+    = QStringLiteral("\n\r\n\rPer poter visualizzare il riepilogo è necessario indicare una data valida.");
 
 QString missingStart(const QString& date)
 {
-    return QStringLiteral("Attenzione: la data ") + date + QStringLiteral(" di inizio intervallo non esiste.") + kAdvice;
+    return QStringLiteral("Attenzione: la data ") + date + QStringLiteral(" di inizio intervallo non esiste.")
+        + kAdvice;
 }
 
 QString missingEnd(const QString& date)
@@ -115,7 +117,8 @@ private Q_SLOTS:
         // Enter on the button runs it: the year is there, the first day is not.
         fx->env.ui.expectMessage(
             MessageKind::Warning,
-            QStringLiteral("Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a cascata."));
+            QStringLiteral(
+                "Attenzione: indicare il giorno di inizio intervallo selezionandolo dall'elenco a cascata."));
         QTest::keyClick(w->btnVisualizza, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), w->txtGiornoInizio);
     }
@@ -271,13 +274,14 @@ private Q_SLOTS:
     void unreadableArchiveIsReportedAndNothingOpens()
     {
         auto* w = fx->request;
-        fx->writeTrips({SummaryFixture::trip(QStringLiteral("02/03/2024"), QStringLiteral("Roma"),
-                                             QStringLiteral("AB123CD"), QStringLiteral("40"), QStringLiteral("100"),
-                                             QStringLiteral("70,00"))});
+        fx->writeTrips(
+            {SummaryFixture::trip(QStringLiteral("02/03/2024"), QStringLiteral("Roma"), QStringLiteral("AB123CD"),
+                                  QStringLiteral("40"), QStringLiteral("100"), QStringLiteral("70,00"))});
         fx->ask(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Marzo"), QStringLiteral("31"),
                 QStringLiteral("Marzo"));
         platform::FaultInjector fault(platform::FaultInjector::OpenFails);
-        fx->env.ui.expectMessage(MessageKind::Notice, QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
+        fx->env.ui.expectMessage(MessageKind::Notice,
+                                 QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
         w->btnVisualizzaMouseDown();
         w->btnVisualizzaClick();
         QVERIFY(!w->lblAttendere->isVisible());

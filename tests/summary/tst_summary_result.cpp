@@ -1,13 +1,13 @@
-#include "SummaryFixture.h"
 #include "../deadlines/PrintedText.h"
+#include "SummaryFixture.h"
 
-#include "shared/Guida.h"
+#include "TestMain.h"
 #include "reports/ListReport.h"
 #include "reports/Report.h"
+#include "shared/Guida.h"
 #include "shared/PictureButton.h"
 #include "shared/core/ListLines.h"
 #include "summary/RiepCosti.h"
-#include "TestMain.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -122,21 +122,22 @@ private Q_SLOTS:
                                "includerli."));
         openSummary(QStringLiteral("2024"), plate, place, interval[0], interval[1], interval[2], interval[3],
                     [&](TfrmRiepCosti& w) {
-            QStringList places;
-            for (const QString& line : w.lstRecords->lines())
-                places << line.mid(33, 25).trimmed();
-            QCOMPARE(places, listed);
-            const QStringList shown{w.titTipologia->text(),  w.lblIntervallo->text(), w.lblConta->text(),
-                                    w.lblLitriTot->text(),   w.lblKmPercorsi->text(), w.lblTotCosti->text(),
-                                    w.lblConsumoMedio->text(), w.lblCostoKm->text()};
-            QCOMPARE(shown, labels);
-            QVERIFY(w.lblTotCosti->alignment() & Qt::AlignRight);
-            QCOMPARE(w.focusWidget(), w.txtTrova);
-            // The warning comes once the list shows, and only once.
-            QTRY_COMPARE(fx->env.ui.messages().size(), leftOut);
-            QCoreApplication::processEvents();
-            QCOMPARE(fx->env.ui.messages().size(), leftOut);
-        });
+                        QStringList places;
+                        for (const QString& line : w.lstRecords->lines())
+                            places << line.mid(33, 25).trimmed();
+                        QCOMPARE(places, listed);
+                        const QStringList shown{w.titTipologia->text(),    w.lblIntervallo->text(),
+                                                w.lblConta->text(),        w.lblLitriTot->text(),
+                                                w.lblKmPercorsi->text(),   w.lblTotCosti->text(),
+                                                w.lblConsumoMedio->text(), w.lblCostoKm->text()};
+                        QCOMPARE(shown, labels);
+                        QVERIFY(w.lblTotCosti->alignment() & Qt::AlignRight);
+                        QCOMPARE(w.focusWidget(), w.txtTrova);
+                        // The warning comes once the list shows, and only once.
+                        QTRY_COMPARE(fx->env.ui.messages().size(), leftOut);
+                        QCoreApplication::processEvents();
+                        QCOMPARE(fx->env.ui.messages().size(), leftOut);
+                    });
         QVERIFY(!fx->request->lblAttendere->isVisible());
     }
 
@@ -146,15 +147,15 @@ private Q_SLOTS:
         TfrmRiepCosti* window = nullptr;
         openSummary(QStringLiteral("2025"), {}, {}, QStringLiteral("01"), QStringLiteral("Gennaio"),
                     QStringLiteral("31"), QStringLiteral("Dicembre"), [&](TfrmRiepCosti& w) {
-            window = &w;
-            QCOMPARE(w.lstRecords->count(), 1);
-            QCOMPARE(w.windowTitle(),
-                     QStringLiteral(" Rotamondo - Riepilogo consumi carburante e chilometri percorsi"));
-            QVERIFY(w.windowState() & Qt::WindowMaximized);
-            w.btnEsci->click();
-            QVERIFY(!w.isVisible());
-            QCOMPARE(w.lstRecords->count(), 0);
-        });
+                        window = &w;
+                        QCOMPARE(w.lstRecords->count(), 1);
+                        QCOMPARE(w.windowTitle(),
+                                 QStringLiteral(" Rotamondo - Riepilogo consumi carburante e chilometri percorsi"));
+                        QVERIFY(w.windowState() & Qt::WindowMaximized);
+                        w.btnEsci->click();
+                        QVERIFY(!w.isVisible());
+                        QCOMPARE(w.lstRecords->count(), 0);
+                    });
         QVERIFY(window);
     }
 
@@ -163,35 +164,35 @@ private Q_SLOTS:
         fx->writeTrips(registerOfTrips());
         openSummary(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Gennaio"),
                     QStringLiteral("31"), QStringLiteral("Dicembre"), [&](TfrmRiepCosti& w) {
-            const QStringList lines = w.lstRecords->lines();
-            w.txtTrova->setText(QStringLiteral("ab123"));
-            QTest::keyClick(w.txtTrova, Qt::Key_Return); // no special handling: nothing is found
-            QCOMPARE(w.lstRecords->selectedRow(), -1);
-            w.btnTrova->click();
-            const int first = w.lstRecords->selectedRow();
-            QVERIFY(lines[first].contains(QStringLiteral("AB123CD")));
-            w.btnTrova->click();
-            QVERIFY(w.lstRecords->selectedRow() > first);
-            QVERIFY(lines[w.lstRecords->selectedRow()].contains(QStringLiteral("AB123CD")));
-        });
+                        const QStringList lines = w.lstRecords->lines();
+                        w.txtTrova->setText(QStringLiteral("ab123"));
+                        QTest::keyClick(w.txtTrova, Qt::Key_Return); // no special handling: nothing is found
+                        QCOMPARE(w.lstRecords->selectedRow(), -1);
+                        w.btnTrova->click();
+                        const int first = w.lstRecords->selectedRow();
+                        QVERIFY(lines[first].contains(QStringLiteral("AB123CD")));
+                        w.btnTrova->click();
+                        QVERIFY(w.lstRecords->selectedRow() > first);
+                        QVERIFY(lines[w.lstRecords->selectedRow()].contains(QStringLiteral("AB123CD")));
+                    });
     }
 
     void helpShowsTheSummaryTopic()
     {
         openSummary(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Gennaio"),
                     QStringLiteral("31"), QStringLiteral("Dicembre"), [&](TfrmRiepCosti& w) {
-            bool shown = false;
-            fx->env.ui.onModal([&](QDialog& dialog) {
-                auto* help = qobject_cast<TfrmGuida*>(&dialog);
-                QVERIFY(help);
-                shown = true;
-                QCOMPARE(help->lblTitolo->text(),
-                         QStringLiteral("App Riepilogo consumi carburante e chilometri percorsi"));
-                QVERIFY(help->txtGuida->toPlainText().contains(QStringLiteral("100 km")));
-            });
-            w.imgGuida->click();
-            QVERIFY(shown);
-        });
+                        bool shown = false;
+                        fx->env.ui.onModal([&](QDialog& dialog) {
+                            auto* help = qobject_cast<TfrmGuida*>(&dialog);
+                            QVERIFY(help);
+                            shown = true;
+                            QCOMPARE(help->lblTitolo->text(),
+                                     QStringLiteral("App Riepilogo consumi carburante e chilometri percorsi"));
+                            QVERIFY(help->txtGuida->toPlainText().contains(QStringLiteral("100 km")));
+                        });
+                        w.imgGuida->click();
+                        QVERIFY(shown);
+                    });
     }
 
     void printTitleAndClosingLines_data()
@@ -232,40 +233,41 @@ private Q_SLOTS:
         fx->writeTrips(trips);
         openSummary(QStringLiteral("2024"), plate, {}, QStringLiteral("01"), QStringLiteral("Gennaio"),
                     QStringLiteral("31"), QStringLiteral("Marzo"), [&](TfrmRiepCosti& w) {
-            const QStringList entries = w.lstRecords->lines();
-            QCOMPARE(w.printTitle(), title);
-            QCOMPARE(w.printedLines(), entries + closing);
+                        const QStringList entries = w.lstRecords->lines();
+                        QCOMPARE(w.printTitle(), title);
+                        QCOMPARE(w.printedLines(), entries + closing);
 
-            // The prepared pages: the title, then the entries and the closing
-            // lines as one block, each line at the left edge of the block.
-            const report::PreparedReport pages = listreport::prepare(w.printTitle(), w.printedLines());
-            QCOMPARE(pages.pageCount(), 1);
-            QCOMPARE(pages.texts(0).front(), title);
-            const auto block = pages.items(0, QStringLiteral("txtRiepilogo"));
-            QCOMPARE(block.size(), entries.size() + closing.size());
-            for (qsizetype i = 0; i < block.size(); ++i) {
-                QCOMPARE(block[i].text, i < entries.size() ? entries[i] : closing[i - entries.size()]);
-                QCOMPARE(block[i].rect.left(), block[0].rect.left());
-            }
-            // Values in column 36, amounts after the euro sign in column 38.
-            for (qsizetype i = 1; i < closing.size(); ++i) {
-                const QString& line = closing[i];
-                QVERIFY2(line[34] == u' ' && line[35] != u' ', qPrintable(line));
-                if (line[35] == u'€')
-                    QVERIFY2(line[36] == u' ' && line[37] != u' ', qPrintable(line));
-            }
+                        // The prepared pages: the title, then the entries and the closing
+                        // lines as one block, each line at the left edge of the block.
+                        const report::PreparedReport pages = listreport::prepare(w.printTitle(), w.printedLines());
+                        QCOMPARE(pages.pageCount(), 1);
+                        QCOMPARE(pages.texts(0).front(), title);
+                        const auto block = pages.items(0, QStringLiteral("txtRiepilogo"));
+                        QCOMPARE(block.size(), entries.size() + closing.size());
+                        for (qsizetype i = 0; i < block.size(); ++i) {
+                            QCOMPARE(block[i].text, i < entries.size() ? entries[i] : closing[i - entries.size()]);
+                            QCOMPARE(block[i].rect.left(), block[0].rect.left());
+                        }
+                        // Values in column 36, amounts after the euro sign in column 38.
+                        for (qsizetype i = 1; i < closing.size(); ++i) {
+                            const QString& line = closing[i];
+                            QVERIFY2(line[34] == u' ' && line[35] != u' ', qPrintable(line));
+                            if (line[35] == u'€')
+                                QVERIFY2(line[36] == u' ' && line[37] != u' ', qPrintable(line));
+                        }
 
-            // What the window sends to the printer, after asking.
-            fx->env.ui.expectMessage(MessageKind::Confirmation,
-                                     QStringLiteral("Si vuole stampare il presente riepilogo?"), MessageAnswer::Yes);
-            fx->env.ui.answerPrint(true);
-            w.btnStampa->click();
-            QCOMPARE(fx->env.ui.printed().size(), 1);
-            const QStringList printed = PrintedText::of(fx->env.ui.printed().front());
-            QCOMPARE(printed.front(), title);
-            QCOMPARE(printed.mid(1, entries.size() + closing.size()), entries + closing);
-            QCOMPARE(printed.back(), QStringLiteral("Stampa eseguita in data 10/03/2025 - Pagina 1 di 1"));
-        });
+                        // What the window sends to the printer, after asking.
+                        fx->env.ui.expectMessage(MessageKind::Confirmation,
+                                                 QStringLiteral("Si vuole stampare il presente riepilogo?"),
+                                                 MessageAnswer::Yes);
+                        fx->env.ui.answerPrint(true);
+                        w.btnStampa->click();
+                        QCOMPARE(fx->env.ui.printed().size(), 1);
+                        const QStringList printed = PrintedText::of(fx->env.ui.printed().front());
+                        QCOMPARE(printed.front(), title);
+                        QCOMPARE(printed.mid(1, entries.size() + closing.size()), entries + closing);
+                        QCOMPARE(printed.back(), QStringLiteral("Stampa eseguita in data 10/03/2025 - Pagina 1 di 1"));
+                    });
     }
 
     void printAsksFirstAndRefusesAnEmptySummary()
@@ -273,20 +275,22 @@ private Q_SLOTS:
         fx->writeTrips(registerOfTrips());
         openSummary(QStringLiteral("2024"), QStringLiteral("CD4"), {}, QStringLiteral("01"), QStringLiteral("Marzo"),
                     QStringLiteral("31"), QStringLiteral("Marzo"), [&](TfrmRiepCosti& w) {
-            QCOMPARE(w.lstRecords->count(), 1);
-            fx->env.ui.expectMessage(MessageKind::Confirmation,
-                                     QStringLiteral("Si vuole stampare il presente riepilogo?"), MessageAnswer::No);
-            w.btnStampa->click();
-            QVERIFY(fx->env.ui.printed().isEmpty());
-        });
-        openSummary(QStringLiteral("2024"), QStringLiteral("QQ"), {}, QStringLiteral("01"), QStringLiteral("Marzo"),
-                    QStringLiteral("31"), QStringLiteral("Marzo"), [&](TfrmRiepCosti& w) {
-            fx->env.ui.expectMessage(
-                MessageKind::Warning,
-                QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
-            w.btnStampa->click();
-            QVERIFY(fx->env.ui.printed().isEmpty());
-        });
+                        QCOMPARE(w.lstRecords->count(), 1);
+                        fx->env.ui.expectMessage(MessageKind::Confirmation,
+                                                 QStringLiteral("Si vuole stampare il presente riepilogo?"),
+                                                 MessageAnswer::No);
+                        w.btnStampa->click();
+                        QVERIFY(fx->env.ui.printed().isEmpty());
+                    });
+        openSummary(
+            QStringLiteral("2024"), QStringLiteral("QQ"), {}, QStringLiteral("01"), QStringLiteral("Marzo"),
+            QStringLiteral("31"), QStringLiteral("Marzo"), [&](TfrmRiepCosti& w) {
+                fx->env.ui.expectMessage(
+                    MessageKind::Warning,
+                    QStringLiteral("Operazione di stampa non applicabile: il riepilogo non contiene nessuna voce."));
+                w.btnStampa->click();
+                QVERIFY(fx->env.ui.printed().isEmpty());
+            });
     }
 };
 

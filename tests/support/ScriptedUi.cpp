@@ -19,10 +19,22 @@ void ScriptedUi::expectMessage(MessageKind kind, const QString& text, MessageAns
     expectedMessages_.push_back({kind, text, answer});
 }
 
-void ScriptedUi::answerOpenFile(const QString& path) { openAnswers_.push_back(path); }
-void ScriptedUi::answerSaveFile(const QString& path) { saveAnswers_.push_back(path); }
-void ScriptedUi::onModal(std::function<void(QDialog&)> act) { modalActions_.push_back(std::move(act)); }
-void ScriptedUi::answerPrint(PrintOutcome outcome) { printAnswers_.push_back(outcome); }
+void ScriptedUi::answerOpenFile(const QString& path)
+{
+    openAnswers_.push_back(path);
+}
+void ScriptedUi::answerSaveFile(const QString& path)
+{
+    saveAnswers_.push_back(path);
+}
+void ScriptedUi::onModal(std::function<void(QDialog&)> act)
+{
+    modalActions_.push_back(std::move(act));
+}
+void ScriptedUi::answerPrint(PrintOutcome outcome)
+{
+    printAnswers_.push_back(outcome);
+}
 
 bool ScriptedUi::finish()
 {

@@ -33,10 +33,10 @@ private:
 // For cleanup(): checks the scripted UI of `app`, then destroys `owner` (the
 // fixture holding it) whatever the outcome, so that a failed test never leaves
 // its windows or its seams behind for the next one.
-#define ROTA_CLEANUP(owner, app)                                   \
-    do {                                                           \
-        const bool rotaUiOk_ = (app).ui.finish();                  \
-        const QString rotaUiReport_ = (app).ui.report();           \
-        (owner).reset();                                           \
-        QVERIFY2(rotaUiOk_, qPrintable(rotaUiReport_));            \
+#define ROTA_CLEANUP(owner, app)                                                                                       \
+    do {                                                                                                               \
+        const bool rotaUiOk_ = (app).ui.finish();                                                                      \
+        const QString rotaUiReport_ = (app).ui.report();                                                               \
+        (owner).reset();                                                                                               \
+        QVERIFY2(rotaUiOk_, qPrintable(rotaUiReport_));                                                                \
     } while (false)

@@ -21,12 +21,19 @@ std::vector<TestClass>& classes()
 // QtTest's options that take the next argument as their value.
 bool takesValue(const QString& option)
 {
-    static const QSet<QString> withValue{
-        QStringLiteral("-o"),          QStringLiteral("-eventdelay"),   QStringLiteral("-keydelay"),
-        QStringLiteral("-mousedelay"), QStringLiteral("-maxwarnings"),  QStringLiteral("-seed"),
-        QStringLiteral("-iterations"), QStringLiteral("-median"),       QStringLiteral("-minimumvalue"),
-        QStringLiteral("-minimumtotal"), QStringLiteral("-perfcounter"), QStringLiteral("-platform"),
-        QStringLiteral("-repeat")};
+    static const QSet<QString> withValue{QStringLiteral("-o"),
+                                         QStringLiteral("-eventdelay"),
+                                         QStringLiteral("-keydelay"),
+                                         QStringLiteral("-mousedelay"),
+                                         QStringLiteral("-maxwarnings"),
+                                         QStringLiteral("-seed"),
+                                         QStringLiteral("-iterations"),
+                                         QStringLiteral("-median"),
+                                         QStringLiteral("-minimumvalue"),
+                                         QStringLiteral("-minimumtotal"),
+                                         QStringLiteral("-perfcounter"),
+                                         QStringLiteral("-platform"),
+                                         QStringLiteral("-repeat")};
     return withValue.contains(option);
 }
 
@@ -96,8 +103,7 @@ Plan plan(const std::vector<const QMetaObject*>& tests, const QStringList& argum
         if (arg.startsWith(u'-')) {
             if (arg == QLatin1String("-functions")) {
                 out.listFunctions = true;
-            } else if (arg == QLatin1String("-help") || arg == QLatin1String("--help")
-                       || arg == QLatin1String("-h")) {
+            } else if (arg == QLatin1String("-help") || arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
                 out.help = true;
             } else {
                 options.append(arg);
@@ -157,7 +163,8 @@ Plan plan(const std::vector<const QMetaObject*>& tests, const QStringList& argum
     if (out.runs.size() > 1) {
         for (Run& run : out.runs)
             for (const qsizetype at : outputs)
-                run.arguments[at] = outputFor(run.arguments[at], QLatin1String(tests[std::size_t(run.test)]->className()));
+                run.arguments[at]
+                    = outputFor(run.arguments[at], QLatin1String(tests[std::size_t(run.test)]->className()));
     }
     return out;
 }
@@ -188,14 +195,9 @@ int main(int argc, char** argv)
     // The application takes its own options (-platform...) out of argv.
     std::unique_ptr<QCoreApplication> application;
     switch (widest(tests)) {
-    case Application::Widgets:
-        application = std::make_unique<QApplication>(argc, argv);
-        break;
-    case Application::Core:
-        application = std::make_unique<QCoreApplication>(argc, argv);
-        break;
-    case Application::None:
-        break;
+    case Application::Widgets: application = std::make_unique<QApplication>(argc, argv); break;
+    case Application::Core: application = std::make_unique<QCoreApplication>(argc, argv); break;
+    case Application::None: break;
     }
     if (application)
         application->setAttribute(Qt::AA_Use96Dpi, true);

@@ -74,9 +74,9 @@ int exitStatus(const std::vector<int>& failures);
 
 } // namespace testmain
 
-#define ROTA_TEST_REGISTER_(TestObject, kind)                                                          \
-    static const testmain::Registration rotaTestRegistration_##TestObject(                               \
-        &TestObject::staticMetaObject, testmain::Application::kind,                                     \
+#define ROTA_TEST_REGISTER_(TestObject, kind)                                                                          \
+    static const testmain::Registration rotaTestRegistration_##TestObject(                                             \
+        &TestObject::staticMetaObject, testmain::Application::kind,                                                    \
         []() -> std::unique_ptr<QObject> { return std::make_unique<TestObject>(); })
 
 #define ROTA_TEST(TestObject) ROTA_TEST_REGISTER_(TestObject, Widgets)

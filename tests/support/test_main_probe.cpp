@@ -9,7 +9,7 @@ class ProbeFirst : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void passes() {}
+    void passes() { }
     void fails() { QFAIL("fails on purpose"); }
     void rows_data()
     {
@@ -30,7 +30,7 @@ class ProbeSecond : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void passes() {}
+    void passes() { }
     void alsoFails() { QFAIL("fails on purpose"); }
 };
 

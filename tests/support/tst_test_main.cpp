@@ -13,25 +13,25 @@ class Alpha : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() {}
-    void init() {}
-    void one() {}
-    void two_data() {}
-    void two() {}
-    void cleanup() {}
-    void cleanupTestCase() {}
+    void initTestCase() { }
+    void init() { }
+    void one() { }
+    void two_data() { }
+    void two() { }
+    void cleanup() { }
+    void cleanupTestCase() { }
 
 public Q_SLOTS:
-    void notATest() {}
+    void notATest() { }
 };
 
 class Beta : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void two() {}
-    void three() {}
-    void withArgument(int) {}
+    void two() { }
+    void three() { }
+    void withArgument(int) { }
 };
 
 // "Class: arguments..." for each run of `plan`.
@@ -39,8 +39,7 @@ QStringList describe(const testmain::Plan& plan, const std::vector<const QMetaOb
 {
     QStringList out;
     for (const testmain::Run& run : plan.runs)
-        out.append((QLatin1String(tests[std::size_t(run.test)]->className()) + u':' + u' '
-                    + run.arguments.join(u' '))
+        out.append((QLatin1String(tests[std::size_t(run.test)]->className()) + u':' + u' ' + run.arguments.join(u' '))
                        .trimmed());
     return out;
 }

@@ -2,8 +2,8 @@
 
 #include "TestApp.h"
 #include "app/Windows.h"
-#include "storage/TSchedaViaggio.h"
 #include "shared/PictureButton.h"
+#include "storage/TSchedaViaggio.h"
 #include "trips/Servizi.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "trips/core/TripRules.h"
 
-#include "shared/core/Amounts.h"
 #include "TestMain.h"
+#include "shared/core/Amounts.h"
 
 #include <QtTest>
 
@@ -116,7 +116,7 @@ void TripRulesTest::refuelling()
     QFETCH(F, problemBox);
 
     RefuellingTexts fields = rows(litres, amounts);
-    fields.litriTot = QStringLiteral("123");     // whatever the totals held before
+    fields.litriTot = QStringLiteral("123"); // whatever the totals held before
     fields.importoTot = QStringLiteral("9,99");
     const RefuellingTexts out = calculateRefuelling(fields);
     QCOMPARE(litresOf(out), litresAfter);

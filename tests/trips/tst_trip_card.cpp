@@ -1,10 +1,11 @@
 #include "TripFixture.h"
 
-#include "shared/Guida.h"
-#include "shared/Istruzioni.h"
+#include "TestMain.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
+#include "shared/Guida.h"
+#include "shared/Istruzioni.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
@@ -12,7 +13,6 @@
 #include "trips/StampaIstruttore.h"
 #include "trips/TrovaServizi.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "TestMain.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -27,12 +27,13 @@ using F = TSchedaViaggio::Field;
 
 namespace {
 
-const QString kArchiveMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString kArchiveMessage
+    = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 const QString kEmpty = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString kInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
-const QString kRewritten = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString kRewritten
+    = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 
 } // namespace
 
@@ -119,7 +120,7 @@ private Q_SLOTS:
         for (QLineEdit* box : card()->boxes()) {
             const QString name = box->objectName();
             const bool readOnly = name.startsWith(QLatin1String("txtData")) || name == QLatin1String("txtLitriTot")
-                                  || name == QLatin1String("txtImportoTot") || name == QLatin1String("txtKmPercorsi");
+                || name == QLatin1String("txtImportoTot") || name == QLatin1String("txtKmPercorsi");
             QVERIFY2(box->isReadOnly() == readOnly, qPrintable(name));
         }
         QCOMPARE(card()->panInfo->text(), QStringLiteral("Pronto per archiviare una nuova scheda..."));
@@ -189,7 +190,9 @@ private Q_SLOTS:
                      trip[field]);
         }
         for (F field : {F::File01, F::File02, F::File03, F::Desc01, F::Desc02, F::Desc03})
-            QCOMPARE(card()->findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(TSchedaViaggio::fieldName(field)))->text(),
+            QCOMPARE(card()
+                         ->findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(TSchedaViaggio::fieldName(field)))
+                         ->text(),
                      trip[field]);
         QVERIFY(card()->chkInCorso->isChecked());
         QCOMPARE(card()->lblPosizione->text(), QStringLiteral("2"));
@@ -384,9 +387,10 @@ private Q_SLOTS:
         fx->writeArchive({trip});
         press(card()->cmdPrimo);
         fx->env.setNow(QDateTime(QDate(2025, 3, 12), QTime(18, 45, 10)));
-        fx->env.ui.expectMessage(MessageKind::Information,
-                                 QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
-                                                "Al termine premere Salva per inserire la scheda in archivio."));
+        fx->env.ui.expectMessage(
+            MessageKind::Information,
+            QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                           "Al termine premere Salva per inserire la scheda in archivio."));
         press(card()->cmdDuplica);
 
         QCOMPARE(card()->txtDataPartenza->text(), QStringLiteral("12/03/2025"));
@@ -409,7 +413,6 @@ private Q_SLOTS:
         QCOMPARE(copy[F::InCorso], QStringLiteral("Sì"));
         QCOMPARE(copy[F::Itinerario], trip[F::Itinerario]);
     }
-
 
     void appliedAttachmentsReachTheFileOnSave()
     {
@@ -435,16 +438,21 @@ private Q_SLOTS:
         QStringList order;
         QWidget* w = card()->txtDataPartenza;
         do {
-            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(card()) && w->isEnabled()
-                && w->window() == card())
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(card()) && w->isEnabled() && w->window() == card())
                 order.append(w->objectName());
             w = w->nextInFocusChain();
         } while (w != card()->txtDataPartenza && order.size() < 80);
         QStringList expected;
         for (int f = 0; f <= F::Importo05; ++f)
             expected.append(QStringLiteral("txt") + QLatin1String(TSchedaViaggio::fieldName(static_cast<F>(f))));
-        expected << "btnCalcolaRif" << "txtLitriTot" << "txtImportoTot" << "txtKmPartenza" << "txtKmRientro"
-                 << "btnCalcolaKm" << "txtKmPercorsi" << "chkInCorso";
+        expected << "btnCalcolaRif"
+                 << "txtLitriTot"
+                 << "txtImportoTot"
+                 << "txtKmPartenza"
+                 << "txtKmRientro"
+                 << "btnCalcolaKm"
+                 << "txtKmPercorsi"
+                 << "chkInCorso";
         QCOMPARE(order.mid(0, expected.size()), expected);
     }
 

@@ -1,10 +1,11 @@
 #include "TripFixture.h"
 
-#include "shared/Guida.h"
-#include "shared/Istruzioni.h"
+#include "TestMain.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
+#include "shared/Guida.h"
+#include "shared/Istruzioni.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
@@ -12,7 +13,6 @@
 #include "trips/StampaIstruttore.h"
 #include "trips/TrovaServizi.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "TestMain.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -27,7 +27,8 @@ using F = TSchedaViaggio::Field;
 
 namespace {
 
-const QString kRewritten = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
+const QString kRewritten
+    = QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio.");
 
 QColor backgroundOf(QLineEdit* box)
 {
@@ -269,8 +270,8 @@ private Q_SLOTS:
         press(card()->cmdIndietro);
         press(card()->cmdIndietro);
         QCOMPARE(card()->lblPosizione->text(), QStringLiteral("3"));
-        for (QLineEdit* litres : {card()->txtLitri01, card()->txtLitri02, card()->txtLitri03, card()->txtLitri04,
-                                  card()->txtLitri05})
+        for (QLineEdit* litres :
+             {card()->txtLitri01, card()->txtLitri02, card()->txtLitri03, card()->txtLitri04, card()->txtLitri05})
             litres->setText(QStringLiteral("0"));
         for (QLineEdit* amount : {card()->txtImporto01, card()->txtImporto02, card()->txtImporto03,
                                   card()->txtImporto04, card()->txtImporto05})
@@ -308,9 +309,11 @@ private Q_SLOTS:
             QTRY_COMPARE(card()->txtKmPercorsi->text(), QStringLiteral("150"));
         // The two calculations run only by their own keys (and by saving).
         const bool calculated = effect == QLatin1String("saved");
-        QVERIFY2((card()->txtLitriTot->text() == QLatin1String("15")) == (calculated || effect == QLatin1String("litres")),
+        QVERIFY2((card()->txtLitriTot->text() == QLatin1String("15"))
+                     == (calculated || effect == QLatin1String("litres")),
                  qPrintable(card()->txtLitriTot->text()));
-        QVERIFY2((card()->txtKmPercorsi->text() == QLatin1String("150")) == (calculated || effect == QLatin1String("km")),
+        QVERIFY2((card()->txtKmPercorsi->text() == QLatin1String("150"))
+                     == (calculated || effect == QLatin1String("km")),
                  qPrintable(card()->txtKmPercorsi->text()));
     }
 

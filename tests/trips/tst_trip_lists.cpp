@@ -1,12 +1,12 @@
-#include "TripFixture.h"
 #include "PrintedText.h"
+#include "TripFixture.h"
 
+#include "TestMain.h"
 #include "shared/FocusFrame.h"
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "trips/InCorso.h"
 #include "trips/TrovaServizi.h"
-#include "TestMain.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -18,9 +18,9 @@ using F = TSchedaViaggio::Field;
 
 namespace {
 
-const QString kArchiveMessage = QStringLiteral(
-    "Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-    "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+const QString kArchiveMessage
+    = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 
 TSchedaViaggio trip(const QString& date, const QString& place, const QString& plate, const QString& driver,
                     const QString& inCorso = QStringLiteral("No"))
@@ -58,20 +58,22 @@ class TestTripLists : public QObject {
     void writeTrips()
     {
         fx->writeArchive({
-            trip(QStringLiteral("15/03/2024"), QStringLiteral("Roma"), QStringLiteral("AB123CD"), QStringLiteral("Mario Rossi")),
-            trip(QStringLiteral("02/04/2024"), QStringLiteral("Napoli"), QStringLiteral("ZZ999ZZ"), QStringLiteral("Luca Rossi"), QStringLiteral("Sì")),
-            trip(QStringLiteral("01/03/2024"), QStringLiteral("Bari"), QStringLiteral("XAB00YY"), QStringLiteral("Anna Bianchi"), QStringLiteral("Sì")),
-            trip(QStringLiteral("20/03/2023"), QStringLiteral("Pisa"), QStringLiteral("ab777cc"), QStringLiteral("Rossini"), QStringLiteral("si")),
-            trip(QStringLiteral("31/03/2024"), QStringLiteral("Lecce"), QStringLiteral("CD456EF"), QStringLiteral("Rossi"), QString()),
+            trip(QStringLiteral("15/03/2024"), QStringLiteral("Roma"), QStringLiteral("AB123CD"),
+                 QStringLiteral("Mario Rossi")),
+            trip(QStringLiteral("02/04/2024"), QStringLiteral("Napoli"), QStringLiteral("ZZ999ZZ"),
+                 QStringLiteral("Luca Rossi"), QStringLiteral("Sì")),
+            trip(QStringLiteral("01/03/2024"), QStringLiteral("Bari"), QStringLiteral("XAB00YY"),
+                 QStringLiteral("Anna Bianchi"), QStringLiteral("Sì")),
+            trip(QStringLiteral("20/03/2023"), QStringLiteral("Pisa"), QStringLiteral("ab777cc"),
+                 QStringLiteral("Rossini"), QStringLiteral("si")),
+            trip(QStringLiteral("31/03/2024"), QStringLiteral("Lecce"), QStringLiteral("CD456EF"),
+                 QStringLiteral("Rossi"), QString()),
         });
     }
 
 private Q_SLOTS:
     void init() { fx = std::make_unique<TripFixture>(); }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void cleanup() { ROTA_CLEANUP(fx, fx->env); }
 
     // --- Trip search --------------------------------------------------------
 
@@ -138,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), search.txtDataPartenza);
         const auto& boxes = search.boxes();
         const QStringList order{"txtDataPartenza", "txtDataRientro", "txtLuogo", "txtItinerario", "txtScopo",
-                                "txtMerce", "txtVeicolo", "txtTarga", "txtConduttore", "txtPersone"};
+                                "txtMerce",        "txtVeicolo",     "txtTarga", "txtConduttore", "txtPersone"};
         for (int i = 0; i < TfrmTrovaServizi::BoxCount; ++i) {
             QCOMPARE(boxes[std::size_t(i)]->objectName(), order[i]);
             auto* highlight = search.findChild<FocusFrame*>(QStringLiteral("eff") + order[i].mid(3));
@@ -150,7 +152,8 @@ private Q_SLOTS:
         }
         QCOMPARE(search.findChild<QLabel*>(QStringLiteral("lblCampo01"))->text(),
                  QStringLiteral("Data partenza (gg/mm/aaaa):"));
-        QCOMPARE(search.findChild<QLabel*>(QStringLiteral("lblCampo10"))->text(), QStringLiteral("Altre persone a bordo:"));
+        QCOMPARE(search.findChild<QLabel*>(QStringLiteral("lblCampo10"))->text(),
+                 QStringLiteral("Altre persone a bordo:"));
     }
 
     void pickingLoadsTheTripIntoTheCard()
@@ -332,8 +335,9 @@ private Q_SLOTS:
                                QStringLiteral("Rossi"))});
         fx->card->cmdPrimoClick();
         fx->card->chkInCorso->setChecked(true);
-        fx->env.ui.expectMessage(MessageKind::Information,
-                                 QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+        fx->env.ui.expectMessage(
+            MessageKind::Information,
+            QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
         fx->card->cmdSalvaClick();
         {
             TfrmInCorso list(fx->card);
@@ -341,8 +345,9 @@ private Q_SLOTS:
             QCOMPARE(places(list.lstRecords), QStringList{"Roma"});
         }
         fx->card->chkInCorso->setChecked(false);
-        fx->env.ui.expectMessage(MessageKind::Information,
-                                 QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+        fx->env.ui.expectMessage(
+            MessageKind::Information,
+            QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
         fx->card->cmdSalvaClick();
         TfrmInCorso list(fx->card);
         list.show();

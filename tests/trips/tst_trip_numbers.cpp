@@ -1,7 +1,7 @@
 #include "TripFixture.h"
 
-#include "trips/core/TripRules.h"
 #include "TestMain.h"
+#include "trips/core/TripRules.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,10 +30,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(card()));
         fx->fillRequired();
     }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void cleanup() { ROTA_CLEANUP(fx, fx->env); }
 
     // Each case: the boxes as typed (or pasted); the save stops with the
     // warning of the box, the focus in it, nothing typed lost, nothing stored.

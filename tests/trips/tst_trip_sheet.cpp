@@ -1,9 +1,9 @@
-#include "TripFixture.h"
 #include "PrintedText.h"
+#include "TripFixture.h"
 
+#include "TestMain.h"
 #include "reports/TripSheet.h"
 #include "trips/StampaIstruttore.h"
-#include "TestMain.h"
 
 #include <QPushButton>
 
@@ -43,10 +43,7 @@ class TestTripSheet : public QObject {
 
 private Q_SLOTS:
     void init() { fx = std::make_unique<TripFixture>(); }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void cleanup() { ROTA_CLEANUP(fx, fx->env); }
 
     void everyRowShowsTheCardTexts()
     {
@@ -60,9 +57,9 @@ private Q_SLOTS:
         QCOMPARE(sheet.pageLayout.orientation(), QPageLayout::Portrait);
         QCOMPARE(sheet.pageLayout.pageSize().id(), QPageSize::A4);
 
-        const QList<F> plain{F::DataPartenza, F::OraPartenza, F::DataRientro,    F::OraRientro, F::Luogo,
-                             F::Itinerario,   F::Scopo,       F::Veicolo,        F::Targa,      F::Conduttore,
-                             F::Supplementare, F::Persone,    F::TotViaggiatori, F::Merce};
+        const QList<F> plain{F::DataPartenza,  F::OraPartenza, F::DataRientro,    F::OraRientro, F::Luogo,
+                             F::Itinerario,    F::Scopo,       F::Veicolo,        F::Targa,      F::Conduttore,
+                             F::Supplementare, F::Persone,     F::TotViaggiatori, F::Merce};
         for (int row = 0; row < tripsheet::kRows; ++row) {
             const QString object = tripsheet::valueObject(row);
             QString expected;
@@ -70,14 +67,16 @@ private Q_SLOTS:
                 expected = card->box(plain[row])->text().trimmed();
             else if (row >= 19)
                 expected = card->box(std::array{F::LitriTot, F::ImportoTot, F::KmPartenza, F::KmRientro,
-                                                F::KmPercorsi}[std::size_t(row - 19)])->text();
+                                                F::KmPercorsi}[std::size_t(row - 19)])
+                               ->text();
             else
                 continue;
             QCOMPARE(item(sheet, object).text, expected);
         }
         QCOMPARE(item(sheet, QStringLiteral("txtLuogo")).text, QStringLiteral("Bologna"));
         QCOMPARE(item(sheet, QStringLiteral("txtRifornimento02")).text,
-                 QStringLiteral("Data: DataRif0 7   Ora: Ora 7   Stazione: Stazione02 7   Litri: Lit 7   Importo: € Importo02 7"));
+                 QStringLiteral(
+                     "Data: DataRif0 7   Ora: Ora 7   Stazione: Stazione02 7   Litri: Lit 7   Importo: € Importo02 7"));
         QCOMPARE(item(sheet, QStringLiteral("lblRiga00")).text, QStringLiteral("Data partenza:"));
         QCOMPARE(item(sheet, QStringLiteral("lblRiga14")).text, QStringLiteral("Rifornimento 1:"));
         QCOMPARE(item(sheet, QStringLiteral("lblRiga23")).text, QStringLiteral("Km percorsi:"));
@@ -107,8 +106,9 @@ private Q_SLOTS:
         fx->card->txtLitri01->setText(QStringLiteral("40"));
         fx->card->txtImporto01->setText(QStringLiteral("65,50"));
         TfrmStampaIstruttore print(fx->card);
-        QCOMPARE(item(print.prepareDocument(), QStringLiteral("txtRifornimento01")).text,
-                 QStringLiteral("Data: 05/03/2025   Ora: 10:15   Stazione: Q8 Roma Nord   Litri: 40   Importo: € 65,50"));
+        QCOMPARE(
+            item(print.prepareDocument(), QStringLiteral("txtRifornimento01")).text,
+            QStringLiteral("Data: 05/03/2025   Ora: 10:15   Stazione: Q8 Roma Nord   Litri: 40   Importo: € 65,50"));
     }
 
     void bracketsPrintLiterallyAndLongValuesStayOnOneLine()
@@ -174,7 +174,8 @@ private Q_SLOTS:
         std::sort(rules.begin(), rules.end());
         for (qsizetype i = 1; i < rules.size(); ++i) {
             const double gap = rules[i] - rules[i - 1];
-            QVERIFY2(near(gap, 0) || gap > 1, qPrintable(QStringLiteral("rules at %1 and %2").arg(rules[i - 1]).arg(rules[i])));
+            QVERIFY2(near(gap, 0) || gap > 1,
+                     qPrintable(QStringLiteral("rules at %1 and %2").arg(rules[i - 1]).arg(rules[i])));
         }
         for (int row = 1; row < tripsheet::kRows; ++row) {
             const double boundary = 6.8 + 5 * row;

@@ -69,7 +69,10 @@ public:
         return path;
     }
     // The photo file of the card at `position`.
-    QString photoFile(int position) const { return env.path(QStringLiteral("Autoparco/Scheda_Veicolo_%1.jpg").arg(position)); }
+    QString photoFile(int position) const
+    {
+        return env.path(QStringLiteral("Autoparco/Scheda_Veicolo_%1.jpg").arg(position));
+    }
 
     // Types one character as the keyboard would (any character, not only Latin-1).
     static void typeChar(QWidget* target, QChar c)

@@ -1,7 +1,7 @@
 #include "vehicles/core/CostLedgerRules.h"
 
-#include "storage/TVoceCosto.h"
 #include "TestMain.h"
+#include "storage/TVoceCosto.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -81,8 +81,8 @@ void CostLedgerRulesTest::ledgerReadOnSeveralThreads_data()
 void CostLedgerRulesTest::ledgerReadOnSeveralThreads()
 {
     QFETCH(int, threads);
-    const QStringList amounts = {"0,35", "2,5E14", "", "0,35", "0,05", "3E14", "2,5E14", "abc",
-                                 "-1E15", "0,05", "1E15", " ", "123456,789", "2,5E14", "-1E15"};
+    const QStringList amounts = {"0,35",  "2,5E14", "",     "0,35", "0,05",       "3E14",   "2,5E14", "abc",
+                                 "-1E15", "0,05",   "1E15", " ",    "123456,789", "2,5E14", "-1E15"};
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Costi_Veicolo_1.pro"));
     QFile out(file);
@@ -172,8 +172,7 @@ void CostLedgerRulesTest::titleAndPrint()
     QCOMPARE(ledgerPrintTitle(u"Fiat", u"Ducato", u"AB123CD"),
              QStringLiteral("Riepilogo costi sostenuti per Fiat Ducato targata AB123CD"));
     const QStringList closing = ledgerClosingLines(QStringLiteral(" \u20AC 12,75 "));
-    QCOMPARE(closing,
-             (QStringList{QString(26, u'-'), QStringLiteral("TOTALE COSTI:      \u20AC 12,75")}));
+    QCOMPARE(closing, (QStringList{QString(26, u'-'), QStringLiteral("TOTALE COSTI:      \u20AC 12,75")}));
 }
 
 ROTA_TEST_APPLESS(CostLedgerRulesTest);

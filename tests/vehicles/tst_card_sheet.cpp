@@ -1,12 +1,12 @@
-#include "CardFixture.h"
 #include "../trips/PrintedText.h"
+#include "CardFixture.h"
 
+#include "TestMain.h"
 #include "reports/CardSheet.h"
 #include "reports/PreviewDialog.h"
 #include "shared/PictureButton.h"
 #include "vehicles/AnteprimaAutomezzo.h"
 #include "vehicles/StampaAutomezzo.h"
-#include "TestMain.h"
 
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -290,8 +290,8 @@ private Q_SLOTS:
         print.show();
         QVERIFY(!print.imgTemp->isVisible());
         QCOMPARE(print.imgLogo->picture(), fx->card->imgBianco->picture());
-        const report::PreparedItem photo =
-            item(print.prepareDocument(), cardsheet::photoObject(), report::PreparedItem::Kind::Picture);
+        const report::PreparedItem photo
+            = item(print.prepareDocument(), cardsheet::photoObject(), report::PreparedItem::Kind::Picture);
         QCOMPARE(photo.image, photo::defaultCarPicture());
     }
 
@@ -393,7 +393,6 @@ private Q_SLOTS:
         QVERIFY(previewShown);
         QVERIFY(fx->env.ui.printed().isEmpty());
     }
-
 };
 
 ROTA_TEST(TestCardSheet);

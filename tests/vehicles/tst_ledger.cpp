@@ -1,14 +1,14 @@
 #include "../deadlines/PrintedText.h"
 #include "TestApp.h"
+#include "TestMain.h"
 #include "app/Windows.h"
-#include "shared/core/ListLines.h"
 #include "shared/PictureButton.h"
+#include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TVoceCosto.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/core/CostLedgerRules.h"
-#include "TestMain.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -21,7 +21,8 @@ using C = TVoceCosto;
 namespace {
 
 C cost(const QString& data, const QString& causale, const QString& importo,
-       const QString& pagatore = QStringLiteral("Ufficio"), const QString& beneficiario = QStringLiteral("Officina Bianchi"))
+       const QString& pagatore = QStringLiteral("Ufficio"),
+       const QString& beneficiario = QStringLiteral("Officina Bianchi"))
 {
     C c;
     c[C::Data] = data;
@@ -125,8 +126,8 @@ private Q_SLOTS:
                                  "premere il pulsante Trova.",
                                  "Per modificare una voce in elenco, selezionarla con un clic e premere il pulsante "
                                  "Modifica costo.",
-                                 "Immettere i dati nei campi sottostanti e premere Salva.", "Data:", "Causale:",
-                                 "Pagatore:", "Beneficiario:", "Importo: €"}) {
+                                 "Immettere i dati nei campi sottostanti e premere Salva.",
+                                 "Data:", "Causale:", "Pagatore:", "Beneficiario:", "Importo: €"}) {
             bool found = false;
             for (const QLabel* label : w->findChildren<QLabel*>())
                 found = found || label->text() == QString::fromUtf8(hint);
@@ -285,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(w->txtImporto->text(), QStringLiteral("195,218964"));
 
         w->txtImporto->setText(QStringLiteral("1.000,00")); // pasted
-        w->txtData->setFocus(); // leaving keeps what cannot be read
+        w->txtData->setFocus();                             // leaving keeps what cannot be read
         QCOMPARE(w->txtImporto->text(), QStringLiteral("1.000,00"));
         app->ui.expectMessage(MessageKind::Warning,
                               QStringLiteral("Attenzione: l'importo indicato non è un numero valido.\r\n\r\n"
@@ -400,8 +401,8 @@ private Q_SLOTS:
         QCOMPARE(w->txtData->text(), QStringLiteral("10/03/2025"));
 
         // Enter walks Data, Causale, Pagatore, Beneficiario, Importo and back to Data.
-        QList<QLineEdit*> order{w->txtData, w->txtCausale, w->txtPagatore, w->txtBeneficiario, w->txtImporto,
-                                w->txtData};
+        QList<QLineEdit*> order{w->txtData,         w->txtCausale, w->txtPagatore,
+                                w->txtBeneficiario, w->txtImporto, w->txtData};
         for (int i = 0; i + 1 < order.size(); ++i) {
             QVERIFY(order[i]->hasFocus());
             QTest::keyClick(order[i], Qt::Key_Return);

@@ -1,5 +1,6 @@
 #include "../deadlines/PrintedText.h"
 #include "TestApp.h"
+#include "TestMain.h"
 #include "app/Windows.h"
 #include "shared/FocusFrame.h"
 #include "shared/core/ListLines.h"
@@ -9,7 +10,6 @@
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "TestMain.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -146,10 +146,11 @@ private Q_SLOTS:
         QVERIFY(w->txtTipo->hasFocus());
 
         const char* const captions[][2] = {
-            {"lblCampo01", "Tipo veicolo:"}, {"lblCampo02", "Destinazione ed uso:"}, {"lblCampo09", "Marca:"},
-            {"lblCampo10", "Modello:"},      {"lblCampo05", "Targa:"},               {"lblCampo06", "Stato veicolo:"},
-            {"lblCampo07", "Autista:"},      {"lblCampo08", "Meccanico:"},           {"lblCampo03", "Proprietario:"},
-            {"lblCampo04", "Note:"},
+            {"lblCampo01", "Tipo veicolo:"}, {"lblCampo02", "Destinazione ed uso:"},
+            {"lblCampo09", "Marca:"},        {"lblCampo10", "Modello:"},
+            {"lblCampo05", "Targa:"},        {"lblCampo06", "Stato veicolo:"},
+            {"lblCampo07", "Autista:"},      {"lblCampo08", "Meccanico:"},
+            {"lblCampo03", "Proprietario:"}, {"lblCampo04", "Note:"},
         };
         for (const auto& [name, caption] : captions) {
             auto* label = w->findChild<QLabel*>(QLatin1String(name));
@@ -163,9 +164,9 @@ private Q_SLOTS:
     void enterMovesThroughTheBoxes()
     {
         auto w = openSearch();
-        const char* const order[] = {"txtTipo",      "txtDestinazione", "txtMarca",        "txtModello",
-                                     "txtTarga",     "txtStato",        "txtAutista",      "txtMeccanico",
-                                     "txtProprietario", "txtNote",      "txtTipo"};
+        const char* const order[]
+            = {"txtTipo",    "txtDestinazione", "txtMarca",        "txtModello", "txtTarga", "txtStato",
+               "txtAutista", "txtMeccanico",    "txtProprietario", "txtNote",    "txtTipo"};
         const char* const frames[] = {"effCampo01", "effCampo02", "effCampo09", "effCampo10", "effCampo05",
                                       "effCampo06", "effCampo07", "effCampo08", "effCampo03", "effCampo04"};
         for (int i = 0; i < 10; ++i) {
@@ -236,9 +237,10 @@ private Q_SLOTS:
         QVERIFY(w->panContainer->isVisible());
         QVERIFY(!w->panAvvio->isVisible());
         QVERIFY(w->txtTrova->hasFocus());
-        QCOMPARE(lines, (QStringList{vehicleSearchLine(fleet[3]), vehicleSearchLine(fleet[0]),
-                                     vehicleSearchLine(fleet[1])}));
-        QCOMPARE(w->lblRigo03->text(), QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"));
+        QCOMPARE(lines,
+                 (QStringList{vehicleSearchLine(fleet[3]), vehicleSearchLine(fleet[0]), vehicleSearchLine(fleet[1])}));
+        QCOMPARE(w->lblRigo03->text(),
+                 QStringLiteral("Fare doppio clic sulla voce in elenco per richiamare la scheda"));
         QCOMPARE(app->readFile(QString::fromLatin1(kArchivioVeicoli)).size(), fleet.size() * V::Length);
     }
 
@@ -299,7 +301,8 @@ private Q_SLOTS:
     {
         auto w = openSearch();
         search(*w);
-        app->ui.expectMessage(MessageKind::Notice, QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
+        app->ui.expectMessage(MessageKind::Notice,
+                              QStringLiteral("Ricerca non applicabile: la lista non contiene nessuna voce."));
         w->btnTrova->click();
     }
 
@@ -420,7 +423,8 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(int, current);
         QFETCH(QString, picked);
-        writeArchive({vehicle("Autocarro", "Alfiere", "Serie 3", "AB555EF"), vehicle("Furgone", "IVECO", "Daily", "IV200IV"),
+        writeArchive({vehicle("Autocarro", "Alfiere", "Serie 3", "AB555EF"),
+                      vehicle("Furgone", "IVECO", "Daily", "IV200IV"),
                       vehicle("Autovettura", "FIAT", "Panda", "AB123CD")});
         auto w = openSearch(QStringLiteral("autoparco"));
         QCOMPARE(search(*w).size(), 3);

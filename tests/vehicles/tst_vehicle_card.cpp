@@ -1,13 +1,13 @@
 #include "CardFixture.h"
 
-#include "shared/Guida.h"
+#include "TestMain.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/FieldStyle.h"
+#include "shared/Guida.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "vehicles/TrovaAutomezzi.h"
-#include "TestMain.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -40,10 +40,7 @@ class TestVehicleCard : public QObject {
         card->txtModello->setText(QStringLiteral("Panda"));
         card->txtTarga->setText(QStringLiteral("AB123CD"));
     }
-    void waitActive()
-    {
-        QVERIFY(QTest::qWaitForWindowActive(card));
-    }
+    void waitActive() { QVERIFY(QTest::qWaitForWindowActive(card)); }
 
 private Q_SLOTS:
     void init()
@@ -51,10 +48,7 @@ private Q_SLOTS:
         fx = std::make_unique<CardFixture>();
         card = fx->card;
     }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void cleanup() { ROTA_CLEANUP(fx, fx->env); }
 
     void everyBoxHasItsNameLengthAndFont()
     {
@@ -74,10 +68,10 @@ private Q_SLOTS:
             auto* label = card->findChild<QLabel*>(QLatin1String(name));
             QVERIFY2(label && !label->isVisible(), name);
         }
-        for (const char* name : {"cmdNuovo", "cmdDuplica", "cmdSalva", "cmdTrova", "cmdFile", "cmdAnteprima",
-                                 "cmdStampa", "cmdPrimo", "cmdIndietro", "cmdAvanti", "cmdUltimo", "cmdEsporta",
-                                 "cmdSlideshow", "cmdGuida", "cmdEsci", "btnCaricaFoto", "btnSalvaFoto",
-                                 "btnCancFoto", "btnZoomFoto", "btnCosti"})
+        for (const char* name :
+             {"cmdNuovo", "cmdDuplica",    "cmdSalva",     "cmdTrova",    "cmdFile",     "cmdAnteprima", "cmdStampa",
+              "cmdPrimo", "cmdIndietro",   "cmdAvanti",    "cmdUltimo",   "cmdEsporta",  "cmdSlideshow", "cmdGuida",
+              "cmdEsci",  "btnCaricaFoto", "btnSalvaFoto", "btnCancFoto", "btnZoomFoto", "btnCosti"})
             QVERIFY2(card->findChild<PictureButton*>(QLatin1String(name)), name);
         QVERIFY(card->imgFoto->isVisible());
         QCOMPARE(card->imgFoto->size(), QSize(308, 173));
@@ -87,10 +81,10 @@ private Q_SLOTS:
 
     void toolbarRunsLeftToRightInItsOrder()
     {
-        const QList<QWidget*> order = {card->cmdNuovo, card->cmdDuplica, card->cmdSalva, card->cmdTrova,
-                                       card->cmdFile, card->cmdAnteprima, card->cmdStampa, card->cmdPrimo,
+        const QList<QWidget*> order = {card->cmdNuovo,    card->cmdDuplica,   card->cmdSalva,  card->cmdTrova,
+                                       card->cmdFile,     card->cmdAnteprima, card->cmdStampa, card->cmdPrimo,
                                        card->cmdIndietro, card->lblPosizione, card->cmdAvanti, card->cmdUltimo,
-                                       card->cmdEsporta, card->cmdSlideshow, card->cmdGuida, card->cmdEsci};
+                                       card->cmdEsporta,  card->cmdSlideshow, card->cmdGuida,  card->cmdEsci};
         for (int i = 0; i + 1 < order.size(); ++i)
             QVERIFY2(order[i]->mapTo(card, QPoint()).x() + order[i]->width() <= order[i + 1]->mapTo(card, QPoint()).x(),
                      qPrintable(order[i + 1]->objectName()));
@@ -199,7 +193,7 @@ private Q_SLOTS:
         for (int f = 0; f < int(TSchedaVeicolo::FieldCount); ++f) {
             const auto field = static_cast<F>(f);
             const QString shown = f < SchedaVeicoloDef::DataFieldCount ? card->box(field)->text()
-                                                                         : card->attachmentLabel(field)->text();
+                                                                       : card->attachmentLabel(field)->text();
             QCOMPARE(shown, expected[field]);
         }
         QCOMPARE(card->lblFile02->text(), QStringLiteral("File02 3"));
@@ -311,9 +305,10 @@ private Q_SLOTS:
         card->cmdUltimoClick();
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
         card->txtNote->setFocus();
-        fx->env.ui.expectMessage(MessageKind::Information,
-                                 QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente."
-                                                "\n\r\n\rAl termine premere Salva per inserire la scheda in archivio."));
+        fx->env.ui.expectMessage(
+            MessageKind::Information,
+            QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente."
+                           "\n\r\n\rAl termine premere Salva per inserire la scheda in archivio."));
         card->cmdDuplicaClick();
         QVERIFY(card->lblPosizione->text().isEmpty());
         QCOMPARE(card->txtMarca->text(), QStringLiteral("Marca 3"));
@@ -568,10 +563,11 @@ private Q_SLOTS:
         const QByteArray before = fx->archiveBytes();
         {
             platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
-            fx->env.ui.expectMessage(MessageKind::Error,
-                                     QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                                                    "Accertarsi di possedere i privilegi di scrittura nella cartella "
-                                                    "di installazione del programma."));
+            fx->env.ui.expectMessage(
+                MessageKind::Error,
+                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                               "Accertarsi di possedere i privilegi di scrittura nella cartella "
+                               "di installazione del programma."));
             card->findChild<PictureButton*>(command)->click();
         }
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
@@ -699,9 +695,8 @@ private Q_SLOTS:
     void focusedBoxIsYellow()
     {
         waitActive();
-        const auto colour = [](QLineEdit* box) {
-            return box->grab().toImage().pixelColor(box->width() - 4, box->height() / 2);
-        };
+        const auto colour
+            = [](QLineEdit* box) { return box->grab().toImage().pixelColor(box->width() - 4, box->height() / 2); };
         card->txtTipo->setFocus();
         QCOMPARE(colour(card->txtTipo), QColor(0xFF, 0xFF, 0x00));
         QCOMPARE(colour(card->txtMarca), QColor(0xF0, 0xF8, 0xFF));

@@ -1,11 +1,11 @@
 #include "CardFixture.h"
 #include "FileSizeLimit.h"
 
+#include "TestMain.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "vehicles/Slideshow_Automezzi.h"
 #include "vehicles/Zoom.h"
-#include "TestMain.h"
 
 #include <QFrame>
 #include <QImageReader>
@@ -54,10 +54,7 @@ private Q_SLOTS:
         fx = std::make_unique<CardFixture>();
         card = fx->card;
     }
-    void cleanup()
-    {
-        ROTA_CLEANUP(fx, fx->env);
-    }
+    void cleanup() { ROTA_CLEANUP(fx, fx->env); }
 
     void defaultPictureIsTheCarDrawing()
     {
@@ -249,7 +246,9 @@ private Q_SLOTS:
         first.fill(Qt::darkGreen);
         QVERIFY(photo::store(first, QStringLiteral("1")));
         const QByteArray before = readAll(photo::pathFor(QStringLiteral("1")));
-        QImage second(120, 90, QImage::Format_RGB32); // larger than the first once encoded, small enough to sit in the write buffer
+        QImage second(
+            120, 90,
+            QImage::Format_RGB32); // larger than the first once encoded, small enough to sit in the write buffer
         for (int y = 0; y < second.height(); ++y)
             for (int x = 0; x < second.width(); ++x)
                 second.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256)); // hard to compress
@@ -403,10 +402,11 @@ private Q_SLOTS:
         QCOMPARE(show.lblPosizione->text(), QStringLiteral("1"));
         {
             platform::FaultInjector injector(platform::FaultInjector::ReadFails);
-            fx->env.ui.expectMessage(MessageKind::Error,
-                                     QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                                                    "Accertarsi di possedere i privilegi di scrittura nella cartella "
-                                                    "di installazione del programma."));
+            fx->env.ui.expectMessage(
+                MessageKind::Error,
+                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                               "Accertarsi di possedere i privilegi di scrittura nella cartella "
+                               "di installazione del programma."));
             show.cmdAvantiClick();
         }
         QCOMPARE(show.lblPosizione->text(), QStringLiteral("1"));

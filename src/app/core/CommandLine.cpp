@@ -42,18 +42,17 @@ bool wantsCommandLine(const QStringList& arguments)
 
 QString usage()
 {
-    return QStringLiteral(
-        "Uso: rotamondo [OPZIONE]\n"
-        "Senza opzioni avvia il programma.\n"
-        "\n"
-        "  --scadenze   scrive le revisioni, i tagliandi, le assicurazioni e i bolli\n"
-        "               scaduti o in scadenza nei prossimi 7 giorni ed esce con\n"
-        "               stato 0 se non ce ne sono, 1 se ce ne sono\n"
-        "  -h, --help   mostra questo aiuto\n"
-        "  --version    mostra la versione del programma\n"
-        "\n"
-        "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti,\n"
-        "2 opzione sconosciuta, 3 archivio non leggibile.\n");
+    return QStringLiteral("Uso: rotamondo [OPZIONE]\n"
+                          "Senza opzioni avvia il programma.\n"
+                          "\n"
+                          "  --scadenze   scrive le revisioni, i tagliandi, le assicurazioni e i bolli\n"
+                          "               scaduti o in scadenza nei prossimi 7 giorni ed esce con\n"
+                          "               stato 0 se non ce ne sono, 1 se ce ne sono\n"
+                          "  -h, --help   mostra questo aiuto\n"
+                          "  --version    mostra la versione del programma\n"
+                          "\n"
+                          "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti,\n"
+                          "2 opzione sconosciuta, 3 archivio non leggibile.\n");
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)

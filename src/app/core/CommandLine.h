@@ -11,9 +11,9 @@ class QTextStream;
 namespace cli {
 
 enum Status {
-    Ok = 0,          // done; for --scadenze: nothing due
-    SomethingDue = 1, // --scadenze: at least one vehicle listed
-    Usage = 2,       // an option the program does not know
+    Ok = 0,            // done; for --scadenze: nothing due
+    SomethingDue = 1,  // --scadenze: at least one vehicle listed
+    Usage = 2,         // an option the program does not know
     ArchiveFailed = 3, // the archive could not be read (the message is on standard error)
 };
 

@@ -18,12 +18,12 @@ enum class CheckResult {
 
 enum class ChangeResult {
     Done,
-    WrongOld,             // also a blank old password: blank is never granted
+    WrongOld, // also a blank old password: blank is never granted
     NotConfirmed,
     Blank,                // a blank new password: nobody could ever enter again
     TooLong,              // the new password has more characters than the store can hold
     UnsupportedCharacter, // a character the store cannot hold (outside Windows-1252)
-    Error,   // the store cannot be read or written; the old password stays valid
+    Error,                // the store cannot be read or written; the old password stays valid
 };
 
 // The form in which a typed password is compared and stored.

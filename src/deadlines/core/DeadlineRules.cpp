@@ -33,10 +33,11 @@ const DeadlineInfo& deadlineInfo(DeadlineKind kind)
          QStringLiteral("Veicoli con tagliando in scadenza o scaduto")},
         {DeadlineKind::Assicurazione, TSchedaVeicolo::ScadAssicurazione, QStringLiteral("TfrmScadAssicurazione"),
          QStringLiteral("btnAssicurazione"), QStringLiteral(" Veicoli con assicurazione in scadenza o scaduta"),
-         QStringLiteral("Il presente riepilogo visualizza le assicurazioni scadute o in scadenza nei prossimi 7 giorni"),
+         QStringLiteral(
+             "Il presente riepilogo visualizza le assicurazioni scadute o in scadenza nei prossimi 7 giorni"),
          QStringLiteral("Veicoli con assicurazione in scadenza o scadute")},
-        {DeadlineKind::Bollo, TSchedaVeicolo::ScadBollo, QStringLiteral("TfrmScadBollo"),
-         QStringLiteral("btnBollo"), QStringLiteral(" Veicoli con bollo in scadenza o scaduto"),
+        {DeadlineKind::Bollo, TSchedaVeicolo::ScadBollo, QStringLiteral("TfrmScadBollo"), QStringLiteral("btnBollo"),
+         QStringLiteral(" Veicoli con bollo in scadenza o scaduto"),
          QStringLiteral("Il presente riepilogo visualizza i bolli scaduti o in scadenza nei prossimi 7 giorni"),
          QStringLiteral("Veicoli con bollo in scadenza o scaduto")},
     }};

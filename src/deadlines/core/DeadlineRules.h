@@ -29,8 +29,8 @@ bool deadlineListed(QStringView fieldText, const QDate& today);
 
 enum class DeadlineKind { Revisione, Tagliando, Assicurazione, Bollo };
 
-inline constexpr std::array<DeadlineKind, 4> kDeadlineKinds{
-    DeadlineKind::Revisione, DeadlineKind::Tagliando, DeadlineKind::Assicurazione, DeadlineKind::Bollo};
+inline constexpr std::array<DeadlineKind, 4> kDeadlineKinds{DeadlineKind::Revisione, DeadlineKind::Tagliando,
+                                                            DeadlineKind::Assicurazione, DeadlineKind::Bollo};
 
 // Everything that tells the four deadline lists apart.
 struct DeadlineInfo {

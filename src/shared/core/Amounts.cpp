@@ -35,15 +35,12 @@ KeyVerdict filterKey(int qtKey, QStringView typedText, bool commaPasses)
 {
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return KeyVerdict::NextField;
+    case Qt::Key_Enter: return KeyVerdict::NextField;
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
     case Qt::Key_Left:
-    case Qt::Key_Right:
-        return KeyVerdict::Pass;
-    default:
-        break;
+    case Qt::Key_Right: return KeyVerdict::Pass;
+    default: break;
     }
     if (typedText.size() == 1) {
         const QChar c = typedText[0];
@@ -232,8 +229,8 @@ QString normalizeAmount(QStringView text, int places)
     double power = 1;
     for (int i = 0; i < places; ++i)
         power *= 10;
-    const double rounded = value >= 0 ? std::trunc(value * power + 0.5) / power
-                                      : -(std::trunc(-value * power + 0.5) / power);
+    const double rounded
+        = value >= 0 ? std::trunc(value * power + 0.5) / power : -(std::trunc(-value * power + 0.5) / power);
     if (!std::isfinite(rounded))
         return zero;
 

@@ -10,10 +10,10 @@ namespace attachment {
 
 enum class NameProblem {
     None,
-    Empty,         // nothing (or only blanks)
-    Separator,     // holds "/" or "\": a path, not a name
-    DotName,       // "." or "..": the folder itself or its parent
-    Control,       // a control character or a line/paragraph separator
+    Empty,     // nothing (or only blanks)
+    Separator, // holds "/" or "\": a path, not a name
+    DotName,   // "." or "..": the folder itself or its parent
+    Control,   // a control character or a line/paragraph separator
 };
 
 // What is wrong with `name`, the text of an attachment name as stored. Spaces
@@ -21,7 +21,10 @@ enum class NameProblem {
 // makes the name unusable.
 NameProblem checkName(const QString& name);
 
-inline bool isSafeName(const QString& name) { return checkName(name) == NameProblem::None; }
+inline bool isSafeName(const QString& name)
+{
+    return checkName(name) == NameProblem::None;
+}
 
 // The name under which a picked file named `name` is copied and stored: the
 // record keeps a name of at most 250 Windows-1252 characters with no blanks

@@ -14,14 +14,10 @@ MoveOutcome moveOutcome(CardMove move, int current, int count)
     if (count <= 0)
         return {0, true, move == CardMove::Next};
     switch (move) {
-    case CardMove::First:
-        return {1};
-    case CardMove::Last:
-        return {count};
-    case CardMove::Previous:
-        return {current == 0 ? 1 : (current == 1 ? 0 : current - 1)};
-    case CardMove::Next:
-        return {current == 0 ? 1 : (current >= count ? 0 : current + 1)};
+    case CardMove::First: return {1};
+    case CardMove::Last: return {count};
+    case CardMove::Previous: return {current == 0 ? 1 : (current == 1 ? 0 : current - 1)};
+    case CardMove::Next: return {current == 0 ? 1 : (current >= count ? 0 : current + 1)};
     }
     return {};
 }
@@ -46,8 +42,7 @@ DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys)
 {
     switch (qtKey) {
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return DateKeyVerdict::Clear;
+    case Qt::Key_Delete: return DateKeyVerdict::Clear;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Shift:
@@ -56,11 +51,9 @@ DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys)
     case Qt::Key_AltGr:
     case Qt::Key_Meta:
     case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-        return DateKeyVerdict::Pass;
+    case Qt::Key_NumLock: return DateKeyVerdict::Pass;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return keys.enterMovesOn ? DateKeyVerdict::NextField : DateKeyVerdict::Calendar;
+    case Qt::Key_Enter: return keys.enterMovesOn ? DateKeyVerdict::NextField : DateKeyVerdict::Calendar;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
@@ -69,10 +62,8 @@ DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys)
     case Qt::Key_End:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-    case Qt::Key_Escape:
-        return keys.caretKeysPass ? DateKeyVerdict::Pass : DateKeyVerdict::Calendar;
-    default:
-        return DateKeyVerdict::Calendar;
+    case Qt::Key_Escape: return keys.caretKeysPass ? DateKeyVerdict::Pass : DateKeyVerdict::Calendar;
+    default: return DateKeyVerdict::Calendar;
     }
 }
 

@@ -28,7 +28,9 @@ QDateTime now()
 } // namespace env
 
 EnvironmentOverride::EnvironmentOverride(std::optional<QString> folder, std::optional<QDateTime> now)
-    : previousFolder_(storage::programFolderSet()), previousNow_(g_now), generation_(++g_lastGeneration),
+    : previousFolder_(storage::programFolderSet()),
+      previousNow_(g_now),
+      generation_(++g_lastGeneration),
       previousGeneration_(g_generation)
 {
     g_generation = generation_;

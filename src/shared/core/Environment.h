@@ -17,8 +17,14 @@ QString programFolder();
 QString programPath(const QString& name);
 
 QDateTime now();
-inline QDate today() { return now().date(); }
-inline QTime currentTime() { return now().time(); }
+inline QDate today()
+{
+    return now().date();
+}
+inline QTime currentTime()
+{
+    return now().time();
+}
 
 } // namespace env
 

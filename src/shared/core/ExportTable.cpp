@@ -29,7 +29,8 @@ QByteArrayView trimmedField(const char* raw, const ExportColumn& c)
 } // namespace
 
 ExportTable::ExportTable(std::span<const ExportColumn> columns, QObject* parent)
-    : QAbstractTableModel(parent), columns_(columns.first(std::min(columns.size(), kMaxColumns)))
+    : QAbstractTableModel(parent),
+      columns_(columns.first(std::min(columns.size(), kMaxColumns)))
 {
     Q_ASSERT(columns.size() <= kMaxColumns);
     clearRows();
@@ -191,8 +192,7 @@ QVariant ExportTable::data(const QModelIndex& index, int role) const
 
 QVariant ExportTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0
-        || section > int(columns_.size()))
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > int(columns_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     return section == 0 ? QStringLiteral("N.") : QString::fromUtf8(columns_[std::size_t(section - 1)].header);
 }

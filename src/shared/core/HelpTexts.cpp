@@ -12,12 +12,11 @@ QString paragraphs(const QStringList& list)
 QString avvio()
 {
     return paragraphs({
-        QStringLiteral(
-            "Rotamondo è il programma con cui l'azienda tiene in ordine tutto ciò che riguarda il proprio "
-            "parco automezzi: le schede dei veicoli, le scadenze da rispettare, il registro dei viaggi "
-            "effettuati e il riepilogo dei consumi di carburante e dei chilometri percorsi. Dalla schermata "
-            "principale si accede alle quattro aree di lavoro facendo clic sulle rispettive immagini; "
-            "chiudendo un'area di lavoro si torna sempre a questa schermata."),
+        QStringLiteral("Rotamondo è il programma con cui l'azienda tiene in ordine tutto ciò che riguarda il proprio "
+                       "parco automezzi: le schede dei veicoli, le scadenze da rispettare, il registro dei viaggi "
+                       "effettuati e il riepilogo dei consumi di carburante e dei chilometri percorsi. Dalla schermata "
+                       "principale si accede alle quattro aree di lavoro facendo clic sulle rispettive immagini; "
+                       "chiudendo un'area di lavoro si torna sempre a questa schermata."),
         QStringLiteral(
             "PARCO AUTOMEZZI. Per ogni veicolo si compila una scheda descrittiva: tipo, destinazione ed uso, "
             "marca, modello, targa, immatricolazione, pneumatici, alimentazione, dati dell'assicurazione, "
@@ -26,11 +25,10 @@ QString avvio()
             "a tre file allegati (fatture, documenti scansionati e simili) e il registro dei costi "
             "sostenuti. Le schede si ritrovano con la ricerca per chiavi parziali, si stampano su un foglio "
             "A4 con anteprima e si esportano tutte insieme in un file di Microsoft Excel."),
-        QStringLiteral(
-            "SCADENZE IMMINENTI. Con un clic si ottiene l'elenco dei veicoli che hanno la revisione, il "
-            "tagliando, l'assicurazione o il bollo già scaduti o in scadenza nei prossimi sette giorni. "
-            "Ogni elenco si può stampare. Dopo aver provveduto alla scadenza basta inserire la nuova data "
-            "nella scheda del veicolo e annotare la spesa nella gestione dei costi."),
+        QStringLiteral("SCADENZE IMMINENTI. Con un clic si ottiene l'elenco dei veicoli che hanno la revisione, il "
+                       "tagliando, l'assicurazione o il bollo già scaduti o in scadenza nei prossimi sette giorni. "
+                       "Ogni elenco si può stampare. Dopo aver provveduto alla scadenza basta inserire la nuova data "
+                       "nella scheda del veicolo e annotare la spesa nella gestione dei costi."),
         QStringLiteral(
             "REGISTRO VIAGGI. Per ogni viaggio si registrano partenza e rientro, destinazione, itinerario, "
             "scopo, veicolo utilizzato, conducenti, passeggeri e merce trasportata, fino a cinque "
@@ -43,54 +41,47 @@ QString avvio()
             "destinazione, si ottiene l'elenco dei viaggi del periodo con il totale dei litri di carburante, "
             "dei chilometri percorsi e della spesa sostenuta. Il riepilogo si può consultare a video e "
             "stampare."),
-        QStringLiteral(
-            "LAVORO IN RETE. Tutti gli archivi sono semplici file contenuti nella cartella del programma. "
-            "Se la cartella viene posta su un disco di rete condiviso, più postazioni possono avviare il "
-            "programma da lì e consultare e aggiornare gli stessi archivi. Conviene evitare che due "
-            "persone modifichino nello stesso momento la stessa scheda: resta valido l'ultimo salvataggio."),
-        QStringLiteral(
-            "PASSWORD DI ACCESSO. All'avvio il programma chiede una password, che protegge tutti gli "
-            "archivi. Al primo accesso la password è primoingressox. È consigliabile sostituirla subito "
-            "con una password personale mediante il pulsante \"Cambia password\" della finestra di "
-            "accesso; la password si può poi cambiare ogni volta che lo si desidera. Le lettere maiuscole "
-            "e minuscole non sono distinte."),
-        QStringLiteral(
-            "CHIAVETTA USB E COPIE DI SICUREZZA. Il programma non richiede installazione: copiando la sua "
-            "cartella su una chiavetta USB lo si può usare su qualsiasi computer, portando con sé tutti gli "
-            "archivi, le foto e i documenti allegati. Copiare la cartella del programma è anche il modo più "
-            "rapido per fare una copia di sicurezza di tutti i dati: si consiglia di farlo con regolarità, "
-            "a programma chiuso."),
-        QStringLiteral(
-            "Rotamondo è pensato per aziende, enti, associazioni e professionisti che gestiscono uno o più "
-            "veicoli e desiderano uno strumento semplice, che non richiede competenze informatiche, per "
-            "avere sempre sotto controllo mezzi, scadenze, viaggi e costi. Per ogni area di lavoro è "
-            "disponibile una pagina di guida specifica, richiamabile con l'icona del punto interrogativo; "
-            "il manuale completo in formato PDF si apre con il collegamento in fondo a questa finestra."),
+        QStringLiteral("LAVORO IN RETE. Tutti gli archivi sono semplici file contenuti nella cartella del programma. "
+                       "Se la cartella viene posta su un disco di rete condiviso, più postazioni possono avviare il "
+                       "programma da lì e consultare e aggiornare gli stessi archivi. Conviene evitare che due "
+                       "persone modifichino nello stesso momento la stessa scheda: resta valido l'ultimo salvataggio."),
+        QStringLiteral("PASSWORD DI ACCESSO. All'avvio il programma chiede una password, che protegge tutti gli "
+                       "archivi. Al primo accesso la password è primoingressox. È consigliabile sostituirla subito "
+                       "con una password personale mediante il pulsante \"Cambia password\" della finestra di "
+                       "accesso; la password si può poi cambiare ogni volta che lo si desidera. Le lettere maiuscole "
+                       "e minuscole non sono distinte."),
+        QStringLiteral("CHIAVETTA USB E COPIE DI SICUREZZA. Il programma non richiede installazione: copiando la sua "
+                       "cartella su una chiavetta USB lo si può usare su qualsiasi computer, portando con sé tutti gli "
+                       "archivi, le foto e i documenti allegati. Copiare la cartella del programma è anche il modo più "
+                       "rapido per fare una copia di sicurezza di tutti i dati: si consiglia di farlo con regolarità, "
+                       "a programma chiuso."),
+        QStringLiteral("Rotamondo è pensato per aziende, enti, associazioni e professionisti che gestiscono uno o più "
+                       "veicoli e desiderano uno strumento semplice, che non richiede competenze informatiche, per "
+                       "avere sempre sotto controllo mezzi, scadenze, viaggi e costi. Per ogni area di lavoro è "
+                       "disponibile una pagina di guida specifica, richiamabile con l'icona del punto interrogativo; "
+                       "il manuale completo in formato PDF si apre con il collegamento in fondo a questa finestra."),
     });
 }
 
 QString autoparco()
 {
     return paragraphs({
-        QStringLiteral(
-            "La scheda del veicolo raccoglie i dati descrittivi di un automezzo: tipo di veicolo, "
-            "destinazione ed uso, marca, modello, targa, immatricolazione, colore, telaio, pneumatici, "
-            "stato del veicolo, chilometri percorsi con la data della lettura, alimentazione, cilindrata, "
-            "potenza in kW, compatibilità ambientale, numero di posti, portata massima, compagnia "
-            "assicurativa con il relativo telefono e l'importo della polizza, incidenti subiti, "
-            "proprietario, autista e meccanico con i loro numeri di telefono, le date di scadenza di "
-            "revisione, tagliando, assicurazione e bollo, e infine le note. Premendo Invio si passa al "
-            "campo successivo."),
-        QStringLiteral(
-            "I campi obbligatori sono quattro: tipo di veicolo, marca, modello e targa. Senza di essi la "
-            "scheda non può essere salvata e il programma indica quale campo manca. La targa viene scritta "
-            "automaticamente in maiuscolo."),
-        QStringLiteral(
-            "Il pulsante Nuovo prepara una scheda vuota; il pulsante Salva inserisce la scheda in archivio "
-            "oppure, se la scheda era già archiviata, salva le modifiche apportate. Le frecce della barra "
-            "dei comandi mostrano la prima, la precedente, la successiva e l'ultima scheda in archivio; il "
-            "numero tra le frecce indica la posizione della scheda visualizzata. Attenzione: passando a "
-            "un'altra scheda le modifiche non salvate vanno perse."),
+        QStringLiteral("La scheda del veicolo raccoglie i dati descrittivi di un automezzo: tipo di veicolo, "
+                       "destinazione ed uso, marca, modello, targa, immatricolazione, colore, telaio, pneumatici, "
+                       "stato del veicolo, chilometri percorsi con la data della lettura, alimentazione, cilindrata, "
+                       "potenza in kW, compatibilità ambientale, numero di posti, portata massima, compagnia "
+                       "assicurativa con il relativo telefono e l'importo della polizza, incidenti subiti, "
+                       "proprietario, autista e meccanico con i loro numeri di telefono, le date di scadenza di "
+                       "revisione, tagliando, assicurazione e bollo, e infine le note. Premendo Invio si passa al "
+                       "campo successivo."),
+        QStringLiteral("I campi obbligatori sono quattro: tipo di veicolo, marca, modello e targa. Senza di essi la "
+                       "scheda non può essere salvata e il programma indica quale campo manca. La targa viene scritta "
+                       "automaticamente in maiuscolo."),
+        QStringLiteral("Il pulsante Nuovo prepara una scheda vuota; il pulsante Salva inserisce la scheda in archivio "
+                       "oppure, se la scheda era già archiviata, salva le modifiche apportate. Le frecce della barra "
+                       "dei comandi mostrano la prima, la precedente, la successiva e l'ultima scheda in archivio; il "
+                       "numero tra le frecce indica la posizione della scheda visualizzata. Attenzione: passando a "
+                       "un'altra scheda le modifiche non salvate vanno perse."),
         QStringLiteral(
             "La foto del veicolo si carica con il pulsante \"Carica foto\" scegliendo un file in formato JPEG "
             "o bitmap; viene archiviata insieme alla scheda quando si preme Salva. Sotto la foto si trovano "
@@ -107,75 +98,64 @@ QString autoparco()
             "con una breve descrizione. Il file scelto viene copiato nella cartella Documenti_Allegati del "
             "programma e potrà essere aperto in ogni momento con il pulsante Apri. Gli allegati vengono "
             "memorizzati nella scheda al successivo salvataggio."),
-        QStringLiteral(
-            "Il pulsante Trova apre la ricerca delle schede: si possono riempire uno o più campi (tipo, "
-            "destinazione, marca, modello, targa, stato, autista, meccanico, proprietario, note) anche "
-            "solo con una parte del testo, ad esempio \"fi\" per trovare sia FIAT sia Alfiere. Vengono "
-            "elencati i veicoli che soddisfano tutti i filtri indicati; lasciando vuoti tutti i campi si "
-            "ottiene l'elenco completo. Un doppio clic su una voce richiama la scheda."),
-        QStringLiteral(
-            "Le date di scadenza non si digitano: si fa clic sul campo e si preme un tasto qualsiasi per "
-            "aprire il calendario, si sceglie il giorno e si preme Importa. Il tasto Canc o il tasto "
-            "Backspace svuotano il campo. Tenere aggiornate queste date è importante, perché su di esse si "
-            "basano gli elenchi delle Scadenze Imminenti."),
+        QStringLiteral("Il pulsante Trova apre la ricerca delle schede: si possono riempire uno o più campi (tipo, "
+                       "destinazione, marca, modello, targa, stato, autista, meccanico, proprietario, note) anche "
+                       "solo con una parte del testo, ad esempio \"fi\" per trovare sia FIAT sia Alfiere. Vengono "
+                       "elencati i veicoli che soddisfano tutti i filtri indicati; lasciando vuoti tutti i campi si "
+                       "ottiene l'elenco completo. Un doppio clic su una voce richiama la scheda."),
+        QStringLiteral("Le date di scadenza non si digitano: si fa clic sul campo e si preme un tasto qualsiasi per "
+                       "aprire il calendario, si sceglie il giorno e si preme Importa. Il tasto Canc o il tasto "
+                       "Backspace svuotano il campo. Tenere aggiornate queste date è importante, perché su di esse si "
+                       "basano gli elenchi delle Scadenze Imminenti."),
         QStringLiteral(
             "Il pulsante \"Gestione costi\" apre il registro delle spese sostenute per il veicolo "
             "(disponibile dopo che la scheda è stata salvata). \"Aggiungi costo\" permette di annotare "
             "data, causale, pagatore, beneficiario e importo di una nuova spesa; \"Modifica costo\" "
             "corregge la voce selezionata nell'elenco. In fondo all'elenco compare il totale dei costi, e il "
             "pulsante Stampa produce il riepilogo su carta con il totale."),
-        QStringLiteral(
-            "I pulsanti Anteprima e Stampa producono la scheda del veicolo su un foglio A4 con la foto e "
-            "tutti i dati visualizzati, anche se non ancora salvati. Il pulsante Esporta trasferisce "
-            "l'intero archivio dei veicoli in un file di Microsoft Excel (Parco_Automezzi.xls) che si può "
-            "aprire con qualsiasi foglio di calcolo."),
+        QStringLiteral("I pulsanti Anteprima e Stampa producono la scheda del veicolo su un foglio A4 con la foto e "
+                       "tutti i dati visualizzati, anche se non ancora salvati. Il pulsante Esporta trasferisce "
+                       "l'intero archivio dei veicoli in un file di Microsoft Excel (Parco_Automezzi.xls) che si può "
+                       "aprire con qualsiasi foglio di calcolo."),
     });
 }
 
 QString scadenze()
 {
     return paragraphs({
-        QStringLiteral(
-            "Questa area di lavoro segnala i veicoli che richiedono attenzione. I quattro pulsanti "
-            "aprono ciascuno un elenco: veicoli con la revisione, con il tagliando, con l'assicurazione o "
-            "con il bollo in scadenza o già scaduti."),
-        QStringLiteral(
-            "Ogni elenco comprende tutti i veicoli la cui data di scadenza è già passata, anche da molto "
-            "tempo, oppure cade oggi o nei prossimi 7 giorni. Per ciascun veicolo sono indicati tipo, marca "
-            "e modello, targa, data di scadenza, chilometri percorsi e titolare. I veicoli senza data di "
-            "scadenza non vengono elencati."),
-        QStringLiteral(
-            "Il pulsante Stampa di ogni elenco produce un promemoria su carta, utile da consegnare a chi "
-            "dovrà occuparsi delle pratiche."),
-        QStringLiteral(
-            "Dopo aver provveduto a una scadenza (ad esempio dopo aver pagato il bollo), aprire la scheda "
-            "del veicolo nel Parco Automezzi, inserire con il calendario la data della scadenza successiva "
-            "e salvare la scheda: il veicolo scomparirà dall'elenco. Si consiglia di registrare anche la "
-            "spesa sostenuta nella gestione dei costi del veicolo, così da avere sempre il quadro "
-            "completo di quanto è costato."),
+        QStringLiteral("Questa area di lavoro segnala i veicoli che richiedono attenzione. I quattro pulsanti "
+                       "aprono ciascuno un elenco: veicoli con la revisione, con il tagliando, con l'assicurazione o "
+                       "con il bollo in scadenza o già scaduti."),
+        QStringLiteral("Ogni elenco comprende tutti i veicoli la cui data di scadenza è già passata, anche da molto "
+                       "tempo, oppure cade oggi o nei prossimi 7 giorni. Per ciascun veicolo sono indicati tipo, marca "
+                       "e modello, targa, data di scadenza, chilometri percorsi e titolare. I veicoli senza data di "
+                       "scadenza non vengono elencati."),
+        QStringLiteral("Il pulsante Stampa di ogni elenco produce un promemoria su carta, utile da consegnare a chi "
+                       "dovrà occuparsi delle pratiche."),
+        QStringLiteral("Dopo aver provveduto a una scadenza (ad esempio dopo aver pagato il bollo), aprire la scheda "
+                       "del veicolo nel Parco Automezzi, inserire con il calendario la data della scadenza successiva "
+                       "e salvare la scheda: il veicolo scomparirà dall'elenco. Si consiglia di registrare anche la "
+                       "spesa sostenuta nella gestione dei costi del veicolo, così da avere sempre il quadro "
+                       "completo di quanto è costato."),
     });
 }
 
 QString servizi()
 {
     return paragraphs({
-        QStringLiteral(
-            "Il registro viaggi conserva una scheda per ogni viaggio: data e ora di partenza e di rientro, "
-            "luogo di destinazione, itinerario, scopo del viaggio, marca e modello del veicolo, targa, "
-            "conduttore ed eventuale conduttore supplementare, altre persone a bordo con il totale dei "
-            "viaggiatori e merce trasportata. Una nuova scheda propone già la data e l'ora correnti come "
-            "partenza."),
-        QStringLiteral(
-            "Marca, modello e targa si possono prendere direttamente dall'archivio dei veicoli: il pulsante "
-            "con la freccia rossa accanto al campo del veicolo apre la ricerca del Parco Automezzi, e un "
-            "doppio clic sul veicolo trovato ne copia i dati nella scheda del viaggio."),
-        QStringLiteral(
-            "Nella sezione dei chilometri si annotano le letture del contachilometri alla partenza e al "
-            "rientro; il pulsante CALCOLA ricava i chilometri percorsi."),
-        QStringLiteral(
-            "Nella sezione dei rifornimenti si possono annotare fino a cinque rifornimenti, ciascuno con "
-            "data, ora, stazione di servizio, litri e importo pagato. Il pulsante \"CALCOLA  >>\" somma i "
-            "litri e gli importi e mostra i totali."),
+        QStringLiteral("Il registro viaggi conserva una scheda per ogni viaggio: data e ora di partenza e di rientro, "
+                       "luogo di destinazione, itinerario, scopo del viaggio, marca e modello del veicolo, targa, "
+                       "conduttore ed eventuale conduttore supplementare, altre persone a bordo con il totale dei "
+                       "viaggiatori e merce trasportata. Una nuova scheda propone già la data e l'ora correnti come "
+                       "partenza."),
+        QStringLiteral("Marca, modello e targa si possono prendere direttamente dall'archivio dei veicoli: il pulsante "
+                       "con la freccia rossa accanto al campo del veicolo apre la ricerca del Parco Automezzi, e un "
+                       "doppio clic sul veicolo trovato ne copia i dati nella scheda del viaggio."),
+        QStringLiteral("Nella sezione dei chilometri si annotano le letture del contachilometri alla partenza e al "
+                       "rientro; il pulsante CALCOLA ricava i chilometri percorsi."),
+        QStringLiteral("Nella sezione dei rifornimenti si possono annotare fino a cinque rifornimenti, ciascuno con "
+                       "data, ora, stazione di servizio, litri e importo pagato. Il pulsante \"CALCOLA  >>\" somma i "
+                       "litri e gli importi e mostra i totali."),
         QStringLiteral(
             "Per conoscere il consumo reale del viaggio si procede così: prima della partenza si fa il pieno "
             "senza annotarlo; durante il viaggio si annotano litri e importo di ogni rifornimento; al rientro "
@@ -203,78 +183,65 @@ QString servizi()
             "Il pulsante Duplica crea un nuovo viaggio a partire da quello visualizzato, con la data e l'ora "
             "correnti e senza allegati: è utile per i viaggi che si ripetono. Con \"Allega file\" si "
             "possono associare al viaggio fino a tre documenti, ad esempio le ricevute dei rifornimenti."),
-        QStringLiteral(
-            "Il pulsante Stampa produce la scheda riepilogativa del viaggio su un foglio A4; il pulsante "
-            "Esporta trasferisce l'intero registro in un file di Microsoft Excel (Viaggi.xls)."),
+        QStringLiteral("Il pulsante Stampa produce la scheda riepilogativa del viaggio su un foglio A4; il pulsante "
+                       "Esporta trasferisce l'intero registro in un file di Microsoft Excel (Viaggi.xls)."),
     });
 }
 
 QString riepCosti()
 {
     return paragraphs({
-        QStringLiteral(
-            "Il riepilogo raccoglie i viaggi del registro in un periodo scelto e ne calcola i totali. "
-            "Indicare l'anno solare con quattro cifre, poi, se si desidera, la targa del veicolo (digitata "
-            "oppure importata dal Parco Automezzi con il pulsante accanto al campo) e il luogo di "
-            "destinazione. Infine scegliere dagli elenchi a cascata il giorno e il mese di inizio e di fine "
-            "del periodo e premere \"Visualizza riepilogo\". Vengono considerati i viaggi la cui data di "
-            "partenza cade nel periodo, estremi compresi."),
-        QStringLiteral(
-            "Ogni riga del riepilogo mostra un viaggio: data di partenza e di rientro, luogo di "
-            "destinazione, marca e modello del veicolo, targa, litri di carburante, chilometri percorsi e "
-            "costo del carburante. Le righe sono ordinate per testo, quindi per giorno della data di "
-            "partenza. Il campo Trova permette di cercare una parola nell'elenco; premendo di nuovo Trova "
-            "si passa alla riga successiva che la contiene."),
-        QStringLiteral(
-            "Sotto l'elenco compaiono l'intervallo selezionato, il totale dei litri di carburante, il "
-            "totale dei chilometri percorsi e il totale dei costi del carburante dei viaggi elencati."),
-        QStringLiteral(
-            "Accanto ai totali si leggono il consumo medio, in litri ogni 100 km, e il costo del carburante "
-            "per ogni chilometro percorso: sono i valori con cui confrontare tra loro i veicoli. Se i "
-            "chilometri percorsi non sono superiori a zero, al loro posto compare \"- - -\"."),
+        QStringLiteral("Il riepilogo raccoglie i viaggi del registro in un periodo scelto e ne calcola i totali. "
+                       "Indicare l'anno solare con quattro cifre, poi, se si desidera, la targa del veicolo (digitata "
+                       "oppure importata dal Parco Automezzi con il pulsante accanto al campo) e il luogo di "
+                       "destinazione. Infine scegliere dagli elenchi a cascata il giorno e il mese di inizio e di fine "
+                       "del periodo e premere \"Visualizza riepilogo\". Vengono considerati i viaggi la cui data di "
+                       "partenza cade nel periodo, estremi compresi."),
+        QStringLiteral("Ogni riga del riepilogo mostra un viaggio: data di partenza e di rientro, luogo di "
+                       "destinazione, marca e modello del veicolo, targa, litri di carburante, chilometri percorsi e "
+                       "costo del carburante. Le righe sono ordinate per testo, quindi per giorno della data di "
+                       "partenza. Il campo Trova permette di cercare una parola nell'elenco; premendo di nuovo Trova "
+                       "si passa alla riga successiva che la contiene."),
+        QStringLiteral("Sotto l'elenco compaiono l'intervallo selezionato, il totale dei litri di carburante, il "
+                       "totale dei chilometri percorsi e il totale dei costi del carburante dei viaggi elencati."),
+        QStringLiteral("Accanto ai totali si leggono il consumo medio, in litri ogni 100 km, e il costo del carburante "
+                       "per ogni chilometro percorso: sono i valori con cui confrontare tra loro i veicoli. Se i "
+                       "chilometri percorsi non sono superiori a zero, al loro posto compare \"- - -\"."),
         QStringLiteral(
             "Un viaggio la cui data di partenza, i cui litri, chilometri o costo non risultano leggibili non "
             "viene incluso nel riepilogo: al termine un avviso indica quanti viaggi sono stati esclusi, in "
             "modo da poterne correggere i dati nel Registro Viaggi. I totali si riferiscono sempre ai soli "
             "viaggi elencati."),
-        QStringLiteral(
-            "Lasciando in bianco la targa e la destinazione si ottiene il riepilogo di tutti i viaggi del "
-            "periodo, con tutti i veicoli insieme. Indicando solo la destinazione si ottengono i viaggi "
-            "verso quella località con qualsiasi veicolo."),
-        QStringLiteral(
-            "Il campo della targa è il più importante: per conoscere il consumo e il costo di un singolo "
-            "veicolo è necessario indicarne la targa, altrimenti i totali sommano veicoli diversi. Basta "
-            "anche una parte della targa, ma attenzione che non sia comune ad altri veicoli."),
-        QStringLiteral(
-            "Il pulsante \"Stampa riepilogo\" stampa l'elenco dei viaggi seguito dall'intervallo, dai "
-            "totali, dal consumo medio e dal costo per chilometro, dopo una richiesta di conferma."),
+        QStringLiteral("Lasciando in bianco la targa e la destinazione si ottiene il riepilogo di tutti i viaggi del "
+                       "periodo, con tutti i veicoli insieme. Indicando solo la destinazione si ottengono i viaggi "
+                       "verso quella località con qualsiasi veicolo."),
+        QStringLiteral("Il campo della targa è il più importante: per conoscere il consumo e il costo di un singolo "
+                       "veicolo è necessario indicarne la targa, altrimenti i totali sommano veicoli diversi. Basta "
+                       "anche una parte della targa, ma attenzione che non sia comune ad altri veicoli."),
+        QStringLiteral("Il pulsante \"Stampa riepilogo\" stampa l'elenco dei viaggi seguito dall'intervallo, dai "
+                       "totali, dal consumo medio e dal costo per chilometro, dopo una richiesta di conferma."),
     });
 }
 
 QString export_(const QString& archive, const QString& file, const QString& records)
 {
     return paragraphs({
-        QStringLiteral(
-            "Questa finestra mostra %1 in una tabella e permette di esportarlo in un foglio di calcolo. Il "
-            "file prodotto, %2, si trova nella cartella del programma e si apre con Microsoft Excel, "
-            "LibreOffice Calc o qualsiasi altro foglio di calcolo compatibile: contiene una riga di "
-            "intestazione e una riga per ogni %3.")
+        QStringLiteral("Questa finestra mostra %1 in una tabella e permette di esportarlo in un foglio di calcolo. Il "
+                       "file prodotto, %2, si trova nella cartella del programma e si apre con Microsoft Excel, "
+                       "LibreOffice Calc o qualsiasi altro foglio di calcolo compatibile: contiene una riga di "
+                       "intestazione e una riga per ogni %3.")
             .arg(archive, file, records),
-        QStringLiteral(
-            "Per esportare, fare clic sull'icona di esportazione nella barra in alto e confermare. "
-            "L'operazione può richiedere alcuni minuti se l'archivio contiene molte schede."),
-        QStringLiteral(
-            "Al termine il programma chiede se si vuole aprire il file: rispondendo Sì il file viene "
-            "aperto con il foglio di calcolo predefinito del computer."),
-        QStringLiteral(
-            "Ogni cella del foglio contiene il testo della scheda così come è stato scritto: un numero di "
-            "telefono conserva lo zero iniziale, un testo che comincia con \"=\" non diventa una formula e "
-            "i simboli come <, > e & restano visibili."),
-        QStringLiteral(
-            "Ogni nuova esportazione sostituisce il file precedente. Per conservare i dati esportati, "
-            "salvare il file dal foglio di calcolo con il comando \"Salva con nome\", scegliendo il nome e "
-            "la cartella che si preferiscono. Prima di una nuova esportazione assicurarsi che il file non "
-            "sia aperto nel foglio di calcolo."),
+        QStringLiteral("Per esportare, fare clic sull'icona di esportazione nella barra in alto e confermare. "
+                       "L'operazione può richiedere alcuni minuti se l'archivio contiene molte schede."),
+        QStringLiteral("Al termine il programma chiede se si vuole aprire il file: rispondendo Sì il file viene "
+                       "aperto con il foglio di calcolo predefinito del computer."),
+        QStringLiteral("Ogni cella del foglio contiene il testo della scheda così come è stato scritto: un numero di "
+                       "telefono conserva lo zero iniziale, un testo che comincia con \"=\" non diventa una formula e "
+                       "i simboli come <, > e & restano visibili."),
+        QStringLiteral("Ogni nuova esportazione sostituisce il file precedente. Per conservare i dati esportati, "
+                       "salvare il file dal foglio di calcolo con il comando \"Salva con nome\", scegliendo il nome e "
+                       "la cartella che si preferiscono. Prima di una nuova esportazione assicurarsi che il file non "
+                       "sia aperto nel foglio di calcolo."),
     });
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-int g_threads = 0;         // 0: the machine's
+int g_threads = 0;           // 0: the machine's
 qint64 g_minPartRecords = 0; // 0: the archive's own
 
 } // namespace

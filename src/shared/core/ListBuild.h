@@ -56,7 +56,7 @@ ArchiveError scanIntoParts(RecordArchive& archive, std::vector<State>& states, c
         visit(states[static_cast<std::size_t>(part)], position, raw);
         return true;
     };
-    if constexpr (requires(State& state, qint64 records) { state.begin(records); })
+    if constexpr (requires(State & state, qint64 records) { state.begin(records); })
         scan.partBegin = [&](int part, qint64 records) { states[static_cast<std::size_t>(part)].begin(records); };
     scan.blockDone = progress;
     int failed = -1;

@@ -46,16 +46,14 @@ FindOutcome findNextIn(qsizetype count, const LineAt& lineAt, int selected, cons
 
 } // namespace
 
-FindOutcome findInList(const QStringList& lines, int selected, const QString& findText,
-                       const QString& lastFindText)
+FindOutcome findInList(const QStringList& lines, int selected, const QString& findText, const QString& lastFindText)
 {
     return findNextIn(
         lines.size(), [&lines](qsizetype i) -> const QString& { return lines.at(i); }, selected, findText,
         lastFindText);
 }
 
-FindOutcome findInList(const StoredLines& lines, int selected, const QString& findText,
-                       const QString& lastFindText)
+FindOutcome findInList(const StoredLines& lines, int selected, const QString& findText, const QString& lastFindText)
 {
     return findNextIn(
         lines.count(), [&lines](qsizetype i) { return lines.line(i); }, selected, findText, lastFindText);
@@ -65,6 +63,6 @@ FindOutcome findInList(const QList<ListEntry>& entries, int selected, const QStr
                        const QString& lastFindText)
 {
     return findNextIn(
-        entries.size(), [&entries](qsizetype i) -> const QString& { return entries.at(i).line; }, selected,
-        findText, lastFindText);
+        entries.size(), [&entries](qsizetype i) -> const QString& { return entries.at(i).line; }, selected, findText,
+        lastFindText);
 }

@@ -30,11 +30,9 @@ struct FindOutcome {
 // top, entry 0 first; the same text again looks from the entry after the
 // selection, wrapping to the top and coming back to the selection last. The
 // text is not trimmed; only A-Z are folded; an empty text finds nothing.
-FindOutcome findInList(const QStringList& lines, int selected, const QString& findText,
-                       const QString& lastFindText);
+FindOutcome findInList(const QStringList& lines, int selected, const QString& findText, const QString& lastFindText);
 // The same over the entries of a list window, read in place (the lines are not copied).
 FindOutcome findInList(const QList<ListEntry>& entries, int selected, const QString& findText,
                        const QString& lastFindText);
 // The same over lines made from their records one at a time.
-FindOutcome findInList(const StoredLines& lines, int selected, const QString& findText,
-                       const QString& lastFindText);
+FindOutcome findInList(const StoredLines& lines, int selected, const QString& findText, const QString& lastFindText);

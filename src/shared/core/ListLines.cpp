@@ -55,7 +55,7 @@ struct RawFields {
 template <typename Get>
 class LineText {
 public:
-    explicit LineText(const Get& get) : get_(get) {}
+    explicit LineText(const Get& get) : get_(get) { }
 
     template <std::size_t N>
     LineText& literal(const char16_t (&piece)[N])
@@ -254,7 +254,8 @@ QString costLine(const char* raw)
 
 QString counterText(qsizetype count, bool withFullStop)
 {
-    QString text = QStringLiteral("Il presente riepilogo contiene ") + QString::number(count) + QStringLiteral(" schede");
+    QString text
+        = QStringLiteral("Il presente riepilogo contiene ") + QString::number(count) + QStringLiteral(" schede");
     if (withFullStop)
         text += u'.';
     return text;

@@ -73,8 +73,8 @@ void packSixteenCharacters(const char16_t* text, SortKey& key)
 {
     for (qsizetype half = 0; half < 2; ++half) {
         __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8 * half));
-        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(u'a' - 1)),
-                                            _mm_cmplt_epi16(c, _mm_set1_epi16(u'z' + 1)));
+        const __m128i lower
+            = _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(u'a' - 1)), _mm_cmplt_epi16(c, _mm_set1_epi16(u'z' + 1)));
         c = _mm_sub_epi16(c, _mm_and_si128(lower, _mm_set1_epi16(32)));
         c = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(key.word + 2 * half), c);
@@ -284,9 +284,8 @@ std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
 
 void sortListLines(QStringList& lines)
 {
-    const std::vector<qsizetype> order = listOrder(lines.size(), [&lines](qsizetype i) -> const QString& {
-        return lines.at(i);
-    });
+    const std::vector<qsizetype> order
+        = listOrder(lines.size(), [&lines](qsizetype i) -> const QString& { return lines.at(i); });
     QStringList sorted;
     sorted.reserve(lines.size());
     for (const qsizetype i : order)
@@ -296,9 +295,8 @@ void sortListLines(QStringList& lines)
 
 void sortListEntries(QList<ListEntry>& entries)
 {
-    const std::vector<qsizetype> order = listOrder(entries.size(), [&entries](qsizetype i) -> const QString& {
-        return entries.at(i).line;
-    });
+    const std::vector<qsizetype> order
+        = listOrder(entries.size(), [&entries](qsizetype i) -> const QString& { return entries.at(i).line; });
     QList<ListEntry> sorted;
     sorted.reserve(entries.size());
     for (const qsizetype i : order)
@@ -308,7 +306,6 @@ void sortListEntries(QList<ListEntry>& entries)
 
 std::vector<qsizetype> listEntryOrder(const std::vector<ListEntry*>& entries)
 {
-    return listOrder(qsizetype(entries.size()), [&entries](qsizetype i) -> const QString& {
-        return entries[static_cast<std::size_t>(i)]->line;
-    });
+    return listOrder(qsizetype(entries.size()),
+                     [&entries](qsizetype i) -> const QString& { return entries[static_cast<std::size_t>(i)]->line; });
 }

@@ -18,38 +18,36 @@ namespace {
 constexpr qsizetype kPiece = 1 << 20;
 
 // Everything before the header row, with the sheet name in the middle.
-constexpr char kHeadBeforeName[] =
-    "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-    "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
-    "xmlns=\"http://www.w3.org/TR/REC-html40\">"
-    "<head>"
-    "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-    "<!--[if gte mso 9]><xml>"
-    "<x:ExcelWorkbook>"
-    "<x:ExcelWorksheets>"
-    "<x:ExcelWorksheet>"
-    "<x:Name>";
-constexpr char kHeadAfterName[] =
-    "</x:Name>"
-    "<x:WorksheetOptions>"
-    "<x:Selected/>"
-    "<x:Panes>"
-    "<x:Pane>"
-    "<x:Number>1</x:Number>"
-    "<x:ActiveRow>3</x:ActiveRow>"
-    "</x:Pane>"
-    "</x:Panes>"
-    "<x:ProtectContents>False</x:ProtectContents>"
-    "<x:ProtectObjects>False</x:ProtectObjects>"
-    "<x:ProtectScenarios>False</x:ProtectScenarios>"
-    "</x:WorksheetOptions>"
-    "</x:ExcelWorksheet>"
-    "</x:ExcelWorksheets>"
-    "</x:ExcelWorkbook>"
-    "</xml><![endif]-->"
-    "</head>"
-    "<body>"
-    "<table x:str>";
+constexpr char kHeadBeforeName[] = "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+                                   "xmlns:x=\"urn:schemas-microsoft-com:office:excel\" "
+                                   "xmlns=\"http://www.w3.org/TR/REC-html40\">"
+                                   "<head>"
+                                   "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+                                   "<!--[if gte mso 9]><xml>"
+                                   "<x:ExcelWorkbook>"
+                                   "<x:ExcelWorksheets>"
+                                   "<x:ExcelWorksheet>"
+                                   "<x:Name>";
+constexpr char kHeadAfterName[] = "</x:Name>"
+                                  "<x:WorksheetOptions>"
+                                  "<x:Selected/>"
+                                  "<x:Panes>"
+                                  "<x:Pane>"
+                                  "<x:Number>1</x:Number>"
+                                  "<x:ActiveRow>3</x:ActiveRow>"
+                                  "</x:Pane>"
+                                  "</x:Panes>"
+                                  "<x:ProtectContents>False</x:ProtectContents>"
+                                  "<x:ProtectObjects>False</x:ProtectObjects>"
+                                  "<x:ProtectScenarios>False</x:ProtectScenarios>"
+                                  "</x:WorksheetOptions>"
+                                  "</x:ExcelWorksheet>"
+                                  "</x:ExcelWorksheets>"
+                                  "</x:ExcelWorkbook>"
+                                  "</xml><![endif]-->"
+                                  "</head>"
+                                  "<body>"
+                                  "<table x:str>";
 constexpr char kHeaderCell[] = "<td style=\"text-align: left; font-weight: bold;\" width=";
 constexpr char kDataCell[] = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
 constexpr char kTail[] = "</table></body></html>";
@@ -97,10 +95,22 @@ public:
         char* out = buffer_.data() + used_;
         for (const char ch : text) {
             switch (ch) {
-            case '&': std::memcpy(out, "&amp;", 5); out += 5; break;
-            case '<': std::memcpy(out, "&lt;", 4); out += 4; break;
-            case '>': std::memcpy(out, "&gt;", 4); out += 4; break;
-            case '"': std::memcpy(out, "&quot;", 6); out += 6; break;
+            case '&':
+                std::memcpy(out, "&amp;", 5);
+                out += 5;
+                break;
+            case '<':
+                std::memcpy(out, "&lt;", 4);
+                out += 4;
+                break;
+            case '>':
+                std::memcpy(out, "&gt;", 4);
+                out += 4;
+                break;
+            case '"':
+                std::memcpy(out, "&quot;", 6);
+                out += 6;
+                break;
             default: *out++ = ch; break;
             }
         }
@@ -180,7 +190,7 @@ bool build(const Sheet& sheet, const Rows& rows, Flush flush, const ScanProgress
 // the file reaches the disk all at the end.
 class WriteBehind {
 public:
-    explicit WriteBehind(QSaveFile& file) : file_(file) {}
+    explicit WriteBehind(QSaveFile& file) : file_(file) { }
 
     // After each piece written to the file.
     void written()

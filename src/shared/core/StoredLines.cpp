@@ -5,9 +5,10 @@
 #include <utility>
 
 StoredLines::StoredLines(QString fileName, int recordLength, LineOf lineOf)
-    : fileName_(std::move(fileName)), recordLength_(recordLength), lineOf_(lineOf)
-{
-}
+    : fileName_(std::move(fileName)),
+      recordLength_(recordLength),
+      lineOf_(lineOf)
+{ }
 
 QString StoredLines::line(qsizetype row) const
 {

@@ -16,7 +16,7 @@ QString foldText(const QString& text)
     if (firstHit == text.cend())
         return text;
     QString out = text;
-    for (QChar* p = out.data() + (firstHit - text.cbegin()), *end = out.data() + out.size(); p != end; ++p)
+    for (QChar *p = out.data() + (firstHit - text.cbegin()), *end = out.data() + out.size(); p != end; ++p)
         *p = Fold(*p);
     return out;
 }
@@ -77,12 +77,12 @@ QString normalizePlate(const QString& text)
 
 bool isRefusedPlateChar(QChar c)
 {
-    static constexpr char16_t refused[] =
-        u"&/<>\u20AC\u00A3\u00B0"
-        u"\u00C0\u00C1\u00C2\u00C4\u00C7\u00C8\u00C9\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF"
-        u"\u00D1\u00D2\u00D3\u00D4\u00D6\u00D9\u00DA\u00DB\u00DC"
-        u"\u00E0\u00E1\u00E2\u00E4\u00E7\u00E8\u00E9\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF"
-        u"\u00F1\u00F2\u00F3\u00F4\u00F6\u00F9\u00FA\u00FB\u00FC";
+    static constexpr char16_t refused[]
+        = u"&/<>\u20AC\u00A3\u00B0"
+          u"\u00C0\u00C1\u00C2\u00C4\u00C7\u00C8\u00C9\u00CA\u00CB\u00CC\u00CD\u00CE\u00CF"
+          u"\u00D1\u00D2\u00D3\u00D4\u00D6\u00D9\u00DA\u00DB\u00DC"
+          u"\u00E0\u00E1\u00E2\u00E4\u00E7\u00E8\u00E9\u00EA\u00EB\u00EC\u00ED\u00EE\u00EF"
+          u"\u00F1\u00F2\u00F3\u00F4\u00F6\u00F9\u00FA\u00FB\u00FC";
     const char16_t code = c.unicode();
     return code != 0 && std::char_traits<char16_t>::find(refused, std::size(refused) - 1, code) != nullptr;
 }

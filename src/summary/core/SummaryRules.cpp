@@ -78,21 +78,16 @@ PickBoxKey pickBoxKey(int qtKey, bool altDown)
 {
     switch (qtKey) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        return PickBoxKey::NextField;
+    case Qt::Key_Enter: return PickBoxKey::NextField;
     case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-        return PickBoxKey::Clear;
+    case Qt::Key_Delete: return PickBoxKey::Clear;
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_F4:
-        return PickBoxKey::Pass;
-    case Qt::Key_Down:
-        return altDown ? PickBoxKey::Pass : PickBoxKey::Swallow;
-    default:
-        return PickBoxKey::Swallow;
+    case Qt::Key_F4: return PickBoxKey::Pass;
+    case Qt::Key_Down: return altDown ? PickBoxKey::Pass : PickBoxKey::Swallow;
+    default: return PickBoxKey::Swallow;
     }
 }
 
@@ -128,8 +123,8 @@ bool isBlank(QStringView text)
 RequestCheck checkRequest(const SummaryRequestInput& in)
 {
     RequestCheck check;
-    const bool fourDigits =
-        in.anno.size() == 4 && std::all_of(in.anno.begin(), in.anno.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const bool fourDigits = in.anno.size() == 4
+        && std::all_of(in.anno.begin(), in.anno.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
     if (!fourDigits)
         return warning(check, u"Attenzione: indicare l'anno solare utilizzando quattro cifre.", RequestField::Anno);
     if (isBlank(in.giornoInizio))
@@ -162,7 +157,8 @@ RequestCheck checkRequest(const SummaryRequestInput& in)
         check.message = QStringLiteral("Attenzione: la data di fine intervallo (") + fieldtext::trimmed(check.dataFine)
             + QStringLiteral(") non può essere anteriore a quella di inizio intervallo (")
             + fieldtext::trimmed(check.dataInizio) + QStringLiteral(").") + kBreak
-            + QStringLiteral("Per poter visualizzare il riepilogo è necessario indicare un intervallo di tempo valido.");
+            + QStringLiteral(
+                            "Per poter visualizzare il riepilogo è necessario indicare un intervallo di tempo valido.");
         return check;
     }
     return check;
@@ -302,8 +298,8 @@ QString unreadableTripsMessage(int count)
     const QString what = count == 1
         ? QStringLiteral("Attenzione: 1 viaggio non è stato incluso nel riepilogo perché ")
         : QStringLiteral("Attenzione: %1 viaggi non sono stati inclusi nel riepilogo perché ").arg(count);
-    return what
-        + QStringLiteral("la data di partenza, i litri, i chilometri o il costo non risultano leggibili.") + kBreak
+    return what + QStringLiteral("la data di partenza, i litri, i chilometri o il costo non risultano leggibili.")
+        + kBreak
         + QStringLiteral("I totali si riferiscono ai soli viaggi elencati: correggere i dati nel Registro Viaggi "
                          "per includerli.");
 }

@@ -45,9 +45,9 @@ PickBoxKey pickBoxKey(int qtKey, bool altDown);
 
 // The input of the summary request as its controls hold it.
 struct SummaryRequestInput {
-    QString anno;                                     // txtAnno
-    QString giornoInizio, meseInizio, annoInizio;     // txtGiornoInizio, txtMeseInizio, lblAnnoInizio
-    QString giornoFine, meseFine, annoFine;           // txtGiornoFine, txtMeseFine, lblAnnoFine
+    QString anno;                                 // txtAnno
+    QString giornoInizio, meseInizio, annoInizio; // txtGiornoInizio, txtMeseInizio, lblAnnoInizio
+    QString giornoFine, meseFine, annoFine;       // txtGiornoFine, txtMeseFine, lblAnnoFine
 };
 
 // The control that receives the focus after a failed check.

@@ -35,19 +35,15 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
         // departure or figures do not read is left out and counted.
         enum class Listing { Left, Unreadable, Listed };
         const auto listing = [&](const char* raw, TripFigures& trip) {
-            const bool passes = filter.accepts([raw](int box) {
-                return T::read(raw, box == PlateBox ? T::Targa : T::Luogo);
-            });
+            const bool passes
+                = filter.accepts([raw](int box) { return T::read(raw, box == PlateBox ? T::Targa : T::Luogo); });
             if (!passes)
                 return Listing::Left;
             QChar date[255];
             switch (checkDeparture(T::read(raw, T::DataPartenza, date), request.start, request.end)) {
-            case IntervalCheck::Outside:
-                return Listing::Left;
-            case IntervalCheck::Unreadable:
-                return Listing::Unreadable;
-            case IntervalCheck::Inside:
-                break;
+            case IntervalCheck::Outside: return Listing::Left;
+            case IntervalCheck::Unreadable: return Listing::Unreadable;
+            case IntervalCheck::Inside: break;
             }
             return trip.read(raw) ? Listing::Listed : Listing::Unreadable;
         };
@@ -64,13 +60,9 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
             [&](SummaryPart& part, int position, const char* raw) {
                 TripFigures trip;
                 switch (listing(raw, trip)) {
-                case Listing::Left:
-                    return;
-                case Listing::Unreadable:
-                    ++part.unreadable;
-                    return;
-                case Listing::Listed:
-                    break;
+                case Listing::Left: return;
+                case Listing::Unreadable: ++part.unreadable; return;
+                case Listing::Listed: break;
                 }
                 if (&part == parts.data())
                     summary.totals.add(trip);

@@ -40,23 +40,17 @@ constexpr BoxKind boxKind(F f)
 {
     switch (f) {
     case F::DataPartenza:
-    case F::DataRientro:
-        return BoxKind::Date;
+    case F::DataRientro: return BoxKind::Date;
     case F::OraPartenza:
-    case F::OraRientro:
-        return BoxKind::Time;
-    case F::Targa:
-        return BoxKind::Plate;
+    case F::OraRientro: return BoxKind::Time;
+    case F::Targa: return BoxKind::Plate;
     case F::TotViaggiatori:
     case F::KmPartenza:
-    case F::KmRientro:
-        return BoxKind::Whole;
+    case F::KmRientro: return BoxKind::Whole;
     case F::LitriTot:
     case F::ImportoTot:
-    case F::KmPercorsi:
-        return BoxKind::Total;
-    default:
-        break;
+    case F::KmPercorsi: return BoxKind::Total;
+    default: break;
     }
     if (refuellingRow(f) >= 0) {
         switch ((f - kFirstRefuelling) % kRefuellingColumns) {
@@ -93,10 +87,8 @@ inline Qt::Alignment alignment(F f)
     case BoxKind::Date:
     case BoxKind::Time:
     case BoxKind::Whole:
-    case BoxKind::Total:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    default:
-        return Qt::AlignLeft | Qt::AlignVCenter;
+    case BoxKind::Total: return Qt::AlignHCenter | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 

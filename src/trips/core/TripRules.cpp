@@ -46,18 +46,18 @@ QString tripProblemText(const TripProblem& problem)
 {
     const QString attention = QStringLiteral("Attenzione: ");
     switch (problem.kind) {
-    case TripProblem::None:
-        return QString();
+    case TripProblem::None: return QString();
     case TripProblem::Unreadable:
         switch (problem.field) {
         case F::KmPartenza:
-            return attention + QStringLiteral("i chilometri alla partenza non sono un numero valido.\r\n\r\n"
-                                              "Correggere il valore indicato.");
+            return attention
+                + QStringLiteral("i chilometri alla partenza non sono un numero valido.\r\n\r\n"
+                                 "Correggere il valore indicato.");
         case F::KmRientro:
-            return attention + QStringLiteral("i chilometri al rientro non sono un numero valido.\r\n\r\n"
-                                              "Correggere il valore indicato.");
-        default:
-            break;
+            return attention
+                + QStringLiteral("i chilometri al rientro non sono un numero valido.\r\n\r\n"
+                                 "Correggere il valore indicato.");
+        default: break;
         }
         if (problem.field >= F::Importo01 && (problem.field - F::Importo01) % (F::Importo02 - F::Importo01) == 0)
             return attention + QStringLiteral("l'importo del ") + rowName(rowOf(problem.field))
@@ -66,18 +66,22 @@ QString tripProblemText(const TripProblem& problem)
             + QStringLiteral(" non sono un numero valido.\r\n\r\nCorreggere il valore indicato.");
     case TripProblem::TotalTooLong:
         if (problem.field == F::LitriTot)
-            return attention + QStringLiteral("il totale dei litri supera le %1 cifre che la scheda può contenere."
-                                              "\r\n\r\nControllare i litri indicati nei rifornimenti.")
-                                   .arg(TSchedaViaggio::capacity(F::LitriTot));
+            return attention
+                + QStringLiteral("il totale dei litri supera le %1 cifre che la scheda può contenere."
+                                 "\r\n\r\nControllare i litri indicati nei rifornimenti.")
+                      .arg(TSchedaViaggio::capacity(F::LitriTot));
         if (problem.field == F::ImportoTot)
-            return attention + QStringLiteral("il totale degli importi supera le %1 cifre che la scheda può contenere."
-                                              "\r\n\r\nControllare gli importi indicati nei rifornimenti.")
-                                   .arg(TSchedaViaggio::capacity(F::ImportoTot));
-        return attention + QStringLiteral("i chilometri percorsi superano le %1 cifre che la scheda può contenere.")
-                               .arg(TSchedaViaggio::capacity(F::KmPercorsi));
+            return attention
+                + QStringLiteral("il totale degli importi supera le %1 cifre che la scheda può contenere."
+                                 "\r\n\r\nControllare gli importi indicati nei rifornimenti.")
+                      .arg(TSchedaViaggio::capacity(F::ImportoTot));
+        return attention
+            + QStringLiteral("i chilometri percorsi superano le %1 cifre che la scheda può contenere.")
+                  .arg(TSchedaViaggio::capacity(F::KmPercorsi));
     case TripProblem::ReturnBelowDeparture:
-        return attention + QStringLiteral("i chilometri al rientro non possono essere inferiori ai chilometri "
-                                          "alla partenza.\r\n\r\nCorreggere il valore indicato.");
+        return attention
+            + QStringLiteral("i chilometri al rientro non possono essere inferiori ai chilometri "
+                             "alla partenza.\r\n\r\nCorreggere il valore indicato.");
     }
     return QString();
 }
