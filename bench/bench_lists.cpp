@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <iterator>
+
 namespace {
 
 struct Result {
@@ -150,10 +152,17 @@ Result firstOrLastCard(bool last)
     return r;
 }
 
+enum class Save { InPlace, InPlaceIfUnchanged, AsNew };
+
+// The card measures, each in a process of its own.
+constexpr const char* kCards[] = {"first-card", "last-card", "save-card", "save-card-checked", "new-card"};
+constexpr int kCardCount = int(std::size(kCards));
+constexpr int kSaveCard = 2, kSaveCardChecked = 3;
+
 // Saves the last vehicle card as the card window does: the record encoded
-// from the card, rewritten in place (journal, write, sync); or, with `asNew`,
-// appended as a new card.
-Result saveCard(bool asNew)
+// from the card, rewritten in place (journal, write, sync), blindly or only
+// over the bytes it was read from; or appended as a new card.
+Result saveCard(Save how)
 {
     Result r;
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
@@ -167,7 +176,15 @@ Result saveCard(bool asNew)
     t.start();
     RecordArchive saving(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int position = n;
-    if (saving.open().ok() && (asNew ? saving.append(card.encode(), position) : saving.write(n, card.encode())).ok())
+    ArchiveError saved = saving.open();
+    if (saved.ok()) {
+        switch (how) {
+        case Save::InPlace: saved = saving.write(n, card.encode()); break;
+        case Save::InPlaceIfUnchanged: saved = saving.writeIfUnchanged(n, raw, card.encode()); break;
+        case Save::AsNew: saved = saving.append(card.encode(), position); break;
+        }
+    }
+    if (saved.ok())
         r.lines = position;
     saving.close();
     r.ms = t.nsecsElapsed() / 1e6;
@@ -218,9 +235,11 @@ int child(const QString& folder, const QString& what)
     } else if (what == QLatin1String("last-card")) {
         r = firstOrLastCard(true);
     } else if (what == QLatin1String("save-card")) {
-        r = saveCard(false);
+        r = saveCard(Save::InPlace);
+    } else if (what == QLatin1String("save-card-checked")) {
+        r = saveCard(Save::InPlaceIfUnchanged);
     } else if (what == QLatin1String("new-card")) {
-        r = saveCard(true);
+        r = saveCard(Save::AsNew);
     } else {
         return 2;
     }
@@ -252,7 +271,7 @@ int main(int argc, char* argv[])
     // memory within twice the bytes of its lines plus the idle footprint; a
     // card opened or saved in the same time whatever the size of the archive.
     out << "list                 records  lines    build ms   read ms  ratio  peak MB  idle MB  limit MB  target\n";
-    QList<double> cardMs[4];
+    QList<double> cardMs[kCardCount];
     for (int n : sizes) {
         QTemporaryDir dir;
         generator::Options o;
@@ -303,12 +322,11 @@ int main(int argc, char* argv[])
                        .arg(target);
             out.flush();
         }
-        const char* cards[] = {"first-card", "last-card", "save-card", "new-card"};
-        for (int c = 0; c < 4; ++c) {
-            const ChildOutput b = best(dir.path(), QString::fromLatin1(cards[c]));
+        for (int c = 0; c < kCardCount; ++c) {
+            const ChildOutput b = best(dir.path(), QString::fromLatin1(kCards[c]));
             cardMs[c].append(b.ms);
             out << QStringLiteral("%1 %2 %3 ms\n")
-                       .arg(QString::fromLatin1(cards[c]), -18)
+                       .arg(QString::fromLatin1(kCards[c]), -18)
                        .arg(n, 9)
                        .arg(b.ms, 10, 'f', 3);
         }
@@ -318,18 +336,29 @@ int main(int argc, char* argv[])
     // the smallest one's, give or take a millisecond of noise (a save waits
     // for the disk).
     if (sizes.size() > 1) {
-        const char* cards[] = {"first-card", "last-card", "save-card", "new-card"};
-        for (int c = 0; c < 4; ++c) {
+        for (int c = 0; c < kCardCount; ++c) {
             const double smallest = cardMs[c].first();
             const double largest = cardMs[c].last();
             out << QStringLiteral("%1 %2 records %3 ms, %4 records %5 ms  %6\n")
-                       .arg(QString::fromLatin1(cards[c]), -18)
+                       .arg(QString::fromLatin1(kCards[c]), -18)
                        .arg(sizes.first())
                        .arg(smallest, 0, 'f', 3)
                        .arg(sizes.last())
                        .arg(largest, 0, 'f', 3)
                        .arg(largest <= 2 * smallest + 1.0 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
         }
+    }
+    // Saving over the bytes read reads one record more, already under the
+    // lock: it costs what a blind save costs, give or take a tenth and the
+    // noise of waiting for the disk.
+    for (int i = 0; i < sizes.size(); ++i) {
+        const double blind = cardMs[kSaveCard][i];
+        const double checked = cardMs[kSaveCardChecked][i];
+        out << QStringLiteral("save-card-checked  %1 records %2 ms, save-card %3 ms  %4\n")
+                   .arg(sizes[i])
+                   .arg(checked, 0, 'f', 3)
+                   .arg(blind, 0, 'f', 3)
+                   .arg(checked <= 1.1 * blind + 0.5 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
     }
     return 0;
 }

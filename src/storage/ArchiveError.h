@@ -12,6 +12,7 @@ public:
         IO,       // the file system refused: open, create, read, write, sync
         Locked,   // another copy of the program held the file too long
         Corrupt,  // the data cannot be what the program wrote
+        Changed,  // a write that carried the bytes it read found another copy had rewritten them
     };
 
     ArchiveError() = default;

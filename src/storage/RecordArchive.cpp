@@ -266,8 +266,20 @@ ArchiveError RecordArchive::readRecords(int first, int n, QByteArray& records)
 
 ArchiveError RecordArchive::write(int p, const QByteArray& record)
 {
+    return rewrite(p, record, nullptr);
+}
+
+ArchiveError RecordArchive::writeIfUnchanged(int p, const QByteArray& loaded, const QByteArray& record)
+{
+    return rewrite(p, record, &loaded);
+}
+
+ArchiveError RecordArchive::rewrite(int p, const QByteArray& record, const QByteArray* loaded)
+{
     if (record.size() != recordLength_)
         return fail(ArchiveError::IO, QStringLiteral("write: a record of %1 bytes").arg(record.size()));
+    if (loaded && loaded->size() != recordLength_)
+        return fail(ArchiveError::IO, QStringLiteral("write: a loaded record of %1 bytes").arg(loaded->size()));
     std::optional<ArchiveLock> lock;
     qint64 records = 0;
     if (auto error = lockAndCount(file_.get(), path_, recordLength_, "write", Mode::Exclusive, lock, records);
@@ -276,6 +288,14 @@ ArchiveError RecordArchive::write(int p, const QByteArray& record)
     // Only stored records are rewritten: a write never leaves a hole in the file.
     if (p < 1 || p > records)
         return fail(ArchiveError::NotFound, QStringLiteral("write: no record %1 of %2").arg(p).arg(records));
+    if (loaded) {
+        // Read under the same lock the write holds: nobody can slip in between.
+        QByteArray stored(recordLength_, Qt::Uninitialized);
+        if (auto error = file_->readAt(qint64(p - 1) * recordLength_, stored.data(), recordLength_); error.failed())
+            return error;
+        if (stored != *loaded)
+            return fail(ArchiveError::Changed, QStringLiteral("write: record %1 changed since it was read").arg(p));
+    }
     // Journal first, so that a crash half way through never leaves a record half old, half new.
     JournalFile log(*file_);
     if (auto error = log.put(journal::encodeEntry(p, record)); error.failed()) {

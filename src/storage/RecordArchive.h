@@ -36,6 +36,13 @@ public:
     ArchiveError readRecords(int first, int n, QByteArray& records);
     // Replaces record p with `record`; synced to disk before returning.
     ArchiveError write(int p, const QByteArray& record);
+    // Replaces record p with `record` only if it still holds `loaded`, the
+    // bytes the caller read before: the comparison is made under the
+    // exclusive lock, before anything is written, so another copy of the
+    // program that rewrote the record meanwhile is never overwritten unawares.
+    // When the record changed, nothing is written and the result is
+    // ArchiveError::Changed.
+    ArchiveError writeIfUnchanged(int p, const QByteArray& loaded, const QByteArray& record);
     // Writes `record` after the last whole record; `position` receives its position.
     ArchiveError append(const QByteArray& record, int& position);
     // Hands every record, in file order, to `visit(position, data)`; `visit` returns false to stop.
@@ -77,6 +84,8 @@ private:
                            const std::function<bool(int position, const char* data)>& visit,
                            const std::function<void(double fraction)>& blockDone) const;
     ArchiveError fail(ArchiveError::Kind kind, const QString& detail) const;
+    // Rewrites record p; with `loaded`, only while the stored record still equals it.
+    ArchiveError rewrite(int p, const QByteArray& record, const QByteArray* loaded);
 
     QString path_;
     int recordLength_;

@@ -7,6 +7,12 @@
 //                                                 rewrites the record at position with
 //                                                 stressTrip("A", 0) and stressTrip("B", 0) in turn,
 //                                                 writing a line to standard output after each
+//   archive_helper increment <path> <position> <count>
+//                                                 adds one to Km alla partenza of the record at
+//                                                 position, count times, each time reading the
+//                                                 record and writing it back only if unchanged,
+//                                                 reading again when another copy came first;
+//                                                 prints how many writes were refused
 //   archive_helper scan    <path> <ms per record> <milliseconds>
 //                                                 scans the archive again and again for that
 //                                                 long, each scan slowed down per record, so
@@ -53,6 +59,21 @@ ArchiveError rewriteOnce(const QString& path, int position, const QByteArray& re
     return archive.write(position, record);
 }
 
+// One increment as a card window saves: read, change, write back only over
+// the bytes read. Returns ArchiveError::Changed when another copy came first.
+ArchiveError incrementOnce(const QString& path, int position)
+{
+    RecordArchive archive(path, TSchedaViaggio::Length);
+    if (auto error = archive.open(); error.failed())
+        return error;
+    QByteArray loaded;
+    if (auto error = archive.read(position, loaded); error.failed())
+        return error;
+    TSchedaViaggio trip = TSchedaViaggio::decode(loaded);
+    trip[TSchedaViaggio::KmPartenza] = QString::number(trip[TSchedaViaggio::KmPartenza].toInt() + 1);
+    return archive.writeIfUnchanged(position, loaded, trip.encode());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -60,8 +81,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 5) {
-        std::fprintf(stderr,
-                     "usage: archive_helper append|rewrite|scan <path> <tag|position|pause> <count|milliseconds>\n");
+        std::fprintf(
+            stderr,
+            "usage: archive_helper append|rewrite|increment|scan <path> <tag|position|pause> <count|milliseconds>\n");
         return 2;
     }
     const QString& mode = args[1];
@@ -86,6 +108,20 @@ int main(int argc, char** argv)
             std::printf("%d\n", i);
             std::fflush(stdout);
         }
+        return 0;
+    }
+    if (mode == QLatin1String("increment")) {
+        int refused = 0;
+        for (int done = 0; done < count;) {
+            const ArchiveError error = incrementOnce(path, args[3].toInt());
+            if (error.kind() == ArchiveError::Changed)
+                ++refused;
+            else if (error.failed())
+                return failed(error);
+            else
+                ++done;
+        }
+        std::printf("%d\n", refused);
         return 0;
     }
     if (mode == QLatin1String("scan")) {

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void appendGivesConsecutivePositions();
     void appendOverwritesAnIncompleteTail();
     void writeReplacesOnlyItsRecord();
+    void writeIfUnchangedComparesUnderTheLock_data();
+    void writeIfUnchangedComparesUnderTheLock();
     void positionOutsideTheFileIsNotFound_data();
     void positionOutsideTheFileIsNotFound();
     void scanVisitsInOrderAndStopsWhenAsked();
@@ -146,6 +148,47 @@ void TestStorageArchive::writeReplacesOnlyItsRecord()
     QCOMPARE(record, cost(9));
     archive.close();
     QCOMPARE(readFile(QStringLiteral("c.pro")), cost(1) + cost(9) + cost(3));
+}
+
+void TestStorageArchive::writeIfUnchangedComparesUnderTheLock_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<int>("p");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("after");
+    QByteArray lastByte = cost(2);
+    lastByte[lastByte.size() - 1] = 'x';
+    QTest::newRow("as loaded: written") << cost(2) << 2 << int(ArchiveError::None) << cost(1) + cost(42) + cost(3);
+    QTest::newRow("another record: changed") << cost(7) << 2 << int(ArchiveError::Changed) << costs(1, 3);
+    QTest::newRow("last byte differs: changed") << lastByte << 2 << int(ArchiveError::Changed) << costs(1, 3);
+    QTest::newRow("neighbour's bytes: changed") << cost(3) << 2 << int(ArchiveError::Changed) << costs(1, 3);
+    QTest::newRow("short loaded bytes: refused") << cost(2).left(50) << 2 << int(ArchiveError::IO) << costs(1, 3);
+    QTest::newRow("after the last: not found") << cost(2) << 4 << int(ArchiveError::NotFound) << costs(1, 3);
+    // clang-format on
+}
+
+void TestStorageArchive::writeIfUnchangedComparesUnderTheLock()
+{
+    QFETCH(QByteArray, loaded);
+    QFETCH(int, p);
+    QFETCH(int, kind);
+    QFETCH(QByteArray, after);
+    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    const ArchiveError error = archive.writeIfUnchanged(p, loaded, cost(42));
+    QCOMPARE(int(error.kind()), kind);
+    if (error.failed())
+        QCOMPARE(error.fileName(), archive.path());
+    archive.close();
+    QCOMPARE(readFile(QStringLiteral("c.pro")), after);
+    // A refused write leaves nothing in the journal for the next open to apply.
+    QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
+    RecordArchive reopened(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(reopened.open().ok());
+    reopened.close();
+    QCOMPARE(readFile(QStringLiteral("c.pro")), after);
 }
 
 void TestStorageArchive::positionOutsideTheFileIsNotFound_data()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void lockHeldByAnotherOpen();
     void lockNeverCoversRecordBytes();
     void twoProcessesAppendWithoutLoss();
+    void twoProcessesRewritingOneRecordLoseNoUpdate();
     void readerNeverSeesAHalfWrittenRecord();
     void journalLeftBehindIsSettled_data();
     void journalLeftBehindIsSettled();
@@ -161,6 +162,50 @@ void TestStorageCopies::twoProcessesAppendWithoutLoss()
                 .ok());
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
     QCOMPARE(seen.size(), 2 * perProcess);
+}
+
+void TestStorageCopies::twoProcessesRewritingOneRecordLoseNoUpdate()
+{
+    // Two copies of the program each add one to the same field of the same
+    // record, again and again, as two workstations saving the same card would.
+    // A blind write would lose some of the other copy's updates; a write that
+    // carries the bytes it read is refused instead, and read again.
+    const int perProcess = 150;
+    const QString file = path(QString::fromLatin1(kArchivioViaggi));
+    TSchedaViaggio start = stressTrip(QStringLiteral("S"), 0);
+    start[TSchedaViaggio::KmPartenza] = QStringLiteral("0");
+    writeFile(QString::fromLatin1(kArchivioViaggi), stressTrip(QStringLiteral("F"), 0).encode() + start.encode());
+    QProcess first, second;
+    for (QProcess* process : {&first, &second}) {
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral(ARCHIVE_HELPER),
+                       {QStringLiteral("increment"), file, QStringLiteral("2"), QString::number(perProcess)});
+        QVERIFY(process->waitForStarted());
+    }
+    for (QProcess* process : {&first, &second}) {
+        process->write("go\n");
+        QVERIFY(process->waitForBytesWritten());
+    }
+    int refused = 0;
+    for (QProcess* process : {&first, &second}) {
+        QVERIFY(process->waitForFinished(300000));
+        QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process->exitCode(), 0);
+        refused += process->readAllStandardOutput().trimmed().toInt();
+    }
+    qInfo("writes refused because the other copy came first: %d", refused);
+
+    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
+    QVERIFY(archive.open().ok());
+    QByteArray record;
+    QVERIFY(archive.read(2, record).ok());
+    const TSchedaViaggio trip = TSchedaViaggio::decode(record);
+    QCOMPARE(trip[TSchedaViaggio::KmPartenza], QString::number(2 * perProcess));
+    TSchedaViaggio expected = start;
+    expected[TSchedaViaggio::KmPartenza] = trip[TSchedaViaggio::KmPartenza];
+    QCOMPARE(record, expected.encode()); // nothing else of the record moved
+    QVERIFY(archive.read(1, record).ok());
+    QCOMPARE(record, stressTrip(QStringLiteral("F"), 0).encode());
 }
 
 void TestStorageCopies::readerNeverSeesAHalfWrittenRecord()
