@@ -1,5 +1,6 @@
-// The rewrite journal: any bytes either are one whole entry, which encodes
-// back to the same bytes, or are dropped; an entry always decodes to itself.
+// The rewrite journal: any bytes either are one whole entry (a rewrite or a
+// batch), which encodes back to the same bytes, or are dropped; an entry
+// always decodes to itself.
 
 #include "FuzzTarget.h"
 #include "storage/Journal.h"
@@ -14,6 +15,11 @@ ROTA_FUZZ_TARGET(journal)
             FUZZ_CHECK(entry->record.size() == length);
             FUZZ_CHECK(journal::encodeEntry(entry->position, entry->record) == input);
         }
+        if (const auto before = journal::decodeBatch(input, length)) {
+            FUZZ_CHECK(*before >= 0);
+            FUZZ_CHECK(journal::encodeBatch(*before, length) == input);
+            FUZZ_CHECK(!journal::decodeEntry(input, length)); // never both
+        }
     }
     if (size >= 8) {
         qint64 position = 0;
@@ -26,6 +32,10 @@ ROTA_FUZZ_TARGET(journal)
             if (back)
                 FUZZ_CHECK(back->position == position && back->record == record);
         }
+        const auto batch = journal::decodeBatch(journal::encodeBatch(position, 3378), 3378);
+        FUZZ_CHECK(batch.has_value() == (position >= 0));
+        if (batch)
+            FUZZ_CHECK(*batch == position);
     }
     return 0;
 }

@@ -11,6 +11,7 @@ struct FaultState {
     FaultInjector::Repeat repeat = FaultInjector::Always;
     int hits = 0;
     bool flip = false;
+    int spare = 0;
 };
 FaultState g_fault;
 // A scan may read from several threads at once.
@@ -23,6 +24,10 @@ bool injectFault(FaultInjector::Fault fault)
     const std::lock_guard<std::mutex> hold(g_faultMutex);
     if (!g_fault.active || g_fault.fault != fault)
         return false;
+    if (g_fault.spare > 0) {
+        --g_fault.spare;
+        return false;
+    }
     if (fault == FaultInjector::Interrupted) {
         g_fault.flip = !g_fault.flip; // every other call goes through
         if (!g_fault.flip)
@@ -34,10 +39,10 @@ bool injectFault(FaultInjector::Fault fault)
     return true;
 }
 
-FaultInjector::FaultInjector(Fault fault, Repeat repeat)
+FaultInjector::FaultInjector(Fault fault, Repeat repeat, int spare)
 {
     const std::lock_guard<std::mutex> hold(g_faultMutex);
-    g_fault = FaultState{true, fault, repeat, 0, false};
+    g_fault = FaultState{true, fault, repeat, 0, false, spare};
 }
 
 FaultInjector::~FaultInjector()

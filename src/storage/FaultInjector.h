@@ -17,7 +17,9 @@ public:
     };
     enum Repeat { Once, Always };
 
-    explicit FaultInjector(Fault fault, Repeat repeat = Always);
+    // The first `spare` calls the fault could strike go through untouched, so
+    // a test can fail the third write of an operation rather than the first.
+    explicit FaultInjector(Fault fault, Repeat repeat = Always, int spare = 0);
     ~FaultInjector();
     FaultInjector(const FaultInjector&) = delete;
     FaultInjector& operator=(const FaultInjector&) = delete;

@@ -8,6 +8,7 @@ namespace journal {
 namespace {
 
 constexpr char kMagic[4] = {'R', 'M', 'J', '1'};
+constexpr char kBatchMagic[4] = {'R', 'M', 'B', '1'};
 constexpr qsizetype kHeader = 4 + 8 + 4;
 constexpr qsizetype kTrailer = 8;
 
@@ -60,6 +61,32 @@ std::optional<Entry> decodeEntry(const QByteArray& bytes, int recordLength)
         return std::nullopt;
     entry.record = bytes.mid(kHeader, recordLength);
     return entry;
+}
+
+QByteArray encodeBatch(qint64 recordsBefore, int recordLength)
+{
+    QByteArray out(kHeader + kTrailer, Qt::Uninitialized);
+    char* p = out.data();
+    std::memcpy(p, kBatchMagic, 4);
+    qToLittleEndian<qint64>(recordsBefore, p + 4);
+    qToLittleEndian<qint32>(recordLength, p + 12);
+    qToLittleEndian<quint64>(checksum(p, kHeader), p + kHeader);
+    return out;
+}
+
+std::optional<qint64> decodeBatch(const QByteArray& bytes, int recordLength)
+{
+    if (recordLength <= 0 || bytes.size() != kHeader + kTrailer)
+        return std::nullopt;
+    const char* p = bytes.constData();
+    if (std::memcmp(p, kBatchMagic, 4) != 0 || qFromLittleEndian<qint32>(p + 12) != recordLength)
+        return std::nullopt;
+    if (qFromLittleEndian<quint64>(p + kHeader) != checksum(p, kHeader))
+        return std::nullopt;
+    const qint64 before = qFromLittleEndian<qint64>(p + 4);
+    if (before < 0)
+        return std::nullopt;
+    return before;
 }
 
 } // namespace journal

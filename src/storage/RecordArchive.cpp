@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -126,16 +127,33 @@ private:
     ArchiveFile file_;
 };
 
+// Cuts the archive back to `records` whole records, on the disk before returning.
+ArchiveError cutBack(ArchiveFile& file, int recordLength, qint64 records)
+{
+    qint64 bytes = 0;
+    if (auto error = file.size(bytes); error.failed())
+        return error;
+    if (bytes <= records * recordLength)
+        return {};
+    if (auto error = file.truncate(records * recordLength); error.failed())
+        return error;
+    return file.sync();
+}
+
 // Finishes a rewrite that a writer left half done; call it with the exclusive
 // lock held. A whole entry of the journal is written again in place; a torn
 // or foreign one is dropped (the record in place is then the old one, whole).
+// A batch of appends left unfinished is taken back whole.
 ArchiveError settleJournal(ArchiveFile& file, int recordLength)
 {
     JournalFile log(file);
     QByteArray bytes;
     if (auto error = log.read(recordLength, bytes); error.failed())
         return error;
-    if (const auto entry = journal::decodeEntry(bytes, recordLength)) {
+    if (const auto before = journal::decodeBatch(bytes, recordLength)) {
+        if (auto error = cutBack(file, recordLength, *before); error.failed())
+            return error;
+    } else if (const auto entry = journal::decodeEntry(bytes, recordLength)) {
         qint64 records = 0;
         if (auto error = wholeRecords(file, recordLength, records); error.failed())
             return error;
@@ -308,6 +326,56 @@ ArchiveError RecordArchive::rewrite(int p, const QByteArray& record, const QByte
         return error;
     // Should emptying fail, the next open applies the same record once more.
     log.empty();
+    return {};
+}
+
+ArchiveError RecordArchive::appendAll(qint64 count, const std::function<void(qint64 i, char* data)>& fill,
+                                      int& firstPosition, const std::function<void(double fraction)>& progress)
+{
+    if (count <= 0)
+        return fail(ArchiveError::IO, QStringLiteral("appendAll: %1 records").arg(count));
+    std::optional<ArchiveLock> lock;
+    qint64 before = 0;
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "appendAll", Mode::Exclusive, lock, before);
+        error.failed())
+        return error;
+    if (before + count > kMaxRecords)
+        return fail(
+            ArchiveError::IO,
+            QStringLiteral("appendAll: %1 records after %2 are more than the archive holds").arg(count).arg(before));
+    // The journal says where the archive ended before the batch: whatever stops
+    // the batch half way, now or by a crash, the archive goes back there.
+    JournalFile log(*file_);
+    if (auto error = log.put(journal::encodeBatch(before, recordLength_)); error.failed()) {
+        log.empty();
+        return error;
+    }
+    const auto undo = [&](const ArchiveError& error) {
+        // Should taking it back fail too, the journal stays and the next
+        // writer or reader takes it back.
+        if (cutBack(*file_, recordLength_, before).ok())
+            log.empty();
+        return error;
+    };
+    constexpr qint64 kChunkRecords = 256;
+    QByteArray chunk(static_cast<qsizetype>(std::min(count, kChunkRecords) * recordLength_), '\0');
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min(kChunkRecords, count - done);
+        char* data = chunk.data();
+        std::memset(data, 0, static_cast<std::size_t>(n * recordLength_));
+        for (qint64 i = 0; i < n; ++i)
+            fill(done + i, data + i * recordLength_);
+        if (auto error = file_->writeAt((before + done) * recordLength_, data, n * recordLength_); error.failed())
+            return undo(error);
+        done += n;
+        if (progress)
+            progress(double(done) / double(count));
+    }
+    if (auto error = file_->sync(); error.failed())
+        return undo(error);
+    // Every record is on the disk: from here on the batch stands.
+    log.empty();
+    firstPosition = static_cast<int>(before + 1);
     return {};
 }
 

@@ -43,6 +43,15 @@ public:
     // When the record changed, nothing is written and the result is
     // ArchiveError::Changed.
     ArchiveError writeIfUnchanged(int p, const QByteArray& loaded, const QByteArray& record);
+    // Appends `count` records in one go, all or nothing: `fill(i, data)` writes
+    // record i (0-based) into `data` (recordLength bytes, zeroed). They are
+    // written after the last whole record under one exclusive lock; when
+    // anything fails, or the program stops half way, the archive is cut back
+    // to what it held before (at once, or by the next open). `firstPosition`
+    // receives the position of the first record; `progress` runs after each
+    // block with the fraction written.
+    ArchiveError appendAll(qint64 count, const std::function<void(qint64 i, char* data)>& fill, int& firstPosition,
+                           const std::function<void(double fraction)>& progress = {});
     // Writes `record` after the last whole record; `position` receives its position.
     ArchiveError append(const QByteArray& record, int& position);
     // Hands every record, in file order, to `visit(position, data)`; `visit` returns false to stop.

@@ -13,6 +13,9 @@
 //                                                 record and writing it back only if unchanged,
 //                                                 reading again when another copy came first;
 //                                                 prints how many writes were refused
+//   archive_helper import  <path> <tag> <count>   appends stressTrip(tag, 1..count) in one
+//                                                 batch, pausing a moment every few records and
+//                                                 writing a line to standard output once it began
 //   archive_helper scan    <path> <ms per record> <milliseconds>
 //                                                 scans the archive again and again for that
 //                                                 long, each scan slowed down per record, so
@@ -28,6 +31,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -81,9 +85,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 5) {
-        std::fprintf(
-            stderr,
-            "usage: archive_helper append|rewrite|increment|scan <path> <tag|position|pause> <count|milliseconds>\n");
+        std::fprintf(stderr,
+                     "usage: archive_helper append|rewrite|increment|import|scan <path> <tag|position|pause> "
+                     "<count|milliseconds>\n");
         return 2;
     }
     const QString& mode = args[1];
@@ -108,6 +112,26 @@ int main(int argc, char** argv)
             std::printf("%d\n", i);
             std::fflush(stdout);
         }
+        return 0;
+    }
+    if (mode == QLatin1String("import")) {
+        RecordArchive archive(path, TSchedaViaggio::Length);
+        if (auto error = archive.open(); error.failed())
+            return failed(error);
+        int first = 0;
+        const QString tag = args[3];
+        const auto fill = [&](qint64 i, char* data) {
+            const QByteArray record = stressTrip(tag, static_cast<int>(i + 1)).encode();
+            std::memcpy(data, record.constData(), static_cast<std::size_t>(record.size()));
+            if (i == 0) {
+                std::printf("begun\n");
+                std::fflush(stdout);
+            }
+            if (i % 16 == 15)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        if (auto error = archive.appendAll(count, fill, first); error.failed())
+            return failed(error);
         return 0;
     }
     if (mode == QLatin1String("increment")) {

@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void appendOverwritesAnIncompleteTail();
     void writeReplacesOnlyItsRecord();
     void writeIfUnchangedComparesUnderTheLock_data();
+    void appendAllIsAllOrNothing_data();
+    void appendAllIsAllOrNothing();
     void writeIfUnchangedComparesUnderTheLock();
     void positionOutsideTheFileIsNotFound_data();
     void positionOutsideTheFileIsNotFound();
@@ -189,6 +192,67 @@ void TestStorageArchive::writeIfUnchangedComparesUnderTheLock()
     QVERIFY(reopened.open().ok());
     reopened.close();
     QCOMPARE(readFile(QStringLiteral("c.pro")), after);
+}
+
+void TestStorageArchive::appendAllIsAllOrNothing_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("fault"); // -1: none
+    QTest::addColumn<int>("spare"); // calls the fault lets through first
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("stored");
+    // The writes of a batch: the journal entry, then a block of 256 records at a time;
+    // its syncs: the journal, then the archive.
+    QTest::newRow("every record") << -1 << 0 << 600 << true;
+    QTest::newRow("one record") << -1 << 0 << 1 << true;
+    QTest::newRow("the journal cannot be written") << int(FaultInjector::WriteFails) << 0 << 600 << false;
+    QTest::newRow("the first block cannot be written") << int(FaultInjector::WriteFails) << 1 << 600 << false;
+    QTest::newRow("the disk fills after a block") << int(FaultInjector::WriteFails) << 2 << 600 << false;
+    QTest::newRow("the disk fills at the last block") << int(FaultInjector::WriteFails) << 3 << 600 << false;
+    QTest::newRow("the journal cannot reach the disk") << int(FaultInjector::SyncFails) << 0 << 600 << false;
+    QTest::newRow("the records cannot reach the disk") << int(FaultInjector::SyncFails) << 1 << 600 << false;
+    // clang-format on
+}
+
+void TestStorageArchive::appendAllIsAllOrNothing()
+{
+    QFETCH(int, fault);
+    QFETCH(int, spare);
+    QFETCH(int, count);
+    QFETCH(bool, stored);
+    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    int first = 0;
+    double lastFraction = 0;
+    ArchiveError error;
+    {
+        std::optional<FaultInjector> injector;
+        if (fault >= 0)
+            injector.emplace(FaultInjector::Fault(fault), FaultInjector::Once, spare);
+        error = archive.appendAll(
+            count, [](qint64 i, char* data) { std::memcpy(data, cost(int(i) + 4).constData(), TVoceCosto::Length); },
+            first, [&](double fraction) { lastFraction = fraction; });
+        if (injector)
+            QCOMPARE(injector->hits(), 1);
+    }
+    QCOMPARE(error.ok(), stored);
+    archive.close();
+    QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
+    if (stored) {
+        QCOMPARE(first, 4);
+        QCOMPARE(lastFraction, 1.0);
+        QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3 + count));
+    } else {
+        QCOMPARE(error.fileName(), archive.path());
+        QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+    }
+    // The next append goes right after what stands.
+    RecordArchive next(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(next.open().ok());
+    int position = 0;
+    QVERIFY(next.append(cost(999), position).ok());
+    QCOMPARE(position, stored ? 4 + count : 4);
 }
 
 void TestStorageArchive::positionOutsideTheFileIsNotFound_data()

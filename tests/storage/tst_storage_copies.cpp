@@ -41,6 +41,7 @@ private Q_SLOTS:
     void rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater();
     void writerIsNotStarvedByScanners();
     void rewriterKilledAtRandomNeverTearsARecord();
+    void importKilledAtRandomLeavesAllOrNothing();
 };
 
 void TestStorageCopies::lockHeldByAnotherOpen_data()
@@ -411,6 +412,57 @@ void TestStorageCopies::rewriterKilledAtRandomNeverTearsARecord()
         QCOMPARE(after.mid(2 * TSchedaViaggio::Length), a);
     }
     QVERIFY(kills > 0);
+#endif
+}
+
+void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
+{
+#ifdef _WIN32
+    QSKIP("kills a child process with SIGKILL");
+#else
+    // A copy of the program importing 1,500 trips in one batch is killed at a
+    // random moment. Whoever opens the archive next finds the three trips it
+    // had, or those and every imported one: never part of the import.
+    const QByteArray before = stressTrip(QStringLiteral("A"), 1).encode() + stressTrip(QStringLiteral("A"), 2).encode()
+        + stressTrip(QStringLiteral("A"), 3).encode();
+    const int imported = 1500;
+    auto* random = QRandomGenerator::global();
+    int cutShort = 0;
+    for (int round = 0; round < 8; ++round) {
+        writeFile(QStringLiteral("t.pro"), before);
+        QFile::remove(path(QStringLiteral("t.pro-journal")));
+        QProcess importer;
+        importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        importer.start(
+            QStringLiteral(ARCHIVE_HELPER),
+            {QStringLiteral("import"), path(QStringLiteral("t.pro")), QStringLiteral("I"), QString::number(imported)});
+        QVERIFY(importer.waitForStarted());
+        importer.write("go\n");
+        QVERIFY(importer.waitForBytesWritten());
+        QVERIFY(importer.waitForReadyRead(10000)); // the batch has begun
+        QTest::qSleep(static_cast<int>(random->bounded(0, 120)));
+        if (importer.state() == QProcess::Running) {
+            importer.kill();
+            ++cutShort;
+        }
+        QVERIFY(importer.waitForFinished(10000));
+
+        RecordArchive archive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
+        QVERIFY(archive.open().ok());
+        int n = 0;
+        QVERIFY(archive.count(n).ok());
+        QVERIFY2(n == 3 || n == 3 + imported, qPrintable(QString::number(n)));
+        QByteArray records;
+        QVERIFY(archive.readRecords(1, n, records).ok());
+        QCOMPARE(records.left(before.size()), before);
+        for (int i = 3; i < n; ++i)
+            QCOMPARE(records.mid(i * TSchedaViaggio::Length, TSchedaViaggio::Length),
+                     stressTrip(QStringLiteral("I"), i - 2).encode());
+        QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
+        QCOMPARE(QFileInfo(path(QStringLiteral("t.pro"))).size(), qint64(n) * TSchedaViaggio::Length);
+    }
+    qInfo("imports cut short: %d of 8", cutShort);
+    QVERIFY(cutShort > 0);
 #endif
 }
 
