@@ -412,6 +412,28 @@ ArchiveError RecordArchive::scan(const std::function<bool(int position, const ch
     return scanRange(0, records, kScanBlockBytes, visit, {});
 }
 
+ArchiveError RecordArchive::copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink,
+                                        qint64& records)
+{
+    records = 0;
+    std::optional<ArchiveLock> lock;
+    qint64 whole = 0;
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "copy", Mode::Shared, lock, whole); error.failed())
+        return error;
+    const qint64 perBlock = std::max<qint64>(1, kScanBlockBytes / recordLength_);
+    QByteArray block(static_cast<qsizetype>(std::min(perBlock, std::max<qint64>(whole, 1)) * recordLength_),
+                     Qt::Uninitialized);
+    for (qint64 from = 0; from < whole; from += perBlock) {
+        const qint64 n = std::min(perBlock, whole - from);
+        if (auto error = file_->readAt(from * recordLength_, block.data(), n * recordLength_); error.failed())
+            return error;
+        if (!sink(block.constData(), n * recordLength_))
+            return fail(ArchiveError::IO, QStringLiteral("copy: the copy stopped after %1 records").arg(from));
+    }
+    records = whole;
+    return {};
+}
+
 ArchiveError RecordArchive::scanRange(qint64 first, qint64 last, qint64 blockBytes,
                                       const std::function<bool(int position, const char* data)>& visit,
                                       const std::function<void(double fraction)>& blockDone) const

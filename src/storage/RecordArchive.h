@@ -54,6 +54,13 @@ public:
                            const std::function<void(double fraction)>& progress = {});
     // Writes `record` after the last whole record; `position` receives its position.
     ArchiveError append(const QByteArray& record, int& position);
+    // Hands the whole records, in file order and in large blocks, to
+    // `sink(data, bytes)` under one shared lock, after a rewrite or a batch
+    // left unfinished has been settled: a consistent copy of the archive while
+    // other copies of the program keep working (their writers wait until the
+    // copy is done). `sink` returns false to give up, which fails the copy.
+    // `records` receives how many records were handed over.
+    ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink, qint64& records);
     // Hands every record, in file order, to `visit(position, data)`; `visit` returns false to stop.
     ArchiveError scan(const std::function<bool(int position, const char* data)>& visit);
 

@@ -4,6 +4,7 @@
 #include "ArchiveTestSupport.h"
 #include "StressRecord.h"
 #include "TestMain.h"
+#include "storage/Journal.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void writeIfUnchangedComparesUnderTheLock_data();
     void appendAllIsAllOrNothing_data();
     void appendAllIsAllOrNothing();
+    void copyRecordsHandsOverWholeRecordsAfterSettling_data();
+    void copyRecordsHandsOverWholeRecordsAfterSettling();
     void writeIfUnchangedComparesUnderTheLock();
     void positionOutsideTheFileIsNotFound_data();
     void positionOutsideTheFileIsNotFound();
@@ -253,6 +256,50 @@ void TestStorageArchive::appendAllIsAllOrNothing()
     int position = 0;
     QVERIFY(next.append(cost(999), position).ok());
     QCOMPARE(position, stored ? 4 + count : 4);
+}
+
+void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QByteArray>("copied");
+    const QByteArray three = costs(1, 3);
+    QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("three") << three << QByteArray() << three;
+    QTest::newRow("an incomplete tail stays out") << three + QByteArray(40, 'Z') << QByteArray() << three;
+    QTest::newRow("a rewrite left half done is finished first")
+        << three << journal::encodeEntry(2, cost(42)) << cost(1) + cost(42) + cost(3);
+    QTest::newRow("a batch left half done is taken back first")
+        << three + cost(4) + cost(5).left(30) << journal::encodeBatch(3, TVoceCosto::Length) << three;
+    // clang-format on
+}
+
+void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, journal);
+    QFETCH(QByteArray, copied);
+    writeFile(QStringLiteral("c.pro"), file);
+    if (!journal.isEmpty())
+        writeFile(QStringLiteral("c.pro-journal"), journal);
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    QByteArray copy;
+    qint64 records = -1;
+    QVERIFY(archive
+                .copyRecords(
+                    [&](const char* data, qint64 bytes) {
+                        copy.append(data, bytes);
+                        return true;
+                    },
+                    records)
+                .ok());
+    QCOMPARE(copy, copied);
+    QCOMPARE(records, qint64(copied.size() / TVoceCosto::Length));
+    // A sink that gives up fails the copy.
+    if (!copied.isEmpty())
+        QCOMPARE(archive.copyRecords([](const char*, qint64) { return false; }, records).kind(), ArchiveError::IO);
 }
 
 void TestStorageArchive::positionOutsideTheFileIsNotFound_data()
