@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,9 +30,6 @@ const QString kPickerTitle = QStringLiteral("Selezionare il file da allegare:");
 // One entry that reads "Tutti i file (*.*)" and lists every file, with or
 // without an extension (the picker shows every file for this pattern).
 const QString kPickerFilter = QStringLiteral("Tutti i file (*.*)");
-const QString kOverwrite
-    = QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-                     "Si vuole sovrascrivere il file esistente?");
 const QString kBadName
     = QStringLiteral("Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
 const QString kOutside = QStringLiteral(
@@ -44,17 +42,50 @@ const QString kBadPick
     = QStringLiteral("Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
                      "Rinominare il file e ripetere l'operazione.");
 
-// Copies `source` over `destination`. A link standing at the destination is
-// removed first, so the copy never writes through it to a file elsewhere; the
-// old copy is replaced only once the new one is complete.
-bool copyOver(const QString& source, const QString& destination)
+// Whether the two files hold the same bytes (a file that cannot be read holds
+// nothing the same).
+bool sameBytes(const QString& one, const QString& other)
 {
-    if (QFileInfo(destination).isSymLink() && !QFile::remove(destination))
+    QFile a(one);
+    QFile b(other);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
         return false;
+    constexpr qint64 kBlock = 1 << 20;
+    while (!a.atEnd()) {
+        const QByteArray block = a.read(kBlock);
+        if (block.isEmpty() || block != b.read(kBlock))
+            return false;
+    }
+    return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+}
+
+// What the folder holds at `path`, as against the picked file `picked`. A link
+// or anything but a plain file counts as another card's file: it is never
+// replaced nor written through.
+attachment::Occupant occupantOf(const QString& path, const QString& picked)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return attachment::Occupant::OtherFile;
+    if (!info.exists())
+        return attachment::Occupant::Free;
+    if (info.isFile() && sameBytes(picked, path))
+        return attachment::Occupant::SameFile;
+    return attachment::Occupant::OtherFile;
+}
+
+// Copies `source` into `folder` under `name`, which must be free. The bytes go
+// to a file of a passing name first and take `name` only once they all reached
+// the disk; a file that took `name` meanwhile (another workstation) is not
+// replaced and the copy fails.
+bool copyUnder(const QString& source, const QString& folder, const QString& name)
+{
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(destination);
+    const QString part = folder + QStringLiteral("/.allegato-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(".tmp");
+    QSaveFile out(part);
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
         return false;
@@ -67,7 +98,12 @@ bool copyOver(const QString& source, const QString& destination)
     }
     if (in.error() != QFileDevice::NoError)
         out.cancelWriting();
-    return commitWhole(out);
+    if (!commitWhole(out))
+        return false;
+    if (QFile::rename(part, folder + QLatin1Char('/') + name))
+        return true;
+    QFile::remove(part);
+    return false;
 }
 
 QLabel* caption(const QString& text, QWidget* parent)
@@ -234,15 +270,16 @@ void TfrmAllegaCartella::btnSfogliaClick(int n)
         ui::warning(this, kCopyFailed);
         return;
     }
-    const QString destination = dir + QLatin1Char('/') + name;
-    const QFileInfo existing(destination);
-    if ((existing.exists() || existing.isSymLink()) && !ui::confirm(this, kOverwrite))
-        return;
-    if (!copyOver(picked, destination)) {
+    // Every card that names a copy keeps it as it is: a different file of the
+    // same name is copied under a numbered name, the same file is not copied
+    // twice.
+    const attachment::CopyPlace place = attachment::placeCopy(
+        name, [&](const QString& candidate) { return occupantOf(dir + QLatin1Char('/') + candidate, picked); });
+    if (place.name.isEmpty() || (place.copy && !copyUnder(picked, dir, place.name))) {
         ui::warning(this, kCopyFailed);
         return;
     }
-    slot(n).file->setText(name);
+    slot(n).file->setText(place.name);
 }
 
 void TfrmAllegaCartella::btnApriClick(int n)

@@ -9,7 +9,9 @@
 #include "shared/core/AttachmentName.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "vehicles/Autoparco.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -26,12 +28,34 @@ const QString kCopyFailed
     = QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
                      "Il file non è stato allegato.");
 
+QByteArray sha256(const QString& path)
+{
+    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
+}
+
 } // namespace
 
 // Attached copies the record can find again, copies that fail, and files the
 // desktop cannot open.
 class TestAttachmentCopies : public QObject, private AttachmentFolders {
     Q_OBJECT
+
+    // Picks `path` for slot 1 of the vehicle card's attachments and applies.
+    void attachInSlot1(const QString& path)
+    {
+        app->ui.answerOpenFile(path);
+        app->ui.onModal([](QDialog& d) {
+            auto& w = static_cast<TfrmAllegaCartella&>(d);
+            w.btnSfoglia01->click();
+            w.btnApplica->click();
+        });
+        openAttachments(app::frmAutoparco, QStringLiteral("autoparco"), {});
+    }
+    QString cardFile() const
+    {
+        auto* label = app::frmAutoparco->findChild<QLabel*>(QStringLiteral("lblFile01"));
+        return label ? label->text() : QStringLiteral("<no lblFile01>");
+    }
 
 private Q_SLOTS:
     void init() { setUp(); }
@@ -106,6 +130,97 @@ private Q_SLOTS:
         TSchedaViaggio record;
         record[TSchedaViaggio::File02] = stored;
         QCOMPARE(TSchedaViaggio::decode(record.encode())[TSchedaViaggio::File02], stored);
+    }
+
+    // Two vehicles, each with its own libretto.pdf: the second is copied under
+    // a name of its own and the first vehicle's document keeps every byte.
+    void secondVehiclesFileOfTheSameNameLeavesTheFirstOneAlone()
+    {
+        const QByteArray first = "%PDF libretto della Panda AB123CD";
+        const QByteArray second = "%PDF libretto del Ducato EF456GH, altro file";
+        const QByteArray firstSum = QCryptographicHash::hash(first, QCryptographicHash::Sha256);
+        const QString libretto = QStringLiteral("libretto.pdf");
+
+        attachInSlot1(source(QStringLiteral("panda/libretto.pdf"), first));
+        QCOMPARE(cardFile(), libretto);
+
+        attachInSlot1(source(QStringLiteral("ducato/libretto.pdf"), second));
+        QCOMPARE(cardFile(), QStringLiteral("libretto (2).pdf"));
+
+        QCOMPARE(sha256(attachments() + QStringLiteral("/libretto.pdf")), firstSum);
+        QCOMPARE(readFile(attachments() + QStringLiteral("/libretto (2).pdf")), second);
+
+        // The first vehicle's file picked again is found, not copied a third time.
+        attachInSlot1(source(QStringLiteral("panda/libretto.pdf"), first));
+        QCOMPARE(cardFile(), libretto);
+        QCOMPARE(QDir(attachments()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
+    void numberedName_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("numbered");
+        QTest::newRow("first is the name") << "libretto.pdf" << 1 << "libretto.pdf";
+        QTest::newRow("second") << "libretto.pdf" << 2 << "libretto (2).pdf";
+        QTest::newRow("tenth") << "libretto.pdf" << 10 << "libretto (10).pdf";
+        QTest::newRow("before the last dot") << "archivio.tar.gz" << 2 << "archivio.tar (2).gz";
+        QTest::newRow("no extension") << "LEGGIMI" << 3 << "LEGGIMI (3)";
+        QTest::newRow("leading dot is no extension") << ".config" << 2 << ".config (2)";
+        QTest::newRow("already numbered") << "foto (2).jpg" << 2 << "foto (2) (2).jpg";
+        QTest::newRow("full length keeps extension and number")
+            << QString(246, QLatin1Char('x')) + ".pdf" << 2 << QString(242, QLatin1Char('x')) + " (2).pdf";
+        QTest::newRow("full length without extension")
+            << QString(250, QLatin1Char('y')) << 12 << QString(245, QLatin1Char('y')) + " (12)";
+        // clang-format on
+    }
+    void numberedName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, number);
+        QFETCH(QString, numbered);
+        QCOMPARE(attachment::numberedName(name, number), numbered);
+        QVERIFY(numbered.size() <= TSchedaVeicolo::capacity(TSchedaVeicolo::File01));
+    }
+
+    void placeCopy_data()
+    {
+        // clang-format off
+        QTest::addColumn<QStringList>("others");
+        QTest::addColumn<QStringList>("same");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copy");
+        QTest::newRow("free") << QStringList{} << QStringList{} << "a.pdf" << true;
+        QTest::newRow("same file there") << QStringList{} << QStringList{"a.pdf"} << "a.pdf" << false;
+        QTest::newRow("other file there") << QStringList{"a.pdf"} << QStringList{} << "a (2).pdf" << true;
+        QTest::newRow("two others") << QStringList{"a.pdf", "a (2).pdf"} << QStringList{} << "a (3).pdf" << true;
+        QTest::newRow("same under the second") << QStringList{"a.pdf"} << QStringList{"a (2).pdf"} << "a (2).pdf" << false;
+        QTest::newRow("first free name wins") << QStringList{"a.pdf", "a (3).pdf"} << QStringList{} << "a (2).pdf" << true;
+        // clang-format on
+    }
+    void placeCopy()
+    {
+        QFETCH(QStringList, others);
+        QFETCH(QStringList, same);
+        QFETCH(QString, name);
+        QFETCH(bool, copy);
+        const attachment::CopyPlace place = attachment::placeCopy(QStringLiteral("a.pdf"), [&](const QString& n) {
+            return others.contains(n) ? attachment::Occupant::OtherFile
+                : same.contains(n)    ? attachment::Occupant::SameFile
+                                      : attachment::Occupant::Free;
+        });
+        QCOMPARE(place.name, name);
+        QCOMPARE(place.copy, copy);
+    }
+
+    // A folder where every numbered name is taken by another file refuses the copy.
+    void noFreeNameGivesNoPlace()
+    {
+        const attachment::CopyPlace place = attachment::placeCopy(
+            QStringLiteral("a.pdf"), [](const QString&) { return attachment::Occupant::OtherFile; });
+        QVERIFY(place.name.isEmpty());
+        QVERIFY(!place.copy);
     }
 
     // When no program is registered for a file, the user is told which file.

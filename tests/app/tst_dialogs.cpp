@@ -18,6 +18,7 @@
 
 #include <QCalendarWidget>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +32,22 @@
 
 Q_DECLARE_METATYPE(HelpTopic)
 Q_DECLARE_METATYPE(attachment::NameProblem)
-Q_DECLARE_METATYPE(MessageAnswer)
 
 namespace {
 
-const QString kOverwrite
-    = QStringLiteral("Attenzione: nella cartella dei documenti allegati è presente un file con lo stesso nome.\r\n\r\n"
-                     "Si vuole sovrascrivere il file esistente?");
+// Every file under a folder, by its path inside it, with its bytes.
+using Files = QMap<QString, QByteArray>;
+
+Files filesIn(const QString& folder)
+{
+    Files files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), readFile(path));
+    }
+    return files;
+}
 const QString kBadName
     = QStringLiteral("Attenzione: il nome del file allegato non è valido.\r\n\r\nIl file non può essere aperto.");
 const QString kOutside = QStringLiteral(
@@ -262,47 +272,68 @@ private Q_SLOTS:
         QCOMPARE(readFile(picked), QByteArray("PDF-1"));
     }
 
-    void attachAsksBeforeReplacingACopy_data()
+    // A copy some card points to is never replaced: a different file of the
+    // same name takes a numbered name, the same bytes are not copied twice.
+    void attachKeepsEveryCopyAlreadyThere_data()
     {
         // clang-format off
-        QTest::addColumn<MessageAnswer>("answer");
-        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<Files>("before");
+        QTest::addColumn<QString>("picked");
         QTest::addColumn<QString>("slot");
-        QTest::newRow("yes replaces") << MessageAnswer::Yes << QByteArray("NEW") << "fattura.pdf";
-        // No: the slot stays as it was, not pointing at the other file already there.
-        QTest::newRow("no keeps") << MessageAnswer::No << QByteArray("OLD") << "vecchia.pdf";
+        QTest::addColumn<Files>("after");
+        QTest::newRow("different file")
+            << Files{{"fattura.pdf", "OLD"}} << "fattura.pdf"
+            << "fattura (2).pdf" << Files{{"fattura.pdf", "OLD"}, {"fattura (2).pdf", "NEW"}};
+        QTest::newRow("second name taken too")
+            << Files{{"fattura.pdf", "OLD"}, {"fattura (2).pdf", "OLDER"}} << "fattura.pdf"
+            << "fattura (3).pdf" << Files{{"fattura.pdf", "OLD"}, {"fattura (2).pdf", "OLDER"}, {"fattura (3).pdf", "NEW"}};
+        QTest::newRow("same file again")
+            << Files{{"fattura.pdf", "NEW"}} << "fattura.pdf"
+            << "fattura.pdf" << Files{{"fattura.pdf", "NEW"}};
+        QTest::newRow("same file under its second name")
+            << Files{{"fattura.pdf", "OLD"}, {"fattura (2).pdf", "NEW"}} << "fattura.pdf"
+            << "fattura (2).pdf" << Files{{"fattura.pdf", "OLD"}, {"fattura (2).pdf", "NEW"}};
+        QTest::newRow("same length, other bytes")
+            << Files{{"fattura.pdf", "WEN"}} << "fattura.pdf"
+            << "fattura (2).pdf" << Files{{"fattura.pdf", "WEN"}, {"fattura (2).pdf", "NEW"}};
+        QTest::newRow("name without extension")
+            << Files{{"LEGGIMI", "OLD"}} << "LEGGIMI"
+            << "LEGGIMI (2)" << Files{{"LEGGIMI", "OLD"}, {"LEGGIMI (2)", "NEW"}};
+        QTest::newRow("a folder of that name")
+            << Files{{"fattura.pdf/dentro.txt", "X"}} << "fattura.pdf"
+            << "fattura (2).pdf" << Files{{"fattura.pdf/dentro.txt", "X"}, {"fattura (2).pdf", "NEW"}};
         // clang-format on
     }
-    void attachAsksBeforeReplacingACopy()
+    void attachKeepsEveryCopyAlreadyThere()
     {
-        QFETCH(MessageAnswer, answer);
-        QFETCH(QByteArray, kept);
+        QFETCH(Files, before);
+        QFETCH(QString, picked);
         QFETCH(QString, slot);
-        writeFile(attachments() + QStringLiteral("/fattura.pdf"), "OLD");
-        const QString picked = source(QStringLiteral("fattura.pdf"), "NEW");
+        QFETCH(Files, after);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            writeFile(attachments() + QLatin1Char('/') + it.key(), it.value());
         TfrmAllegaCartella d;
         d.txtFile02->setText(QStringLiteral("vecchia.pdf"));
-        app->ui.answerOpenFile(picked);
-        app->ui.expectMessage(MessageKind::Confirmation, kOverwrite, answer);
+        app->ui.answerOpenFile(source(picked, "NEW"));
         d.btnSfoglia02->click();
         QCOMPARE(d.txtFile02->text(), slot);
-        QCOMPARE(readFile(attachments() + QStringLiteral("/fattura.pdf")), kept);
+        QCOMPARE(filesIn(attachments()), after);
     }
 
-    // Picking the copy that is already in the folder must not destroy it.
+    // Picking the copy that is already in the folder keeps it and its name.
     void attachingTheCopyItselfKeepsIt()
     {
         const QString copy = attachments() + QStringLiteral("/fattura.pdf");
         writeFile(copy, "ONLY COPY");
         TfrmAllegaCartella d;
         app->ui.answerOpenFile(copy);
-        app->ui.expectMessage(MessageKind::Confirmation, kOverwrite, MessageAnswer::Yes);
         d.btnSfoglia01->click();
-        QCOMPARE(readFile(copy), QByteArray("ONLY COPY"));
+        QCOMPARE(d.txtFile01->text(), QStringLiteral("fattura.pdf"));
+        QCOMPARE(filesIn(attachments()), (Files{{QStringLiteral("fattura.pdf"), "ONLY COPY"}}));
     }
 
-    // A link in the folder with the picked name is replaced, never written through.
-    void replacingNeverWritesThroughALink()
+    // A link in the folder with the picked name is left alone, never written through.
+    void aLinkWithThePickedNameIsSteppedOver()
     {
         const QString outside = source(QStringLiteral("importante.txt"), "DO NOT TOUCH");
         QDir().mkpath(attachments());
@@ -310,12 +341,11 @@ private Q_SLOTS:
         const QString picked = source(QStringLiteral("nuova/fattura.pdf"), "NEW");
         TfrmAllegaCartella d;
         app->ui.answerOpenFile(picked);
-        app->ui.expectMessage(MessageKind::Confirmation, kOverwrite, MessageAnswer::Yes);
         d.btnSfoglia01->click();
+        QCOMPARE(d.txtFile01->text(), QStringLiteral("fattura (2).pdf"));
         QCOMPARE(readFile(outside), QByteArray("DO NOT TOUCH"));
-        const QFileInfo copy(attachments() + QStringLiteral("/fattura.pdf"));
-        QVERIFY(!copy.isSymLink());
-        QCOMPARE(readFile(copy.filePath()), QByteArray("NEW"));
+        QVERIFY(QFileInfo(attachments() + QStringLiteral("/fattura.pdf")).isSymLink());
+        QCOMPARE(readFile(attachments() + QStringLiteral("/fattura (2).pdf")), QByteArray("NEW"));
     }
 
     void cancellingThePickerChangesNothing()

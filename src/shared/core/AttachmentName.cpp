@@ -8,6 +8,12 @@
 namespace attachment {
 
 namespace {
+constexpr int kCapacity = TSchedaVeicolo::capacity(TSchedaVeicolo::File01);
+static_assert(kCapacity == TSchedaViaggio::capacity(TSchedaViaggio::File01));
+
+// Enough numbered names for any folder; past it the copy is refused.
+constexpr int kLastNumber = 9999;
+
 QString withoutSpaces(const QString& text)
 {
     qsizetype first = 0;
@@ -43,9 +49,6 @@ NameProblem checkName(const QString& stored)
 
 QString storableName(const QString& name)
 {
-    constexpr int kCapacity = TSchedaVeicolo::capacity(TSchedaVeicolo::File01);
-    static_assert(kCapacity == TSchedaViaggio::capacity(TSchedaViaggio::File01));
-
     QString out;
     const QString clean = fieldtext::trimmed(name);
     out.reserve(clean.size());
@@ -69,6 +72,33 @@ QString storableName(const QString& name)
             out = out.left(kCapacity);
     }
     return fieldtext::trimmed(out);
+}
+
+QString numberedName(const QString& name, int number)
+{
+    if (number <= 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const bool hasExtension = dot > 0 && name.size() - dot < kCapacity / 2;
+    QString stem = hasExtension ? name.left(dot) : name;
+    const QString extension = hasExtension ? name.mid(dot) : QString();
+    const QString mark = QStringLiteral(" (%1)").arg(number);
+    const qsizetype room = kCapacity - mark.size() - extension.size();
+    stem.truncate(room); // a stored name holds no surrogate pair to split
+    return stem + mark + extension;
+}
+
+CopyPlace placeCopy(const QString& name, const std::function<Occupant(const QString&)>& occupantOf)
+{
+    for (int number = 1; number <= kLastNumber; ++number) {
+        const QString candidate = numberedName(name, number);
+        switch (occupantOf(candidate)) {
+        case Occupant::Free: return {candidate, true};
+        case Occupant::SameFile: return {candidate, false};
+        case Occupant::OtherFile: break;
+        }
+    }
+    return {};
 }
 
 bool isInsideFolder(const QString& canonicalPath, const QString& canonicalFolder)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // An attachment is stored by its bare file name inside the attachments folder
 // (Documenti_Allegati). A name read back from an archive may be damaged or
 // edited by hand; these checks keep it from reaching anything outside that
@@ -33,6 +35,30 @@ inline bool isSafeName(const QString& name)
 // name loses the end of its stem, keeping its extension. A name the record
 // already holds is returned as it is.
 QString storableName(const QString& name);
+
+// The name of the n-th copy of `name` in the folder: "libretto.pdf" for 1,
+// "libretto (2).pdf" for 2, "LEGGIMI (3)" for a name without extension. The
+// number goes before the last dot; the stem is shortened so that the name
+// still fits the record.
+QString numberedName(const QString& name, int number);
+
+// What the attachments folder holds under a name, as against a picked file.
+enum class Occupant {
+    Free,      // nothing
+    SameFile,  // a file with the very bytes of the picked one
+    OtherFile, // anything else: a copy another card may name, never replaced
+};
+
+struct CopyPlace {
+    QString name;      // the name the slot shows; empty when no name is free
+    bool copy = false; // false: the folder already holds these bytes under `name`
+};
+
+// Where the picked file named `name` goes: the first of its numbered names
+// (numberedName 1, 2, 3, ...) that is free, or holds the same file already.
+// A different file that carries one of these names is stepped over, so that
+// attaching never replaces a copy some card points to.
+CopyPlace placeCopy(const QString& name, const std::function<Occupant(const QString&)>& occupantOf);
 
 // Whether `canonicalPath` lies inside `canonicalFolder` (both already resolved
 // with QFileInfo::canonicalFilePath; an empty path is never inside).
