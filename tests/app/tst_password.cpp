@@ -6,7 +6,9 @@
 #include "FileSizeLimit.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 using password::ChangeResult;
@@ -86,24 +88,35 @@ private Q_SLOTS:
         QCOMPARE(int(password::check(store(), typed)), result);
     }
 
-    void storeFaults()
+    // A store that is missing (the program copied without its folder) or
+    // cannot be read gives the reading error, which advises reinstalling,
+    // never a "wrong" password; changing it fails without making a store.
+    void storeFaultsAreReadingErrors_data()
     {
-        // No store at all: every password is wrong.
-        QCOMPARE(password::check(store(), QStringLiteral("primoingressox")), CheckResult::Wrong);
-        QCOMPARE(password::change(store(), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("y")),
-                 ChangeResult::WrongOld);
-        // A value that is not hexadecimal is a reading error.
-        app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=E8Q1\r\n");
-        QCOMPARE(password::check(store(), QStringLiteral("a")), CheckResult::ReadError);
-        QCOMPARE(password::change(store(), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b")),
+        // clang-format off
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("no store") << "missing";
+        QTest::newRow("store is a folder") << "folder";
+        QTest::newRow("value not hexadecimal") << "not hex";
+        // clang-format on
+    }
+    void storeFaultsAreReadingErrors()
+    {
+        QFETCH(QString, fault);
+        if (fault == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(store()));
+        else if (fault == QLatin1String("not hex"))
+            app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=E8Q1\r\n");
+        QCOMPARE(password::check(store(), QStringLiteral("primoingressox")), CheckResult::ReadError);
+        QCOMPARE(password::change(store(), QStringLiteral("primoingressox"), QStringLiteral("y"), QStringLiteral("y")),
                  ChangeResult::Error);
+        QCOMPARE(QFileInfo::exists(store()), fault != QLatin1String("missing"));
     }
 
     void blankIsNeverAPassword_data()
     {
         // clang-format off
-        QTest::addColumn<QByteArray>("storeText"); // empty: no store at all
-        QTest::newRow("no store") << QByteArray();
+        QTest::addColumn<QByteArray>("storeText");
         QTest::newRow("no section") << QByteArray("[Altro]\r\nK=1\r\n");
         QTest::newRow("no value") << QByteArray("[Accesso]\r\n");
         QTest::newRow("empty value") << QByteArray("[Accesso]\r\nValore=\r\n");
@@ -114,8 +127,7 @@ private Q_SLOTS:
     void blankIsNeverAPassword()
     {
         QFETCH(QByteArray, storeText);
-        if (!storeText.isEmpty())
-            app->writeFile(QStringLiteral("unins000.dll"), storeText);
+        app->writeFile(QStringLiteral("unins000.dll"), storeText);
         for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral("\t")}) {
             QVERIFY(password::check(store(), blank) != CheckResult::Granted);
             // Nor does a blank old password open the way to a new one.

@@ -138,9 +138,21 @@ private Q_SLOTS:
         QVERIFY(!app::frmAvvio->isVisible());
     }
 
+    void damagedStoreGivesTheReadingError_data()
+    {
+        // clang-format off
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("value not hexadecimal") << false;
+        QTest::newRow("no store beside the program") << true;
+        // clang-format on
+    }
     void damagedStoreGivesTheReadingError()
     {
-        app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=XYZW\r\n");
+        QFETCH(bool, missing);
+        if (missing)
+            QVERIFY(QFile::remove(app->path(QStringLiteral("unins000.dll"))));
+        else
+            app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=XYZW\r\n");
         app::frmPassword->show();
         app::frmPassword->txtPassword->setText(QStringLiteral("primoingressox"));
         app->ui.expectMessage(MessageKind::Notice,

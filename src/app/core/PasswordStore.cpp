@@ -14,11 +14,14 @@ namespace {
 const QString kSection = QStringLiteral("Accesso");
 const QString kKey = QStringLiteral("Valore");
 
-// The stored password, blanks removed; empty when there is no store.
+// The stored password, blanks removed; nothing when the store is missing or
+// cannot be read, or its value is not hexadecimal. A missing store is an
+// installation that lost a file (the program alone copied elsewhere), never
+// a password: every attempt would be "wrong" without telling why.
 std::optional<QString> storedPassword(const QString& storePath)
 {
     const ini::ReadResult read = ini::readValue(storePath, kSection, kKey);
-    if (read.status == ini::ReadStatus::Unreadable)
+    if (read.status != ini::ReadStatus::Ok)
         return std::nullopt;
     const std::optional<QString> plain = Crypt::UnscrambleFromHex(read.value);
     if (!plain)
@@ -49,7 +52,7 @@ CheckResult check(const QString& storePath, const QString& typed)
     const std::optional<QString> stored = storedPassword(storePath);
     if (!stored)
         return CheckResult::ReadError;
-    // A missing store, or one without a value, reads as a blank password:
+    // A store without the section or the value reads as a blank password:
     // blank is never a password, whatever the window in front does.
     const QString attempt = normalized(typed);
     if (attempt.isEmpty())

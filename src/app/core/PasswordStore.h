@@ -12,8 +12,8 @@ inline constexpr const char* InitialPassword = "primoingressox";
 
 enum class CheckResult {
     Granted,   // never for a blank password
-    Wrong,     // also when there is no store at all
-    ReadError, // the store cannot be read, or its value is not hexadecimal
+    Wrong,     // also when the store holds no value
+    ReadError, // the store is missing or cannot be read, or its value is not hexadecimal
 };
 
 enum class ChangeResult {
@@ -23,7 +23,7 @@ enum class ChangeResult {
     Blank,                // a blank new password: nobody could ever enter again
     TooLong,              // the new password has more characters than the store can hold
     UnsupportedCharacter, // a character the store cannot hold (outside Windows-1252)
-    Error,                // the store cannot be read or written; the old password stays valid
+    Error,                // the store is missing or cannot be read or written; the old password stays valid
 };
 
 // The form in which a typed password is compared and stored.
