@@ -109,6 +109,12 @@ void setValue(report::ReportLayout& sheet, int i, const QString& text)
     sheet.text(valueObject(i)).setLines({text});
 }
 
+void setPhoto(report::ReportLayout& sheet, const QImage& photo)
+{
+    sheet.picture(photoObject()).setImage(photo);
+    sheet.text(noPhotoObject()).setLines(photo.isNull() ? QStringList{QStringLiteral("Nessuna foto")} : QStringList{});
+}
+
 report::ReportLayout layout()
 {
     report::ReportLayout l(QStringLiteral("Scheda Veicolo"));
@@ -129,6 +135,10 @@ report::ReportLayout layout()
     page.addBox(QStringLiteral("shpFoto"), photoArea, QColor(), report::thinFrame(kRoyalBlue));
     // The photo fills the area inside its frame, never covering it.
     page.addPicture(photoObject(), photoArea.adjusted(kPhotoInset, kPhotoInset, -kPhotoInset, -kPhotoInset));
+    auto& noPhoto = page.addText(noPhotoObject(), photoArea);
+    noPhoto.font = {QStringLiteral("Arial"), 10, false};
+    noPhoto.color = Qt::gray;
+    noPhoto.alignment = Qt::AlignCenter;
 
     const report::Font captionFont{QStringLiteral("Arial"), 8, true};
     const report::Font valueFont{QStringLiteral("Arial"), 8, false};

@@ -2,6 +2,7 @@
 
 #include "reports/Report.h"
 
+#include <QImage>
 #include <QString>
 
 // The vehicle card sheet "Scheda Veicolo" (repDocumento): one A4 portrait page
@@ -19,6 +20,17 @@ inline QString photoObject()
 {
     return QStringLiteral("imgLogo");
 }
+
+// The text object in the middle of the photo area, empty unless the card has no photo.
+inline QString noPhotoObject()
+{
+    return QStringLiteral("lblNessunaFoto");
+}
+
+// Puts the card's photo into imgLogo. A card without one (a null picture)
+// leaves the area empty but for the words "Nessuna foto": the default
+// drawing of the card window is never printed as if it were the vehicle.
+void setPhoto(report::ReportLayout& sheet, const QImage& photo);
 
 // The layout as designed: captions filled, values empty, no picture.
 report::ReportLayout layout();

@@ -88,6 +88,8 @@ public:
     PictureButton* imgTestata;
     PhotoBox* imgFoto;   // the card's photo at full resolution
     PhotoBox* imgBianco; // invisible: the default car picture
+    // Whether the card holds a photo of the vehicle (not the default picture).
+    bool hasPhoto() const;
     PictureButton* btnCaricaFoto;
     PictureButton* btnSalvaFoto;
     PictureButton* btnCancFoto;
@@ -149,15 +151,15 @@ private:
     void navigate(cardrules::CardMove move);
 
     // The photo area (AutoparcoPhoto.cpp).
-    // The default picture as the card's own (new card, duplicate, removed photo).
+    // No photo on the card (new card, duplicate, removed photo): the default picture.
     void showDefaultPicture();
-    // The photo of the card's position; the default picture stands in when it
-    // cannot be read, with a warning when a file is there but unreadable.
+    // The photo of the card's position; the default picture when there is
+    // none, with a warning when a file is there but unreadable.
     void loadPhoto();
-    // Writes the card's photo after a save, unless a stand-in would replace a
-    // stored photo; false after reporting a failure.
+    // Writes (or takes away) the card's photo file after a save as
+    // photoOnSave says; false after reporting a failure.
     bool storePhoto();
-    PhotoOrigin photoOrigin_ = PhotoOrigin::Card;
+    PhotoOrigin photoOrigin_ = PhotoOrigin::NoPhoto;
     int boxIndex(const QObject* object) const; // -1 for anything but one of the 32 boxes
 
     // Opens the cost ledger of the card on screen (TfrmAllegaExcel).

@@ -25,45 +25,66 @@ QString shown(const QString& path)
 void TfrmAutoparco::showDefaultPicture()
 {
     imgFoto->setPicture(imgBianco->picture());
-    photoOrigin_ = PhotoOrigin::Card;
+    photoOrigin_ = PhotoOrigin::NoPhoto;
+}
+
+bool TfrmAutoparco::hasPhoto() const
+{
+    return photoOrigin_ == PhotoOrigin::Photo;
 }
 
 void TfrmAutoparco::loadPhoto()
 {
-    const QImage picture = photo::load(lblPosizione->text());
-    if (!picture.isNull()) {
-        imgFoto->setPicture(picture);
-        photoOrigin_ = PhotoOrigin::Card;
+    const photo::StoredPhoto stored = photo::load(lblPosizione->text());
+    switch (stored.state) {
+    case photo::StoredPhoto::State::Photo:
+        imgFoto->setPicture(stored.picture);
+        photoOrigin_ = PhotoOrigin::Photo;
         return;
+    case photo::StoredPhoto::State::None:
+        // No photo file, or only the default drawing: the default picture, without a word.
+        imgFoto->setPicture(imgBianco->picture());
+        photoOrigin_ = PhotoOrigin::NoFile;
+        return;
+    case photo::StoredPhoto::State::Unreadable: break;
     }
+    // A file that is there but cannot be read is kept, and the user is told.
     imgFoto->setPicture(imgBianco->picture());
     photoOrigin_ = PhotoOrigin::StandIn;
-    // No photo file: the default picture, without a word. A file that is there
-    // but cannot be read is kept, and the user is told.
-    const QString file = photo::pathFor(lblPosizione->text());
-    if (QFileInfo::exists(file))
-        ui::warning(this,
-                    QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
-                                   "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
-                                   "esistente non viene sostituita.")
-                        .arg(shown(file)));
+    ui::warning(this,
+                QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
+                               "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
+                               "esistente non viene sostituita.")
+                    .arg(shown(photo::pathFor(lblPosizione->text()))));
 }
 
 bool TfrmAutoparco::storePhoto()
 {
     const QString position = lblPosizione->text();
-    if (!mayStorePhoto(photoOrigin_, QFileInfo::exists(photo::pathFor(position))))
-        return true; // the stored photo stays as it is
-    if (photo::store(imgFoto->picture(), position)) {
-        photoOrigin_ = PhotoOrigin::Card;
-        return true;
+    const QString file = photo::pathFor(position);
+    const QFileInfo existing(file);
+    switch (photoOnSave(photoOrigin_, existing.exists() || existing.isSymLink())) {
+    case PhotoOnSave::Keep: return true;
+    case PhotoOnSave::Write:
+        if (photo::store(imgFoto->picture(), position))
+            return true;
+        ui::warning(this,
+                    QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
+                                   "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della "
+                                   "cartella Autoparco e salvare nuovamente la scheda.")
+                        .arg(shown(file)));
+        return false;
+    case PhotoOnSave::Remove:
+        if (photo::remove(position))
+            return true;
+        ui::warning(this,
+                    QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
+                                   "togliere la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della "
+                                   "cartella Autoparco e salvare nuovamente la scheda.")
+                        .arg(shown(file)));
+        return false;
     }
-    ui::warning(this,
-                QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
-                               "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della cartella "
-                               "Autoparco e salvare nuovamente la scheda.")
-                    .arg(shown(photo::pathFor(position))));
-    return false;
+    return true;
 }
 
 void TfrmAutoparco::btnCaricaFotoClick()
@@ -82,7 +103,7 @@ void TfrmAutoparco::btnCaricaFotoClick()
         return;
     }
     imgFoto->setPicture(picture);
-    photoOrigin_ = PhotoOrigin::Card;
+    photoOrigin_ = PhotoOrigin::Photo;
 }
 
 void TfrmAutoparco::btnCancFotoClick()
@@ -92,6 +113,11 @@ void TfrmAutoparco::btnCancFotoClick()
 
 void TfrmAutoparco::btnSalvaFotoClick()
 {
+    // The default picture is no photo of the vehicle: there is nothing to save.
+    if (!hasPhoto()) {
+        ui::warning(this, QStringLiteral("Attenzione: la scheda corrente non contiene nessuna foto da salvare."));
+        return;
+    }
     const QString file = UiPort::current().saveFileName(
         this, QStringLiteral("Selezionare la cartella in cui si desidera salvare il file Jpeg."),
         QStringLiteral("File Jpeg (*.jpg)"), QStringLiteral("Foto.jpg"));

@@ -43,10 +43,7 @@ CardSheetDialog::CardSheetDialog(TfrmAutoparco* card, Output output, const QStri
     photoFrame->setObjectName(QStringLiteral("panFoto"));
     imgLogo = new PhotoBox(QStringLiteral("imgLogo"), photoFrame);
     imgLogo->setFixedSize(photo::kDefaultSize);
-    imgTemp = new PhotoBox(QStringLiteral("imgTemp"), photoFrame);
-    imgTemp->setFixedSize(photo::kDefaultSize);
-    imgTemp->setPicture(card ? card->imgBianco->picture() : photo::defaultCarPicture());
-    imgTemp->setVisible(false);
+    imgLogo->setEmptyText(QStringLiteral("Nessuna foto"));
     auto* framed = new QVBoxLayout(photoFrame);
     framed->setContentsMargins(6, 6, 6, 6);
     framed->addWidget(imgLogo);
@@ -97,10 +94,9 @@ void CardSheetDialog::showEvent(QShowEvent* event)
 
 void CardSheetDialog::FormShow()
 {
-    // The card's photo at its full resolution (shared, not copied); the
-    // placeholder when the card holds none.
-    const QImage photo = card_ ? card_->imgFoto->picture() : QImage();
-    imgLogo->setPicture(photo.isNull() ? imgTemp->picture() : photo);
+    // The card's photo at its full resolution (shared, not copied); nothing
+    // when the card shows the default picture, which is no photo of the vehicle.
+    imgLogo->setPicture(card_ && card_->hasPhoto() ? card_->imgFoto->picture() : QImage());
 }
 
 QLineEdit* CardSheetDialog::cardBox(const QString& object) const
@@ -117,7 +113,7 @@ report::PreparedReport CardSheetDialog::prepareDocument() const
 {
     report::ReportLayout sheet = cardsheet::layout();
     sheet.setOrientation(QPageLayout::Portrait);
-    sheet.picture(cardsheet::photoObject()).setImage(imgLogo->picture());
+    cardsheet::setPhoto(sheet, imgLogo->picture());
     for (int i = 0; i < cardsheet::kFields; ++i)
         cardsheet::setValue(sheet, i, fieldtext::trimmed(cardBox(cardsheet::valueObject(i))->text()));
     return report::prepare(sheet);

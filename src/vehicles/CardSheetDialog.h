@@ -23,12 +23,12 @@ public:
     Output output() const { return output_; }
 
     PictureButton* imgIllustrazione; // decorative
-    PhotoBox* imgLogo;               // the photo that is printed
-    PhotoBox* imgTemp;               // invisible: the picture printed when the card gives none
+    PhotoBox* imgLogo;               // the photo that is printed; empty when the card has none
     QPushButton* btnAnnulla;
     QPushButton* btnStampa;
 
-    // The sheet filled with the card's trimmed texts and the picture of imgLogo, laid out.
+    // The sheet filled with the card's trimmed texts and the picture of imgLogo
+    // ("Nessuna foto" when it holds none), laid out.
     report::PreparedReport prepareDocument() const;
 
     void FormShow();

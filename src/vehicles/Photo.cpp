@@ -2,8 +2,12 @@
 
 #include "shared/core/Environment.h"
 #include "shared/core/SafeWrite.h"
+#include "vehicles/core/PhotoRules.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMouseEvent>
@@ -47,7 +51,10 @@ QImage readPicture(const QString& fileName)
     return reader.read();
 }
 
-bool writeJpeg(const QImage& picture, const QString& fileName)
+namespace {
+
+// `picture` as JPEG at the encoder's default quality into `device`.
+bool encodeJpeg(const QImage& picture, QIODevice* device)
 {
     if (picture.isNull())
         return false;
@@ -61,20 +68,40 @@ bool writeJpeg(const QImage& picture, const QString& fileName)
         painter.end();
         flat = opaque;
     }
+    QImageWriter writer(device, "jpg");
+    return writer.write(flat);
+}
+
+bool makeFolder()
+{
+    return QDir().mkpath(folder());
+}
+
+// What the photo store writes for the default picture, made once.
+const QByteArray& defaultDrawingBytes()
+{
+    static const QByteArray bytes = [] {
+        QByteArray out;
+        QBuffer buffer(&out);
+        buffer.open(QIODevice::WriteOnly);
+        encodeJpeg(defaultCarPicture(), &buffer);
+        return out;
+    }();
+    return bytes;
+}
+
+} // namespace
+
+bool writeJpeg(const QImage& picture, const QString& fileName)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    QImageWriter writer(&file, "jpg");
-    if (!writer.write(flat)) {
+    if (!encodeJpeg(picture, &file)) {
         file.cancelWriting();
         return false;
     }
     return commitWhole(file);
-}
-
-static bool makeFolder()
-{
-    return QDir().mkpath(folder());
 }
 
 bool store(const QImage& picture, const QString& position)
@@ -82,10 +109,43 @@ bool store(const QImage& picture, const QString& position)
     return makeFolder() && writeJpeg(picture, pathFor(position));
 }
 
-QImage load(const QString& position)
+bool remove(const QString& position)
+{
+    const QString file = pathFor(position);
+    QFile::remove(file);
+    const QFileInfo left(file);
+    return !left.exists() && !left.isSymLink();
+}
+
+bool isDefaultDrawingFile(const QString& fileName)
+{
+    const QByteArray& drawing = defaultDrawingBytes();
+    QFile file(fileName);
+    if (drawing.isEmpty() || file.size() != drawing.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == drawing;
+}
+
+StoredPhoto load(const QString& position)
 {
     makeFolder();
-    return readPicture(pathFor(position));
+    const QString file = pathFor(position);
+    if (!QFileInfo::exists(file) || isDefaultDrawingFile(file))
+        return {};
+    const QImage picture = readPicture(file);
+    if (picture.isNull())
+        return {StoredPhoto::State::Unreadable, {}};
+    return {StoredPhoto::State::Photo, picture};
+}
+
+QList<int> positionsWithFiles()
+{
+    QList<int> positions;
+    const QStringList names = QDir(folder()).entryList({QStringLiteral("Scheda_Veicolo_*.jpg")}, QDir::Files);
+    for (const QString& name : names)
+        if (const int p = photoPosition(name))
+            positions.append(p);
+    return positions;
 }
 
 } // namespace photo
@@ -102,6 +162,12 @@ void PhotoBox::setPicture(const QImage& picture)
     update();
 }
 
+void PhotoBox::setEmptyText(const QString& text)
+{
+    emptyText_ = text;
+    update();
+}
+
 QRect PhotoBox::pictureRect() const
 {
     if (picture_.isNull())
@@ -113,8 +179,14 @@ QRect PhotoBox::pictureRect() const
 void PhotoBox::paintEvent(QPaintEvent*)
 {
     const QRect target = pictureRect();
-    if (target.isEmpty())
+    if (target.isEmpty()) {
+        if (!emptyText_.isEmpty()) {
+            QPainter painter(this);
+            painter.setPen(palette().color(QPalette::PlaceholderText));
+            painter.drawText(rect(), Qt::AlignCenter, emptyText_);
+        }
         return;
+    }
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
     if (scaled_.isNull() || scaled_.size() != pixels) {

@@ -35,9 +35,29 @@ bool writeJpeg(const QImage& picture, const QString& fileName);
 
 // Photo store: creates the folder when missing and writes the card's photo.
 bool store(const QImage& picture, const QString& position);
-// Photo load: creates the folder when missing and reads the card's photo; a
-// null image when there is none or it cannot be read.
-QImage load(const QString& position);
+// Takes away the photo file of `position`; true when none is left.
+bool remove(const QString& position);
+
+// Whether the file holds the very bytes the photo store writes for the default
+// picture: a card saved without a photo used to store the drawing, which is
+// not a photo of the vehicle.
+bool isDefaultDrawingFile(const QString& fileName);
+
+struct StoredPhoto {
+    enum class State {
+        None,       // no photo file, or only the default drawing
+        Photo,      // `picture` holds it
+        Unreadable, // a file that is there but cannot be read
+    };
+    State state = State::None;
+    QImage picture;
+};
+// Photo load: creates the folder when missing and reads the card's photo.
+StoredPhoto load(const QString& position);
+
+// The positions of the cards that have a photo file, in no order (the default
+// drawings among them are not told apart here).
+QList<int> positionsWithFiles();
 
 } // namespace photo
 
@@ -50,6 +70,8 @@ public:
 
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
+    // Drawn in the middle of the box while it holds no picture.
+    void setEmptyText(const QString& text);
     // Where the picture is drawn inside the box.
     QRect pictureRect() const;
 
@@ -63,6 +85,7 @@ protected:
 
 private:
     QImage picture_;
+    QString emptyText_;
     QPixmap scaled_; // the drawing at the box's size, made again when the size changes
     bool pressed_ = false;
 };

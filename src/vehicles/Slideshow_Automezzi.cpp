@@ -2,15 +2,19 @@
 
 #include "vehicles/Slideshow_Automezzi.h"
 
+#include "platform/Look.h"
 #include "platform/UiPort.h"
 #include "shared/PictureButton.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Zoom.h"
+#include "vehicles/core/PhotoRules.h"
 
+#include <QFrame>
 #include <QHideEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QScopedValueRollback>
 #include <QTimer>
 
@@ -20,6 +24,12 @@ TfrmSlideshow_Automezzi::TfrmSlideshow_Automezzi(QWidget* parent)
     lblPosizione = new QLabel(this);
     lblPosizione->setObjectName(QStringLiteral("lblPosizione"));
     lblPosizione->hide();
+    lblDidascalia = new QLabel(panContainer);
+    lblDidascalia->setObjectName(QStringLiteral("lblDidascalia"));
+    lblDidascalia->setAlignment(Qt::AlignCenter);
+    lblDidascalia->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    lblDidascalia->setFont(look::verdana(16, true));
+    panContainer->layout()->addWidget(lblDidascalia);
     cmdAvanti = new PictureButton(QStringLiteral("cmdAvanti"), QStringLiteral(":/avanti.svg"), this);
     cmdAvanti->hide();
     imgBianco = new PhotoBox(QStringLiteral("imgBianco"), this);
@@ -45,6 +55,7 @@ void TfrmSlideshow_Automezzi::FormShow()
 {
     PictureScreen::FormShow();
     imgFoto->setPicture(imgBianco->picture());
+    lblDidascalia->clear();
     Timer->start();
 }
 
@@ -69,34 +80,39 @@ void TfrmSlideshow_Automezzi::cmdAvantiClick()
         ui::error(this, ArchiveError::message());
         return;
     }
-    if (lblPosizione->text().isEmpty())
-        lblPosizione->setText(QStringLiteral("0"));
-    const int c = lblPosizione->text().toInt();
-    if (n == 0) {
+    const auto stop = [&](const QString& message) {
         lblPosizione->clear();
         archive.close();
         Timer->stop();
-        ui::information(this, QStringLiteral("L'archivio non contiene nessuna scheda."));
+        ui::information(this, message);
         close();
-        return;
-    }
-    if (c < n) {
-        QByteArray record; // read only to step through the file
-        if (archive.read(c + 1, record).failed()) {
+    };
+    if (n == 0)
+        return stop(QStringLiteral("L'archivio non contiene nessuna scheda."));
+
+    // The next card after the one shown that has a photo; a file that turns
+    // out to hold the default drawing or no picture is passed over.
+    QList<int> positions = photo::positionsWithFiles();
+    int current = lblPosizione->text().toInt();
+    for (int p = nextPhotoPosition(positions, current, n); p != 0; p = nextPhotoPosition(positions, current, n)) {
+        const photo::StoredPhoto stored = photo::load(QString::number(p));
+        if (stored.state != photo::StoredPhoto::State::Photo) {
+            positions.removeAll(p);
+            current = p;
+            continue;
+        }
+        QByteArray record;
+        if (archive.read(p, record).failed()) {
             ui::error(this, ArchiveError::message());
             return;
         }
-        lblPosizione->setText(QString::number(c + 1));
         archive.close();
-        subApriFoto();
+        const TSchedaVeicolo card = TSchedaVeicolo::decode(record);
+        lblPosizione->setText(QString::number(p));
+        lblDidascalia->setText(
+            slideCaption(card[TSchedaVeicolo::Targa], card[TSchedaVeicolo::Marca], card[TSchedaVeicolo::Modello]));
+        imgFoto->setPicture(stored.picture);
         return;
     }
-    lblPosizione->setText(QStringLiteral("0"));
-    archive.close();
-}
-
-void TfrmSlideshow_Automezzi::subApriFoto()
-{
-    const QImage picture = photo::load(lblPosizione->text());
-    imgFoto->setPicture(picture.isNull() ? imgBianco->picture() : picture);
+    stop(QStringLiteral("Nessuna scheda dell'archivio contiene la foto del veicolo."));
 }

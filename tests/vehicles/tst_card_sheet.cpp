@@ -252,9 +252,9 @@ private Q_SLOTS:
     void theSheetPrintsThePhotoAtFullResolution()
     {
         QFETCH(QSize, size);
-        QImage picture(size, QImage::Format_RGB32);
-        picture.fill(QColor(30, 120, 200));
-        fx->card->imgFoto->setPicture(picture);
+        fx->env.ui.answerOpenFile(fx->writePicture(QStringLiteral("foto.jpg"), size, QColor(30, 120, 200)));
+        fx->card->btnCaricaFoto->click();
+        const QImage picture = fx->card->imgFoto->picture();
 
         TfrmStampaAutomezzo print(fx->card);
         print.show();
@@ -272,27 +272,62 @@ private Q_SLOTS:
         QVERIFY(near(photo.rect.center().y(), kPhotoArea.center().y()));
     }
 
-    void aCardWithoutPhotoPrintsTheDefaultPicture_data()
+    // The default picture of the card window is no photo of the vehicle:
+    // the sheet leaves the photo area empty but for "Nessuna foto".
+    void aCardWithoutPhotoPrintsNoPicture_data()
     {
         // clang-format off
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("new card") << false;
-        QTest::newRow("card that gives no picture") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new card") << "new";
+        QTest::newRow("photo file holds the default drawing") << "drawing";
+        QTest::newRow("photo file cannot be read") << "unreadable";
+        QTest::newRow("photo taken away") << "removed";
         // clang-format on
     }
-
-    void aCardWithoutPhotoPrintsTheDefaultPicture()
+    void aCardWithoutPhotoPrintsNoPicture()
     {
-        QFETCH(bool, empty);
-        if (empty)
-            fx->card->imgFoto->setPicture(QImage());
+        QFETCH(QString, how);
+        if (how != QLatin1String("new")) {
+            fx->writeArchive(1);
+            if (how == QLatin1String("drawing")) {
+                QVERIFY(photo::store(photo::defaultCarPicture(), QStringLiteral("1")));
+            } else if (how == QLatin1String("unreadable")) {
+                QDir().mkpath(photo::folder());
+                fx->env.writeFile(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), "not a picture");
+                fx->env.ui.expectMessage(
+                    MessageKind::Warning,
+                    QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
+                                   "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
+                                   "esistente non viene sostituita.")
+                        .arg(fx->photoFile(1)));
+            } else {
+                fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(80, 60), Qt::red);
+            }
+            fx->card->cmdPrimoClick();
+            if (how == QLatin1String("removed"))
+                fx->card->btnCancFoto->click();
+        }
+        QVERIFY(fx->isDefaultPicture()); // what the card window shows
+
         TfrmStampaAutomezzo print(fx->card);
         print.show();
-        QVERIFY(!print.imgTemp->isVisible());
-        QCOMPARE(print.imgLogo->picture(), fx->card->imgBianco->picture());
-        const report::PreparedItem photo
-            = item(print.prepareDocument(), cardsheet::photoObject(), report::PreparedItem::Kind::Picture);
-        QCOMPARE(photo.image, photo::defaultCarPicture());
+        QVERIFY(print.imgLogo->picture().isNull());
+        const report::PreparedReport sheet = print.prepareDocument();
+        for (const auto& i : sheet.items(0, cardsheet::photoObject()))
+            QVERIFY(i.kind != report::PreparedItem::Kind::Picture);
+        const report::PreparedItem words = text(sheet, cardsheet::noPhotoObject());
+        QCOMPARE(words.text, QStringLiteral("Nessuna foto"));
+        QVERIFY(kPhotoArea.contains(words.rect));
+    }
+
+    void aCardWithAPhotoPrintsNoWordsOverIt()
+    {
+        fx->env.ui.answerOpenFile(fx->writePicture(QStringLiteral("foto.jpg"), QSize(80, 60), Qt::red));
+        fx->card->btnCaricaFoto->click();
+        const report::PreparedReport sheet = sheetOf(fx->card);
+        QVERIFY(looksLike(item(sheet, cardsheet::photoObject(), report::PreparedItem::Kind::Picture).image, Qt::red));
+        for (const auto& i : sheet.items(0, cardsheet::noPhotoObject()))
+            QVERIFY(i.text.trimmed().isEmpty());
     }
 
     void theTwinWindows()
@@ -308,7 +343,6 @@ private Q_SLOTS:
         for (CardSheetDialog* w : {static_cast<CardSheetDialog*>(&print), static_cast<CardSheetDialog*>(&preview)}) {
             QCOMPARE(w->btnAnnulla->text(), QStringLiteral("Annulla"));
             QCOMPARE(w->imgLogo->objectName(), QStringLiteral("imgLogo"));
-            QCOMPARE(w->imgTemp->objectName(), QStringLiteral("imgTemp"));
             w->show();
             w->btnAnnulla->click();
             QVERIFY(!w->isVisible());

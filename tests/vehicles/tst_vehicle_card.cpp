@@ -216,7 +216,7 @@ private Q_SLOTS:
         QCOMPARE(stored[F::Tipo], QStringLiteral("Autocarro"));
         QCOMPARE(stored[F::Targa], QStringLiteral("AB123CD"));
         QCOMPARE(stored[F::File01], QStringLiteral("libretto.pdf"));
-        QVERIFY(QFile::exists(fx->photoFile(8)));
+        QVERIFY(!QFile::exists(fx->photoFile(8))); // no photo: the default picture is not stored
 
         card->txtNote->setText(QStringLiteral("dopo"));
         fx->env.ui.expectMessage(MessageKind::Information, kChanged);
@@ -325,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(fx->storedRecord(4)[F::Marca], QStringLiteral("Marca 3"));
         QVERIFY(fx->storedRecord(4)[F::File01].isEmpty());
         QCOMPARE(fx->storedRecord(3).encode(), third);
-        QCOMPARE(photo::readPicture(fx->photoFile(4)).size(), QSize(308, 173));
+        QVERIFY(!QFile::exists(fx->photoFile(4))); // the copy has no photo
         QVERIFY(looksLike(photo::readPicture(fx->photoFile(3)), Qt::red));
     }
 
@@ -619,14 +619,14 @@ private Q_SLOTS:
         QVERIFY2(button->toolTip().endsWith(shown), qPrintable(button->toolTip()));
 
         fx->writeArchive(5);
+        fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_3.jpg"), QSize(40, 30), Qt::red);
         waitActive();
         card->cmdUltimo->click();
         card->cmdIndietro->click();
         card->cmdIndietro->click();
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
-        QImage red(40, 30, QImage::Format_RGB32);
-        red.fill(Qt::red);
-        card->imgFoto->setPicture(red);
+        const QImage red = card->imgFoto->picture();
+        QVERIFY(card->hasPhoto());
         card->txtMarca->setFocus();
 
         QString opened;

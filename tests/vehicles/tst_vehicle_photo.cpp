@@ -65,13 +65,64 @@ private Q_SLOTS:
         QVERIFY(fx->isDefaultPicture());
     }
 
-    void savingWithoutAPhotoStoresTheDefaultPicture()
+    // The default picture is shown for a card without a photo but never
+    // stored as one: it would print and show as if it were the vehicle.
+    void savingWithoutAPhotoStoresNoPhotoFile_data()
     {
-        saveCard(kInserted);
-        QImageReader reader(fx->photoFile(1));
-        QCOMPARE(reader.format(), QByteArray("jpeg"));
-        const QImage stored = reader.read();
-        QCOMPARE(stored.size(), QSize(308, 173));
+        // clang-format off
+        QTest::addColumn<QString>("how");
+        QTest::newRow("new card") << "new";
+        QTest::newRow("duplicate of a card with a photo") << "duplicate";
+        QTest::newRow("photo taken away") << "removed";
+        // clang-format on
+    }
+    void savingWithoutAPhotoStoresNoPhotoFile()
+    {
+        QFETCH(QString, how);
+        int position = 1;
+        if (how != QLatin1String("new")) {
+            fx->writeArchive(1);
+            fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(200, 100), Qt::red);
+            card->cmdPrimoClick();
+            QVERIFY(card->hasPhoto());
+            if (how == QLatin1String("duplicate")) {
+                fx->env.ui.expectMessage(
+                    MessageKind::Information,
+                    QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
+                                   "Al termine premere Salva per inserire la scheda in archivio."));
+                card->cmdDuplicaClick();
+                position = 2;
+            } else {
+                card->btnCancFoto->click();
+            }
+        }
+        QVERIFY(fx->isDefaultPicture());
+        QVERIFY(!card->hasPhoto());
+        saveCard(position == 1 && how == QLatin1String("removed") ? kChanged : kInserted);
+        QCOMPARE(card->lblPosizione->text(), QString::number(position));
+        QVERIFY(!QFileInfo::exists(fx->photoFile(position)));
+        QVERIFY(fx->isDefaultPicture());
+        card->cmdPrimoClick();
+        card->cmdUltimoClick();
+        QVERIFY(fx->isDefaultPicture());
+        QVERIFY(!card->hasPhoto());
+    }
+
+    // A card saved by an earlier version stored the default drawing as its
+    // photo file: that file is no photo either.
+    void aStoredDefaultDrawingIsNoPhoto()
+    {
+        fx->writeArchive(1);
+        QVERIFY(photo::store(photo::defaultCarPicture(), QStringLiteral("1")));
+        QVERIFY(photo::isDefaultDrawingFile(fx->photoFile(1)));
+        card->cmdPrimoClick();
+        QVERIFY(fx->isDefaultPicture());
+        QVERIFY(!card->hasPhoto());
+        // A photo of the vehicle that happens to be that size is a photo.
+        fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(308, 173), Qt::red);
+        QVERIFY(!photo::isDefaultDrawingFile(fx->photoFile(1)));
+        card->cmdPrimoClick();
+        QVERIFY(card->hasPhoto());
     }
 
     void aLoadedBitmapIsSavedAsJpegUnderThePosition()
@@ -163,9 +214,10 @@ private Q_SLOTS:
         }
         card->cmdPrimoClick();
         QVERIFY(fx->isDefaultPicture());
+        QVERIFY(!card->hasPhoto());
         saveCard(kChanged);
-        if (name.isEmpty()) // no photo at all: the default picture is stored, as for any card without one
-            QCOMPARE(photo::readPicture(fx->photoFile(1)).size(), QSize(308, 173));
+        if (name.isEmpty()) // no photo at all: none is stored
+            QVERIFY(!QFileInfo::exists(fx->photoFile(1)));
         else
             QCOMPARE(readAll(fx->photoFile(1)), bytes);
     }
@@ -207,12 +259,12 @@ private Q_SLOTS:
         // Moving away without saving leaves the file alone.
         card->cmdAvantiClick();
         QCOMPARE(readAll(fx->photoFile(1)), redFile);
-        // Removing and saving replaces it with the default picture.
+        // Removing and saving takes the file away: the card has no photo.
         card->cmdPrimoClick();
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
         card->btnCancFoto->click();
         saveCard(kChanged);
-        QCOMPARE(photo::readPicture(fx->photoFile(1)).size(), QSize(308, 173));
+        QVERIFY(!QFileInfo::exists(fx->photoFile(1)));
     }
 
     // The card is saved; the photo that could not be stored is reported in
@@ -220,9 +272,8 @@ private Q_SLOTS:
     void aFailedPhotoStoreIsReportedAndKeepsThePicture()
     {
         fx->env.writeFile(QStringLiteral("Autoparco"), "a file where the folder should be");
-        QImage mine(10, 10, QImage::Format_RGB32);
-        mine.fill(Qt::yellow);
-        card->imgFoto->setPicture(mine);
+        loadPictureFile(fx->writePicture(QStringLiteral("gialla.bmp"), QSize(10, 10), Qt::yellow, "BMP"));
+        const QImage mine = card->imgFoto->picture();
         card->txtTipo->setText(QStringLiteral("Autovettura"));
         card->txtMarca->setText(QStringLiteral("Fiat"));
         card->txtModello->setText(QStringLiteral("Panda"));
@@ -292,6 +343,16 @@ private Q_SLOTS:
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
     }
 
+    // The default picture is no photo: there is nothing to export.
+    void exportingWithoutAPhotoSaysThereIsNone()
+    {
+        fx->env.ui.expectMessage(
+            MessageKind::Warning,
+            QStringLiteral("Attenzione: la scheda corrente non contiene nessuna foto da salvare."));
+        card->btnSalvaFoto->click();
+        QVERIFY(fx->isDefaultPicture());
+    }
+
     void aLargePhotoLoadsShowsZoomsAndStoresAtFullSize()
     {
         const QString big = fx->writePicture(QStringLiteral("grande.jpg"), QSize(6000, 4000), QColor(30, 120, 200));
@@ -334,11 +395,15 @@ private Q_SLOTS:
         QVERIFY(!zoom.isVisible());
     }
 
+    // Only the cards with a photo are shown, each with its plate, make and
+    // model; a card without one, or with the default drawing, is passed over.
     void slideshowSteps()
     {
-        fx->writeArchive(3);
+        fx->writeArchive(4);
         fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(80, 60), Qt::red);
+        QVERIFY(photo::store(photo::defaultCarPicture(), QStringLiteral("2")));
         fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_3.jpg"), QSize(80, 60), Qt::green);
+        fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_9.jpg"), QSize(80, 60), Qt::blue); // no such card
         TfrmSlideshow_Automezzi show(card);
         QCOMPARE(show.windowTitle(), QStringLiteral(" Slide Show Parco Automezzi"));
         QCOMPARE(show.Timer->interval(), 6000);
@@ -351,30 +416,44 @@ private Q_SLOTS:
         const QImage start = show.imgBianco->picture();
         QCOMPARE(show.imgFoto->picture(), start);
         QVERIFY(show.lblPosizione->text().isEmpty());
+        QVERIFY(show.lblDidascalia->text().isEmpty());
 
-        // Start picture, card 1, card 2 (no photo: the start picture), card 3,
-        // card 3 again, then card 1.
         struct Step {
             const char* position;
-            QColor colour; // invalid: the start picture
+            QColor colour;
         };
-        const Step steps[] = {{"1", Qt::red}, {"2", {}}, {"3", Qt::green}, {"0", Qt::green}, {"1", Qt::red}, {"2", {}}};
+        const Step steps[] = {{"1", Qt::red}, {"3", Qt::green}, {"1", Qt::red}, {"3", Qt::green}};
         for (const Step& step : steps) {
             show.cmdAvanti->click();
             QCOMPARE(show.lblPosizione->text(), QLatin1String(step.position));
-            if (step.colour.isValid())
-                QVERIFY2(looksLike(show.imgFoto->picture(), step.colour), step.position);
-            else
-                QCOMPARE(show.imgFoto->picture(), start);
+            QVERIFY2(looksLike(show.imgFoto->picture(), step.colour), step.position);
+            const TSchedaVeicolo shown = CardFixture::sample(show.lblPosizione->text().toInt());
+            QCOMPARE(show.lblDidascalia->text(),
+                     shown[TSchedaVeicolo::Targa] + QStringLiteral(" - ") + shown[TSchedaVeicolo::Marca]
+                         + QLatin1Char(' ') + shown[TSchedaVeicolo::Modello]);
+            QVERIFY(show.lblDidascalia->isVisible());
         }
         // The timer drives the same step.
         show.TimerTimer();
-        QCOMPARE(show.lblPosizione->text(), QStringLiteral("3"));
+        QCOMPARE(show.lblPosizione->text(), QStringLiteral("1"));
         QVERIFY(show.Timer->isActive());
 
         QTest::mouseClick(show.imgFoto, Qt::LeftButton);
         QVERIFY(!show.isVisible());
         QVERIFY(!show.Timer->isActive());
+    }
+
+    void slideshowWithoutAnyPhotoSaysSoAndCloses()
+    {
+        fx->writeArchive(2);
+        QVERIFY(photo::store(photo::defaultCarPicture(), QStringLiteral("1")));
+        TfrmSlideshow_Automezzi show(card);
+        show.show();
+        fx->env.ui.expectMessage(MessageKind::Information,
+                                 QStringLiteral("Nessuna scheda dell'archivio contiene la foto del veicolo."));
+        show.TimerTimer();
+        QVERIFY(!show.Timer->isActive());
+        QVERIFY(!show.isVisible());
     }
 
     void slideshowOnAnEmptyArchiveSaysSoAndCloses()
@@ -396,6 +475,8 @@ private Q_SLOTS:
     void slideshowArchiveFailureKeepsTheTimer()
     {
         fx->writeArchive(2);
+        fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(80, 60), Qt::red);
+        fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_2.jpg"), QSize(80, 60), Qt::green);
         TfrmSlideshow_Automezzi show(card);
         show.show();
         show.cmdAvantiClick();

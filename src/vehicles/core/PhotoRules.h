@@ -1,18 +1,46 @@
 #pragma once
 
-// Where the picture on the vehicle card came from, as far as saving the card
-// goes.
+#include <QList>
+#include <QString>
+
+// What the vehicle card holds in its photo box, as far as saving the card goes.
 enum class PhotoOrigin {
-    // The card's own picture: loaded from its photo file, picked by the user,
-    // or the default picture of a new card, of a duplicate, of a removed photo.
-    Card,
+    // The card is to have no photo: a new card, a duplicate, a photo the user
+    // took away. The box shows the default picture, which is never stored as
+    // a photo; saving takes away a file left at the card's position.
+    NoPhoto,
+    // A stored card whose photo file is missing or holds only the default
+    // drawing. Saving leaves the folder alone: a file that comes back (a
+    // network folder that was away) is the card's photo.
+    NoFile,
+    // A photo of the vehicle: loaded from the card's photo file or picked by
+    // the user.
+    Photo,
     // The default picture standing in for a stored photo that could not be
-    // read (missing, locked for a moment, on a network folder that was away).
+    // read (locked for a moment, damaged); saving never touches the file.
     StandIn,
 };
 
-// Whether saving the card may write its picture as the photo file. A stand-in
-// never replaces a photo file that is there: the real photo may be readable
-// again tomorrow. Where there is no file, the default picture is stored as
-// for any card without a photo.
-bool mayStorePhoto(PhotoOrigin origin, bool photoFileExists);
+// What saving the card does with its photo file.
+enum class PhotoOnSave {
+    Write,  // the card's photo becomes the file
+    Remove, // the card has no photo: a file left from before goes
+    Keep,   // the file stays as it is (or stays missing)
+};
+
+// A stand-in never touches a photo file that is there: the real photo may be
+// readable again tomorrow.
+PhotoOnSave photoOnSave(PhotoOrigin origin, bool photoFileExists);
+
+// The position of the card whose photo file is `fileName` ("Scheda_Veicolo_12.jpg"
+// -> 12, the name compared as the photo store writes it); 0 for any other name.
+int photoPosition(const QString& fileName);
+
+// The slideshow's next card: the first position after `current` among
+// `positions` (those with a photo file, in any order) that is a stored card
+// (1 to `count`), going round to the first after the last; 0 when there is none.
+int nextPhotoPosition(const QList<int>& positions, int current, int count);
+
+// The words under a photo of the slideshow: "AB123CD - Fiat Panda"; a part
+// that is blank is left out with its separator.
+QString slideCaption(const QString& targa, const QString& marca, const QString& modello);
