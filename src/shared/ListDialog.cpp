@@ -5,7 +5,10 @@
 #include "platform/Look.h"
 #include "reports/ListReport.h"
 #include "shared/PictureButton.h"
+#include "shared/core/Environment.h"
+#include "shared/core/IniFile.h"
 #include "shared/core/ListLines.h"
+#include "shared/core/WindowSize.h"
 #include "storage/RecordArchive.h"
 
 #include <QGuiApplication>
@@ -37,8 +40,9 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(size);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMaximizeButtonHint);
+    designedSize_ = size;
+    resize(size);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @page; }").arg(objectName) + style));
 }
@@ -192,15 +196,48 @@ ListDialog::ResultPage ListDialog::addResultPage(const QString& printTitle, bool
 void ListDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
+    if (event->spontaneous() || isMaximized())
         return;
     if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
+void ListDialog::restoreSize()
+{
+    const ini::ReadResult read = ini::readValue(env::programPath(QString::fromLatin1(windowsize::SettingsFile)),
+                                                QString::fromLatin1(windowsize::Section), objectName());
+    const std::optional<windowsize::Remembered> remembered = windowsize::parse(read.value);
+    if (!remembered)
+        return; // the size it was made with
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    resize(windowsize::fitted(remembered->size, minimumSizeHint(), s ? s->availableGeometry().size() : QSize()));
+    if (remembered->maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void ListDialog::rememberSize() const
+{
+    const bool maximised = isMaximized();
+    QSize size = maximised ? normalGeometry().size() : this->size();
+    if (!size.isValid() || size.isEmpty())
+        size = designedSize_;
+    const QString text = windowsize::format({size, maximised});
+    const QString file = env::programPath(QString::fromLatin1(windowsize::SettingsFile));
+    const QString section = QString::fromLatin1(windowsize::Section);
+    const ini::ReadResult stored = ini::readValue(file, section, objectName());
+    // Nothing is written while the window keeps the size it was made with.
+    if (stored.status == ini::ReadStatus::Unreadable || stored.value == text
+        || (stored.value.isEmpty() && text == windowsize::format({designedSize_, false})))
+        return;
+    // A folder that cannot be written only costs the size at the next opening.
+    (void)ini::writeValue(file, section, objectName(), text);
+}
+
 void ListDialog::setVisible(bool visible)
 {
     const bool showing = visible && !isVisible();
+    if (showing)
+        restoreSize();
     QDialog::setVisible(visible);
     // Once the window is on its way to the screen, not from its show event:
     // a list that takes long can then paint the window with its progress.
@@ -210,6 +247,7 @@ void ListDialog::setVisible(bool visible)
 
 void ListDialog::done(int result)
 {
+    rememberSize();
     FormClose();
     QDialog::done(result);
 }

@@ -17,8 +17,10 @@ class QPushButton;
 class QStackedLayout;
 
 // The frame every list window shares (the two searches, the trips in progress,
-// the deadline lists, the cost ledger): a fixed-size window without title-bar
-// buttons, centred on the screen each time it is shown, FormShow when shown and
+// the deadline lists, the cost ledger): a window with no close button in its
+// title bar that can be resized and maximised, its list taking the room,
+// opened at the size it had when last closed (rotamondo.ini, [Finestre]) and
+// centred on the screen each time it is shown, FormShow when shown and
 // FormClose when closed, and the close, in-list find and print handlers
 // working on its list.
 class ListDialog : public QDialog {
@@ -50,7 +52,9 @@ public:
                                    QSize iconSize = {}, int minWidth = 120);
 
 protected:
-    // `objectName` also names the window in `style`, added to the common background.
+    // `objectName` also names the window in `style`, added to the common
+    // background, and its remembered size; `size` is its size until the user
+    // changes it.
     ListDialog(QWidget* parent, const QString& objectName, const QString& caption, QSize size, const QString& style);
 
     // The list the handlers work on: `printButton` prints it with `printTitle`
@@ -96,6 +100,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The remembered size, fitted to the screen, before the window shows.
+    void restoreSize();
+    // Keeps the size of the closing window for the next opening.
+    void rememberSize() const;
+
+    QSize designedSize_;
     RecordList* list_ = nullptr;
     QString printTitle_;
     QLineEdit* findBox_ = nullptr;
