@@ -4,6 +4,7 @@
 #include "app/CambiaPassword.h"
 #include "app/Password.h"
 #include "deadlines/MenuScadenze.h"
+#include "shared/AccessibleNames.h"
 #include "shared/WindowRegistry.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
@@ -31,15 +32,20 @@ void createWindows()
 
 void createPasswordWindow()
 {
-    if (!frmPassword)
+    accessible::nameControlsOfShownWindows();
+    if (!frmPassword) {
         frmPassword = new TfrmPassword;
+        accessible::nameControls(frmPassword);
+    }
 }
 
 template <typename T>
 static void create(T*& window)
 {
-    if (!window)
+    if (!window) {
         window = new T;
+        accessible::nameControls(window);
+    }
 }
 
 template <typename T>
