@@ -217,7 +217,8 @@ private Q_SLOTS:
             QCOMPARE(w.windowTitle(), info.caption);
             QCOMPARE(w.size(), QSize(930, 632));
             QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
-            QVERIFY(!(w.windowFlags() & Qt::WindowMinMaxButtonsHint));
+            // It can be maximised, to give the list the whole screen.
+            QVERIFY(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
             QCOMPARE(w.lblRigo03->text(), info.note);
             QCOMPARE(w.btnChiudi->text(), QStringLiteral("Chiudi"));
             QCOMPARE(w.btnStampa->text(), QStringLiteral("Stampa"));
