@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -40,6 +41,12 @@ public:
         case MessageKind::Confirmation:
             box.setIcon(QMessageBox::Question);
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MessageKind::Question:
+            box.setIcon(QMessageBox::Question);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::Cancel);
             break;
         case MessageKind::Notice:
             box.setIcon(QMessageBox::NoIcon);
@@ -180,10 +187,27 @@ QString messageTitle(MessageKind kind)
     case MessageKind::Warning: return QStringLiteral("Attenzione");
     case MessageKind::Information: return QStringLiteral("Informazione");
     case MessageKind::Error: return QStringLiteral("Errore");
-    case MessageKind::Confirmation: return QStringLiteral("Conferma");
+    case MessageKind::Confirmation:
+    case MessageKind::Question: return QStringLiteral("Conferma");
     case MessageKind::Notice: break;
     }
     return QStringLiteral("Rotamondo");
+}
+
+int ui::runModal(QDialog& dialog)
+{
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const QPointer<QWidget> window = focus ? focus->window() : QApplication::activeWindow();
+    const int result = UiPort::current().runModal(dialog);
+    if (!window || window == &dialog || !window->isVisible())
+        return result;
+    if (!window->isActiveWindow())
+        window->activateWindow();
+    // A box the dialog chose in that window (a required box after a save) keeps the focus.
+    QWidget* back = window->focusWidget() ? window->focusWidget() : focus.data();
+    if (back && QApplication::focusWidget() != back)
+        back->setFocus(Qt::OtherFocusReason);
+    return result;
 }
 
 UiPort& UiPort::current()

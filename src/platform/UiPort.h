@@ -20,6 +20,7 @@ enum class MessageKind {
     Information,  // an action succeeded, an archive is empty
     Error,        // the file system refused an archive operation
     Confirmation, // a question with Yes and No
+    Question,     // a question with Yes, No and Cancel (Cancel: nothing happens)
     Notice,       // a plain box without icon, OK only
 };
 
@@ -113,10 +114,11 @@ inline bool confirm(QWidget* parent, const QString& text)
 {
     return UiPort::current().message(parent, MessageKind::Confirmation, text) != MessageAnswer::No;
 }
-inline int runModal(QDialog& dialog)
-{
-    return UiPort::current().runModal(dialog);
-}
+// Shows `dialog` modally through the port; once it closes, the window that
+// opened it is active again with the focus where it was (or where the dialog
+// put it in that window), so that its keys work at once. Dialogs opened from
+// a dialog (the print preview of the card sheet) hand it back step by step.
+int runModal(QDialog& dialog);
 
 // The busy pointer while a long scan runs in this thread, put back when it ends.
 class WaitCursor {

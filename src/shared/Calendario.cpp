@@ -99,6 +99,9 @@ TfrmCalendario::TfrmCalendario(QWidget* parent) : QDialog(parent)
     calAppuntamenti->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calAppuntamenti->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
     calAppuntamenti->setFixedSize(340, 240);
+    // Only the years a date of the program may fall in: a year typed into the
+    // calendar's own box cannot go beyond them.
+    calAppuntamenti->setDateRange(QDate(kFirstYear, 1, 1), QDate(kLastYear, 12, 31));
     // The month arrows in the program's own pictures, readable on the blue bar.
     const std::pair<const char*, const char*> arrows[]
         = {{"qt_calendar_prevmonth", ":/indietro.svg"}, {"qt_calendar_nextmonth", ":/avanti.svg"}};

@@ -83,7 +83,8 @@ std::optional<int> CardArchive::store(const QString& shownPosition, const QByteA
     return position;
 }
 
-std::optional<CardArchive::Stored> CardArchive::move(cardrules::CardMove move, QLabel* position)
+std::optional<CardArchive::Stored> CardArchive::move(cardrules::CardMove move, QLabel* position,
+                                                     const std::function<bool()>& mayLeave)
 {
     const int current = fieldtext::trimmed(position->text()).toInt();
     if (nowhere_ == NowhereMove::DoesNothing && cardrules::goesNowhere(move, current))
@@ -97,6 +98,8 @@ std::optional<CardArchive::Stored> CardArchive::move(cardrules::CardMove move, Q
     if (outcome.emptyArchive)
         ui::information(owner_, kEmptyArchive);
     if (outcome.target == 0)
+        return std::nullopt;
+    if (mayLeave && !mayLeave())
         return std::nullopt;
     return read(outcome.target);
 }

@@ -52,8 +52,10 @@ public:
     std::optional<int> store(const QString& shownPosition, const QByteArray& bytes);
     // A navigation command from the card whose position `position` shows: the
     // record to show, if any (cardrules::moveOutcome). An empty archive is told,
-    // and Next on it empties `position`.
-    std::optional<Stored> move(cardrules::CardMove move, QLabel* position);
+    // and Next on it empties `position`. When the move leads to a record,
+    // `mayLeave` (if given) is asked first whether the card on screen may be
+    // left; false keeps it, and nothing is read.
+    std::optional<Stored> move(cardrules::CardMove move, QLabel* position, const std::function<bool()>& mayLeave = {});
 
     // Tells the user that the archive cannot be used.
     void reportFailure() const;

@@ -14,16 +14,19 @@
 #include "shared/core/Amounts.h"
 #include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
+#include "shared/core/Settings.h"
 #include "storage/FieldText.h"
 #include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
 #include "trips/StampaIstruttore.h"
 #include "trips/TrovaServizi.h"
+#include "trips/core/TripChecks.h"
 #include "trips/core/TripFields.h"
 #include "trips/core/TripRules.h"
 #include "vehicles/TrovaAutomezzi.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,16 +58,43 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// The date and time boxes as the warnings name them ("Data rientro", "Ora del 2° rifornimento").
+QString boxCaption(F f)
+{
+    switch (f) {
+    case F::DataPartenza: return QStringLiteral("Data partenza");
+    case F::OraPartenza: return QStringLiteral("Ora partenza");
+    case F::DataRientro: return QStringLiteral("Data rientro");
+    case F::OraRientro: return QStringLiteral("Ora rientro");
+    default: break;
+    }
+    const QString row = QString::number(refuellingRow(f) + 1);
+    return boxKind(f) == BoxKind::Date ? QStringLiteral("Data del %1° rifornimento").arg(row)
+                                       : QStringLiteral("Ora del %1° rifornimento").arg(row);
+}
+
+// The date and time boxes, checked when left and before a save.
+std::optional<BoxForm> boxForm(F f)
+{
+    switch (boxKind(f)) {
+    case BoxKind::Date: return BoxForm::Date;
+    case BoxKind::Time: return BoxForm::Time;
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 TfrmServizi::TfrmServizi(QWidget* parent)
     : WorkingWindow(QStringLiteral("TfrmServizi"), QStringLiteral(" Rotamondo - Registro Viaggi"), parent),
       hints_(new StatusHints(this)),
       archive_(this, QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length, MessageKind::Error,
-               CardArchive::NowhereMove::DoesNothing)
+               CardArchive::NowhereMove::DoesNothing),
+      changes_([this] { return cardState(); })
 {
     buildControls();
     connectHandlers();
+    changes_.settle();
 }
 
 void TfrmServizi::connectHandlers()
@@ -114,6 +144,7 @@ bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
         switch (cardrules::dateBoxKey(key->key(), kDateKeys)) {
         case cardrules::DateKeyVerdict::Pass: return false;
         case cardrules::DateKeyVerdict::Clear: field->clear(); return true;
+        case cardrules::DateKeyVerdict::Digit: typeDateDigit(field, key->key()); return true;
         case cardrules::DateKeyVerdict::NextField: // Enter asks the calendar here: not given by kDateKeys
         case cardrules::DateKeyVerdict::Calendar: break;
         }
@@ -154,6 +185,8 @@ void TfrmServizi::boxLeft(F f)
         field->setText(normalizeTypedAmount(field->text(), 4));
     else if (boxKind(f) == BoxKind::Whole)
         field->setText(blankRule(field->text()));
+    else if (const std::optional<BoxForm> form = boxForm(f))
+        checkWhenLeft(this, field, *form, boxCaption(f));
 }
 
 void TfrmServizi::txtTargaChange()
@@ -183,6 +216,26 @@ void TfrmServizi::loadRecord(const TSchedaViaggio& record, int position)
     for (int i = 0; i < 6; ++i)
         attachments_[static_cast<std::size_t>(i)]->setText(fieldtext::trimmed(record[static_cast<F>(F::File01 + i)]));
     lblPosizione->setText(QString::number(position));
+    changes_.settle();
+}
+
+QByteArray TfrmServizi::cardState() const
+{
+    return cardRecord().encode() + '\n' + fieldtext::trimmed(lblPosizione->text()).toLatin1();
+}
+
+bool TfrmServizi::mayLeaveCard()
+{
+    return changes_.mayLeave(this, [this] { return saveCard(); });
+}
+
+void TfrmServizi::closeEvent(QCloseEvent* event)
+{
+    if (!mayLeaveCard()) {
+        event->ignore();
+        return;
+    }
+    WorkingWindow::closeEvent(event);
 }
 
 TSchedaViaggio TfrmServizi::cardRecord() const
@@ -205,10 +258,16 @@ void TfrmServizi::showEvent(QShowEvent* event)
 
 void TfrmServizi::FormShow()
 {
-    cmdNuovoClick();
+    newCard();
 }
 
 void TfrmServizi::cmdNuovoClick()
+{
+    if (mayLeaveCard())
+        newCard();
+}
+
+void TfrmServizi::newCard()
 {
     for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i)
         boxes_[static_cast<std::size_t>(i)]->setText(initialText(static_cast<F>(i)));
@@ -219,6 +278,7 @@ void TfrmServizi::cmdNuovoClick()
     chkInCorso->setChecked(false);
     lblPosizione->clear();
     txtDataRientro->setFocus(Qt::OtherFocusReason);
+    changes_.settle();
 }
 
 void TfrmServizi::cmdDuplicaClick()
@@ -229,6 +289,9 @@ void TfrmServizi::cmdDuplicaClick()
                                    "questa è stata inserita in archivio."));
         return;
     }
+    // No keeps what was typed in the copy; the stored card stays as it was.
+    if (!mayLeaveCard())
+        return;
     txtDataPartenza->setText(formatDate(env::today()));
     txtOraPartenza->setText(formatTime(env::currentTime()));
     for (QLabel* label : attachments_)
@@ -242,23 +305,48 @@ void TfrmServizi::cmdDuplicaClick()
 
 void TfrmServizi::cmdSalvaClick()
 {
+    saveCard();
+}
+
+bool TfrmServizi::saveCard()
+{
     btnFocus->setFocus(Qt::OtherFocusReason);
     // A number that cannot be read, or a total the record cannot hold, stops the save.
     if (!calculateRefuellingTotals() || !calculateDistanceDriven())
-        return;
+        return false;
     if (!requireFilled(this, kRequired))
-        return;
+        return false;
+    for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i) {
+        const F f = static_cast<F>(i);
+        if (const std::optional<BoxForm> form = boxForm(f); form && !checkFormBox(this, box(f), *form, boxCaption(f)))
+            return false;
+    }
+    if (const std::optional<F> wrong = returnBeforeDeparture(txtDataPartenza->text(), txtOraPartenza->text(),
+                                                             txtDataRientro->text(), txtOraRientro->text())) {
+        ui::warning(this, returnBeforeDepartureText(*wrong));
+        box(*wrong)->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    // A mistyped reading makes a trip round the world: asked before it is stored.
+    if (const int maxKm = settings::maxTripKm(); beyondTripBound(txtKmPercorsi->text(), maxKm)
+        && !ui::confirm(this, longTripQuestion(txtKmPercorsi->text(), maxKm))) {
+        txtKmRientro->setFocus(Qt::OtherFocusReason);
+        txtKmRientro->selectAll();
+        return false;
+    }
 
     const QString stored = fieldtext::trimmed(lblPosizione->text());
     const std::optional<int> position = archive_.store(stored, cardRecord().encode());
     if (!position)
-        return;
+        return false;
     lblPosizione->setText(QString::number(*position));
+    changes_.settle();
     ui::information(
         this,
         stored.isEmpty()
             ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
             : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -266,7 +354,8 @@ void TfrmServizi::cmdSalvaClick()
 
 void TfrmServizi::navigate(cardrules::CardMove move)
 {
-    if (const std::optional<CardArchive::Stored> shown = archive_.move(move, lblPosizione))
+    if (const std::optional<CardArchive::Stored> shown
+        = archive_.move(move, lblPosizione, [this] { return mayLeaveCard(); }))
         loadRecord(TSchedaViaggio::decode(shown->bytes), shown->position);
 }
 

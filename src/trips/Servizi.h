@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shared/CardArchive.h"
+#include "shared/CardChanges.h"
 #include "shared/WorkingWindow.h"
 #include "storage/TSchedaViaggio.h"
 #include "trips/core/TripRules.h"
@@ -118,6 +119,11 @@ public:
     void loadRecord(const TSchedaViaggio& record, int position);
     // The record as the controls hold it now.
     TSchedaViaggio cardRecord() const;
+    // Before the card on screen gives way to another (a pick from the trip
+    // search or the trips in progress too): true at once when it holds no
+    // unsaved changes, otherwise as the user answers the question (Sì saves
+    // first, No drops them, Annulla stays).
+    bool mayLeaveCard();
 
     // Handlers.
     void FormShow();
@@ -142,6 +148,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -166,9 +173,16 @@ private:
 
     // Shows the record a navigation command leads to, if any.
     void navigate(cardrules::CardMove move);
+    // Validates and stores the card; false when it was not stored (the user was told why).
+    bool saveCard();
+    // A new card: today's departure, every other box as a new card has it.
+    void newCard();
+    // What the card holds as a save would keep it: record and position.
+    QByteArray cardState() const;
 
     std::array<QLineEdit*, TSchedaViaggio::TextFieldCount> boxes_{};
     std::array<QLabel*, 6> attachments_{}; // File01, File02, File03, Desc01, Desc02, Desc03
     StatusHints* hints_;
     CardArchive archive_;
+    CardChanges changes_;
 };

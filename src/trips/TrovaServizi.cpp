@@ -53,6 +53,7 @@ void TfrmTrovaServizi::applyPicked(const char* raw, int position)
 
 void loadPickedTrip(const char* raw, int position)
 {
-    if (auto* card = qobject_cast<TfrmServizi*>(windows::find(AppWindow::Servizi)))
+    auto* card = qobject_cast<TfrmServizi*>(windows::find(AppWindow::Servizi));
+    if (card && card->mayLeaveCard())
         card->loadRecord(V::decode(raw), position);
 }

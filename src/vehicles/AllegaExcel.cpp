@@ -62,6 +62,9 @@ const RequiredBox<TfrmAllegaExcel> kRequired[] = {
     {&TfrmAllegaExcel::txtImporto, "Attenzione: per salvare la scheda è necessario indicare l'importo pagato."},
 };
 
+// The date box as its warning names it.
+const QString kDateCaption = QStringLiteral("Data");
+
 QString cardText(QLineEdit* TfrmAutoparco::*box)
 {
     auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
@@ -80,7 +83,8 @@ TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent)
                        "QLabel#lblTotale { background: black; color: white; padding: 4px 10px; }"
                        "QLabel#lblIstruzioni { color: @title; }")),
       archive_(
-          this, [this] { return lblFile->text(); }, C::Length, MessageKind::Warning)
+          this, [this] { return lblFile->text(); }, C::Length, MessageKind::Warning),
+      changes_([this] { return entryState(); })
 {
     panContainer = buildListPanel();
     panCosti = buildEntryPanel();
@@ -100,6 +104,7 @@ TfrmAllegaExcel::TfrmAllegaExcel(QWidget* parent)
     connect(btnSalva, &QPushButton::clicked, this, &TfrmAllegaExcel::btnSalvaClick);
     connect(cmdClose, &QPushButton::clicked, this, &TfrmAllegaExcel::cmdCloseClick);
     connect(impData, &PictureButton::clicked, this, &TfrmAllegaExcel::impDataClick);
+    changes_.settle();
 }
 
 QWidget* TfrmAllegaExcel::buildListPanel()
@@ -306,11 +311,15 @@ bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
                 }
             }
         }
-    } else if (event->type() == QEvent::FocusOut && watched == txtImporto) {
+    } else if (event->type() == QEvent::FocusOut && (watched == txtImporto || watched == txtData)) {
         // Leaving the field for another control; not a switch to another window.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            txtImportoExit();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            if (watched == txtImporto)
+                txtImportoExit();
+            else
+                checkWhenLeft(this, txtData, BoxForm::Date, kDateCaption);
+        }
     }
     return ListDialog::eventFilter(watched, event);
 }
@@ -367,6 +376,7 @@ void TfrmAllegaExcel::btnAggiungiClick()
     txtBeneficiario->clear();
     txtImporto->setText(QStringLiteral("0,00"));
     lblPosizione->clear();
+    changes_.settle();
     showEntryPanel();
 }
 
@@ -396,13 +406,21 @@ void TfrmAllegaExcel::btnModificaClick()
     txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
     txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
     lblPosizione->setText(QString::number(stored->position));
+    changes_.settle();
     showEntryPanel();
 }
 
 void TfrmAllegaExcel::btnSalvaClick()
 {
+    saveEntry();
+}
+
+bool TfrmAllegaExcel::saveEntry()
+{
     if (!requireFilled(this, kRequired))
-        return;
+        return false;
+    if (!checkFormBox(this, txtData, BoxForm::Date, kDateCaption))
+        return false;
     // A pasted amount that is not a number would be stored and never add up.
     bool readable = false;
     parseNumber(txtImporto->text(), readable);
@@ -411,7 +429,7 @@ void TfrmAllegaExcel::btnSalvaClick()
                     QStringLiteral("Attenzione: l'importo indicato non è un numero valido.\r\n\r\n"
                                    "Correggere il valore e premere nuovamente Salva."));
         txtImporto->setFocus(Qt::OtherFocusReason);
-        return;
+        return false;
     }
 
     TVoceCosto record;
@@ -425,12 +443,33 @@ void TfrmAllegaExcel::btnSalvaClick()
     const bool isNew = fieldtext::trimmed(lblPosizione->text()).isEmpty();
     const std::optional<int> position = archive_.store(lblPosizione->text(), record.encode());
     if (!position)
-        return;
+        return false;
     lblPosizione->setText(QString::number(*position));
+    changes_.settle();
     ui::information(
         this,
         isNew ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
               : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    return true;
+}
+
+QByteArray TfrmAllegaExcel::entryState() const
+{
+    // The amount as leaving its box makes it, so that a box still being typed in compares as it will be stored.
+    TVoceCosto record;
+    record[C::Data] = txtData->text();
+    record[C::Causale] = txtCausale->text();
+    record[C::Pagatore] = txtPagatore->text();
+    record[C::Beneficiario] = txtBeneficiario->text();
+    record[C::Importo] = normalizeTypedAmount(txtImporto->text(), 2);
+    return record.encode() + '\n' + fieldtext::trimmed(lblPosizione->text()).toLatin1();
+}
+
+void TfrmAllegaExcel::done(int result)
+{
+    if (panels_->currentWidget() == panCosti && !changes_.mayLeave(this, [this] { return saveEntry(); }))
+        return;
+    ListDialog::done(result);
 }
 
 QString TfrmAllegaExcel::printTitle() const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shared/CardArchive.h"
+#include "shared/CardChanges.h"
 #include "shared/ListDialog.h"
 
 class PictureButton;
@@ -61,8 +62,14 @@ protected:
     QString printTitle() const override;
     QStringList printedLines() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every way of closing: an entry not yet saved is asked about first.
+    void done(int result) override;
 
 private:
+    // Validates and stores the entry; false when it was not stored (the user was told why).
+    bool saveEntry();
+    // The entry as a save would store it, and its position.
+    QByteArray entryState() const;
     QWidget* buildListPanel();
     QWidget* buildEntryPanel();
     void showEntryPanel();
@@ -71,6 +78,7 @@ private:
     QStackedLayout* panels_ = nullptr;
     // The vehicle's cost file (lblFile); a failure to store a cost is a warning.
     CardArchive archive_;
+    CardChanges changes_;
 };
 
 // Opens the cost ledger of the card on screen over `owner`: creates it, shows

@@ -12,10 +12,14 @@
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/AnteprimaAutomezzo.h"
 #include "vehicles/ExpAutoparco.h"
+#include "vehicles/Photo.h"
 #include "vehicles/Slideshow_Automezzi.h"
 #include "vehicles/StampaAutomezzo.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "vehicles/core/PlateScan.h"
 
+#include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +54,13 @@ const RequiredBox<TfrmAutoparco> kRequiredForCosts[] = {
 
 bool TfrmAutoparco::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusOut) {
+        // Leaving a date box for another control of the card; switching windows is not leaving it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const int index = boxIndex(watched);
+        if (index >= 0 && calendarTag(index) && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            checkWhenLeft(this, boxes_[index], BoxForm::Date, boxCaption(index));
+    }
     if (event->type() == QEvent::KeyPress) {
         const int index = boxIndex(watched);
         if (index >= 0) {
@@ -98,6 +109,20 @@ void TfrmAutoparco::loadRecord(const TSchedaVeicolo& rec, int position)
         attachments_[i]->setText(fieldtext::trimmed(rec[static_cast<F>(int(F::File01) + int(i))]));
     lblPosizione->setText(QString::number(position));
     loadPhoto();
+    changes_.settle();
+}
+
+QByteArray TfrmAutoparco::cardState() const
+{
+    // The photo by its identity: the picture loaded, picked or put back is a
+    // change, the same picture shown again is not.
+    return cardRecord().encode() + '\n' + fieldtext::trimmed(lblPosizione->text()).toLatin1() + '\n'
+        + QByteArray::number(imgFoto->picture().cacheKey());
+}
+
+bool TfrmAutoparco::mayLeaveCard()
+{
+    return changes_.mayLeave(this, [this] { return saveCard(); });
 }
 
 void TfrmAutoparco::newCard()
@@ -109,6 +134,7 @@ void TfrmAutoparco::newCard()
     showDefaultPicture();
     lblPosizione->clear();
     txtTipo->setFocus();
+    changes_.settle();
 }
 
 void TfrmAutoparco::showEvent(QShowEvent* event)
@@ -116,6 +142,15 @@ void TfrmAutoparco::showEvent(QShowEvent* event)
     WorkingWindow::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TfrmAutoparco::closeEvent(QCloseEvent* event)
+{
+    if (!mayLeaveCard()) {
+        event->ignore();
+        return;
+    }
+    WorkingWindow::closeEvent(event);
 }
 
 void TfrmAutoparco::FormShow()
@@ -128,7 +163,8 @@ void TfrmAutoparco::FormShow()
 
 void TfrmAutoparco::cmdNuovoClick()
 {
-    newCard();
+    if (mayLeaveCard())
+        newCard();
 }
 
 void TfrmAutoparco::cmdDuplicaClick()
@@ -139,6 +175,9 @@ void TfrmAutoparco::cmdDuplicaClick()
                                    "questa è stata inserita in archivio."));
         return;
     }
+    // No keeps what was typed in the copy; the stored card stays as it was.
+    if (!mayLeaveCard())
+        return;
     for (QLabel* label : attachments_)
         label->clear();
     lblPosizione->clear();
@@ -151,24 +190,47 @@ void TfrmAutoparco::cmdDuplicaClick()
 
 void TfrmAutoparco::cmdSalvaClick()
 {
+    saveCard();
+}
+
+bool TfrmAutoparco::saveCard()
+{
     if (QWidget* editing = focusWidget())
         editing->clearFocus();
     if (!requireFilled(this, kRequiredToSave))
-        return;
+        return false;
+    for (int i = 0; i < int(boxes_.size()); ++i) {
+        if (calendarTag(i) && !checkFormBox(this, boxes_[i], BoxForm::Date, boxCaption(i)))
+            return false;
+    }
+    // A plate that other cards carry is asked about (the same vehicle entered twice?).
+    const PlateMatches others = cardsWithPlate(QString::fromLatin1(kArchivioVeicoli), txtTarga->text(),
+                                               fieldtext::trimmed(lblPosizione->text()).toInt());
+    if (others.error.failed()) {
+        archive_.reportFailure();
+        return false;
+    }
+    if (!others.positions.isEmpty() && !ui::confirm(this, duplicatePlateQuestion(txtTarga->text(), others.positions))) {
+        txtTarga->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
 
     const QString stored = fieldtext::trimmed(lblPosizione->text());
     const std::optional<int> position = archive_.store(stored, cardRecord().encode());
     if (!position)
-        return;
+        return false;
     lblPosizione->setText(QString::number(*position));
-    // A photo that could not be stored is reported instead of the success.
+    // A photo that could not be stored is reported instead of the success,
+    // and the card still counts as holding changes.
     if (!storePhoto())
-        return;
+        return false;
+    changes_.settle();
     ui::information(
         this,
         stored.isEmpty()
             ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
             : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
+    return true;
 }
 
 void TfrmAutoparco::cmdTrovaClick()
@@ -241,7 +303,8 @@ void TfrmAutoparco::cmdUltimoClick()
 
 void TfrmAutoparco::navigate(cardrules::CardMove move)
 {
-    if (const std::optional<CardArchive::Stored> shown = archive_.move(move, lblPosizione))
+    if (const std::optional<CardArchive::Stored> shown
+        = archive_.move(move, lblPosizione, [this] { return mayLeaveCard(); }))
         loadRecord(TSchedaVeicolo::decode(shown->bytes), shown->position);
 }
 
@@ -289,6 +352,7 @@ bool TfrmAutoparco::txtDataKeyDown(QLineEdit* field, QKeyEvent* key)
     case cardrules::DateKeyVerdict::Pass: return false;
     case cardrules::DateKeyVerdict::Clear: field->clear(); return true;
     case cardrules::DateKeyVerdict::NextField: return txtKeyDown(field, key);
+    case cardrules::DateKeyVerdict::Digit: typeDateDigit(field, key->key()); return true;
     case cardrules::DateKeyVerdict::Calendar: break;
     }
     openCalendar(this, QLatin1String(calendarTag(boxIndex(field))));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "shared/CardArchive.h"
+#include "shared/CardChanges.h"
 #include "shared/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/core/PhotoRules.h"
@@ -106,6 +107,10 @@ public:
     // The box of a data field (Tipo .. Note) and the label of an attachment field (File01 .. Desc03).
     QLineEdit* box(TSchedaVeicolo::Field field) const;
     QLabel* attachmentLabel(TSchedaVeicolo::Field field) const;
+    // Before the card on screen gives way to another (a search pick too): true
+    // at once when it holds no unsaved changes, otherwise as the user answers
+    // the question (Sì saves first, No drops them, Annulla stays).
+    bool mayLeaveCard();
 
     void FormShow();
     void cmdNuovoClick();
@@ -137,6 +142,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -146,9 +152,15 @@ private:
     QWidget* buildPhotoArea(QWidget* parent);
     // The calendar tag of box `index` (record order); null for a box that is not a date.
     static const char* calendarTag(int index);
+    // The caption of box `index` without its colon ("Scad. bollo"), as the warnings name it.
+    static QString boxCaption(int index);
 
     void newCard();
     void navigate(cardrules::CardMove move);
+    // Validates and stores the card; false when it was not stored (the user was told why).
+    bool saveCard();
+    // What the card holds as a save would keep it: record, position, photo.
+    QByteArray cardState() const;
 
     // The photo area (AutoparcoPhoto.cpp).
     // No photo on the card (new card, duplicate, removed photo): the default picture.
@@ -170,4 +182,5 @@ private:
     QList<QGroupBox*> panels_;
     StatusHints* hints_;
     CardArchive archive_;
+    CardChanges changes_;
 };

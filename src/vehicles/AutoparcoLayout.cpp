@@ -191,7 +191,8 @@ const CommandDef kCommands[] = {
 TfrmAutoparco::TfrmAutoparco(QWidget* parent)
     : WorkingWindow(QStringLiteral("TfrmAutoparco"), QStringLiteral(" Rotamondo - Parco Automezzi"), parent),
       hints_(new StatusHints(this)),
-      archive_(this, QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length)
+      archive_(this, QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length),
+      changes_([this] { return cardState(); })
 {
     createPictureCommands(this, content(), kCommands,
                           [this](PictureButton* button, const QString& hint) { hints_->setHint(button, hint); });
@@ -391,4 +392,12 @@ QWidget* TfrmAutoparco::buildPhotoArea(QWidget* parent)
 const char* TfrmAutoparco::calendarTag(int index)
 {
     return kBoxes[index].calendarTag;
+}
+
+QString TfrmAutoparco::boxCaption(int index)
+{
+    QString caption = QString::fromUtf8(kBoxes[index].caption);
+    if (caption.endsWith(u':'))
+        caption.chop(1);
+    return caption;
 }

@@ -66,7 +66,8 @@ void TfrmTrovaAutomezzi::applyPicked(const char* raw, int position)
     const V record = V::decode(raw);
     const QString tag = lblMemory->text();
     if (tag == kTagAutoparco) {
-        if (auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco)))
+        auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
+        if (card && card->mayLeaveCard())
             card->loadRecord(record, position);
     } else if (tag == kTagServizi) {
         QWidget* card = windows::find(AppWindow::Servizi);

@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::newRow("information") << MessageKind::Information << "Informazione";
         QTest::newRow("error") << MessageKind::Error << "Errore";
         QTest::newRow("confirmation") << MessageKind::Confirmation << "Conferma";
+        QTest::newRow("question") << MessageKind::Question << "Conferma";
         QTest::newRow("notice") << MessageKind::Notice << "Rotamondo";
         // clang-format on
     }

@@ -27,6 +27,12 @@ private Q_SLOTS:
     void dateBoxKeys();
     void firstBlankBox_data();
     void firstBlankBox();
+    void digitsTypedInADateBox_data();
+    void digitsTypedInADateBox();
+    void dateBoxHoldsOnlyDatesThatExist_data();
+    void dateBoxHoldsOnlyDatesThatExist();
+    void timeBoxHoldsOnlyTimesThatExist_data();
+    void timeBoxHoldsOnlyTimesThatExist();
 };
 
 void CardRulesTest::navigation_data()
@@ -138,7 +144,8 @@ void CardRulesTest::dateBoxKeys_data()
     QTest::addColumn<int>("lenient"); // the verdict with caret keys passing and Enter moving on
     QTest::addColumn<int>("strict");  // the verdict with neither
     const int pass = int(DateKeyVerdict::Pass), clear = int(DateKeyVerdict::Clear),
-              next = int(DateKeyVerdict::NextField), calendar = int(DateKeyVerdict::Calendar);
+              next = int(DateKeyVerdict::NextField), calendar = int(DateKeyVerdict::Calendar),
+              digit = int(DateKeyVerdict::Digit);
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << clear << clear;
     QTest::newRow("Delete") << int(Qt::Key_Delete) << clear << clear;
     QTest::newRow("Tab") << int(Qt::Key_Tab) << pass << pass;
@@ -154,7 +161,10 @@ void CardRulesTest::dateBoxKeys_data()
     QTest::newRow("Page Down") << int(Qt::Key_PageDown) << pass << calendar;
     QTest::newRow("Escape") << int(Qt::Key_Escape) << pass << calendar;
     QTest::newRow("a letter") << int(Qt::Key_A) << calendar << calendar;
-    QTest::newRow("a digit") << int(Qt::Key_5) << calendar << calendar;
+    QTest::newRow("a digit") << int(Qt::Key_5) << digit << digit;
+    QTest::newRow("0") << int(Qt::Key_0) << digit << digit;
+    QTest::newRow("9") << int(Qt::Key_9) << digit << digit;
+    QTest::newRow("slash") << int(Qt::Key_Slash) << calendar << calendar;
     QTest::newRow("space") << int(Qt::Key_Space) << calendar << calendar;
     QTest::newRow("F2") << int(Qt::Key_F2) << calendar << calendar;
     // clang-format on
@@ -189,6 +199,99 @@ void CardRulesTest::firstBlankBox()
     QFETCH(QStringList, texts);
     QFETCH(int, blank);
     QCOMPARE(firstBlank(texts), blank);
+}
+
+void CardRulesTest::digitsTypedInADateBox_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("digit");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty box") << "" << "0" << "0";
+    QTest::newRow("day complete") << "0" << "5" << "05/";
+    QTest::newRow("month begun") << "05/" << "0" << "05/0";
+    QTest::newRow("month complete") << "05/0" << "3" << "05/03/";
+    QTest::newRow("year begun") << "05/03/" << "2" << "05/03/2";
+    QTest::newRow("year under way") << "05/03/202" << "5" << "05/03/2025";
+    QTest::newRow("a whole date starts again") << "05/03/2025" << "1" << "1";
+    QTest::newRow("a calendar date starts again") << "31/12/2024" << "7" << "7";
+    QTest::newRow("a short stored date starts again") << "5/3/25" << "1" << "1";
+    QTest::newRow("text starts again") << "domani" << "2" << "2";
+    QTest::newRow("a day without its slash starts again") << "12" << "3" << "3";
+    // clang-format on
+}
+
+void CardRulesTest::digitsTypedInADateBox()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, digit);
+    QFETCH(QString, after);
+    QCOMPARE(dateAfterDigit(before, digit.at(0)), after);
+}
+
+void CardRulesTest::dateBoxHoldsOnlyDatesThatExist_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("blanks") << "   " << true;
+    QTest::newRow("a date") << "05/03/2025" << true;
+    QTest::newRow("31 February") << "31/02/2024" << false;
+    QTest::newRow("29 February of a leap year") << "29/02/2024" << true;
+    QTest::newRow("29 February of a common year") << "29/02/2023" << false;
+    QTest::newRow("29 February 2000") << "29/02/2000" << true;
+    QTest::newRow("29 February 1900") << "29/02/1900" << false;
+    QTest::newRow("31 April") << "31/04/2025" << false;
+    QTest::newRow("day 0") << "00/01/2025" << false;
+    QTest::newRow("month 0") << "10/00/2025" << false;
+    QTest::newRow("month 13") << "10/13/2025" << false;
+    QTest::newRow("first day of 1900") << "01/01/1900" << true;
+    QTest::newRow("last day of 2100") << "31/12/2100" << true;
+    QTest::newRow("1899") << "31/12/1899" << false;
+    QTest::newRow("2101") << "01/01/2101" << false;
+    QTest::newRow("year 0") << "01/01/0000" << false;
+    QTest::newRow("partial: day") << "05/" << false;
+    QTest::newRow("partial: month") << "05/03/" << false;
+    QTest::newRow("partial: year") << "05/03/202" << false;
+    QTest::newRow("a digit") << "5" << false;
+    QTest::newRow("a word") << "domani" << false;
+    // clang-format on
+}
+
+void CardRulesTest::dateBoxHoldsOnlyDatesThatExist()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+    QCOMPARE(dateBoxAcceptable(text), acceptable);
+}
+
+void CardRulesTest::timeBoxHoldsOnlyTimesThatExist_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptable");
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("midnight") << "00:00" << true;
+    QTest::newRow("last minute") << "23:59" << true;
+    QTest::newRow("one-digit hour") << "9:30" << true;
+    QTest::newRow("blanks around") << " 09:30 " << true;
+    QTest::newRow("hour 24") << "24:00" << false;
+    QTest::newRow("25:99") << "25:99" << false;
+    QTest::newRow("minute 60") << "12:60" << false;
+    QTest::newRow("one-digit minute") << "12:5" << false;
+    QTest::newRow("no colon") << "1230" << false;
+    QTest::newRow("a point") << "12.30" << false;
+    QTest::newRow("hour only") << "12:" << false;
+    QTest::newRow("a word") << "sera" << false;
+    // clang-format on
+}
+
+void CardRulesTest::timeBoxHoldsOnlyTimesThatExist()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, acceptable);
+    QCOMPARE(timeBoxAcceptable(text), acceptable);
 }
 
 #include "CardRulesTest.moc"

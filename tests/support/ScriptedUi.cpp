@@ -9,6 +9,7 @@ QString ScriptedUi::kindName(MessageKind kind)
     case MessageKind::Information: return QStringLiteral("information");
     case MessageKind::Error: return QStringLiteral("error");
     case MessageKind::Confirmation: return QStringLiteral("confirmation");
+    case MessageKind::Question: return QStringLiteral("question");
     case MessageKind::Notice: return QStringLiteral("notice");
     }
     return {};
@@ -71,6 +72,9 @@ MessageAnswer ScriptedUi::message(QWidget*, MessageKind kind, const QString& tex
     messages_.append({kind, text});
     if (expectedMessages_.empty()) {
         failures_ << QStringLiteral("unexpected %1: %2").arg(kindName(kind), text);
+        // An unexpected question never lets anything go on.
+        if (kind == MessageKind::Question)
+            return MessageAnswer::Cancel;
         return kind == MessageKind::Confirmation ? MessageAnswer::No : MessageAnswer::Ok;
     }
     const ExpectedMessage expected = expectedMessages_.front();

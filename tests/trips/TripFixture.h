@@ -40,6 +40,25 @@ public:
         return rec;
     }
 
+    // Trip i with dates and times that exist, so that it can be saved again:
+    // out on 01/03/2025 at 08:00, back on 31/12/2025 at 18:00, refuelled on
+    // 02/03/2025 at 12:00.
+    static TSchedaViaggio savable(int i)
+    {
+        TSchedaViaggio rec = sample(i);
+        rec[TSchedaViaggio::DataPartenza] = QStringLiteral("01/03/2025");
+        rec[TSchedaViaggio::OraPartenza] = QStringLiteral("08:00");
+        rec[TSchedaViaggio::DataRientro] = QStringLiteral("31/12/2025");
+        rec[TSchedaViaggio::OraRientro] = QStringLiteral("18:00");
+        for (int r = 0; r < 5; ++r) {
+            const int step = TSchedaViaggio::DataRif02 - TSchedaViaggio::DataRif01;
+            rec[static_cast<TSchedaViaggio::Field>(TSchedaViaggio::DataRif01 + r * step)]
+                = QStringLiteral("02/03/2025");
+            rec[static_cast<TSchedaViaggio::Field>(TSchedaViaggio::OraRif01 + r * step)] = QStringLiteral("12:00");
+        }
+        return rec;
+    }
+
     void writeArchive(const QList<TSchedaViaggio>& trips) const
     {
         QByteArray bytes;
@@ -47,12 +66,12 @@ public:
             bytes += trip.encode();
         env.writeFile(QString::fromLatin1(kArchivioViaggi), bytes);
     }
-    // An archive of `n` sample trips.
-    void writeArchive(int n) const
+    // An archive of `n` sample trips (savable ones when `savableTrips`).
+    void writeArchive(int n, bool savableTrips = false) const
     {
         QList<TSchedaViaggio> trips;
         for (int i = 1; i <= n; ++i)
-            trips.append(sample(i));
+            trips.append(savableTrips ? savable(i) : sample(i));
         writeArchive(trips);
     }
     bool archiveExists() const { return QFile::exists(env.path(QString::fromLatin1(kArchivioViaggi))); }

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
+#include "shared/CardChanges.h"
 #include "shared/FieldStyle.h"
 #include "shared/Guida.h"
 #include "shared/Istruzioni.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
         card()->txtLuogo->setText(QStringLiteral("x"));
         card()->box(F::Importo05)->setText(QStringLiteral("99,00"));
         card()->txtKmPercorsi->setText(QStringLiteral("12"));
+        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         press(card()->cmdNuovo);
         QLineEdit* field = fx->box(box);
         QVERIFY2(field, qPrintable(box));
@@ -168,11 +170,14 @@ private Q_SLOTS:
         card()->txtLuogo->setText(QStringLiteral("edited"));
         if (emptyMessage)
             fx->env.ui.expectMessage(MessageKind::Information, kEmpty);
+        const bool loaded = !expected.isEmpty() && expected != shown;
+        // The edit is asked about before another trip replaces it (dropped here).
+        if (loaded)
+            fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
 
         press(card()->findChild<PictureButton*>(command));
 
         QCOMPARE(card()->lblPosizione->text(), expected);
-        const bool loaded = !expected.isEmpty() && expected != shown;
         QCOMPARE(card()->txtLuogo->text(), loaded ? QStringLiteral("Luogo ") + expected : QStringLiteral("edited"));
         if (command != QLatin1String("cmdIndietro") || shown != QLatin1String("1"))
             QVERIFY(fx->archiveExists()); // a missing archive is created empty
@@ -221,6 +226,8 @@ private Q_SLOTS:
         trip[F::InCorso] = stored;
         fx->writeArchive({trip});
         card()->chkInCorso->setChecked(before);
+        if (before) // a change of the new card, dropped on moving
+            fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         press(card()->cmdPrimo);
         QCOMPARE(card()->chkInCorso->isChecked(), after);
     }
@@ -231,6 +238,7 @@ private Q_SLOTS:
         card()->txtLuogo->setText(QStringLiteral("edited"));
         card()->lblPosizione->setText(QStringLiteral("1"));
         platform::FaultInjector fault(platform::FaultInjector::ReadFails);
+        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         fx->env.ui.expectMessage(MessageKind::Error, kArchiveMessage);
         press(card()->cmdAvanti);
         QCOMPARE(card()->txtLuogo->text(), QStringLiteral("edited"));
@@ -374,7 +382,7 @@ private Q_SLOTS:
 
     void duplicateKeepsTheTripWithNowAndWithoutAttachments()
     {
-        TSchedaViaggio trip = TripFixture::sample(1);
+        TSchedaViaggio trip = TripFixture::savable(1);
         trip[F::DataPartenza] = QStringLiteral("01/02/2025");
         trip[F::OraPartenza] = QStringLiteral("06:00");
         trip[F::InCorso] = QStringLiteral("Sì");

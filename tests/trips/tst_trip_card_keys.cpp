@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
+#include "shared/CardChanges.h"
 #include "shared/FieldStyle.h"
 #include "shared/Guida.h"
 #include "shared/Istruzioni.h"
@@ -168,7 +169,7 @@ private Q_SLOTS:
         QTest::newRow("backspace empties") << "txtDataRif03" << int(Qt::Key_Backspace) << "";
         QTest::newRow("delete empties") << "txtDataPartenza" << int(Qt::Key_Delete) << "";
         QTest::newRow("enter opens the calendar") << "txtDataRientro" << int(Qt::Key_Return) << "datarientro";
-        QTest::newRow("a digit opens the calendar") << "txtDataRif01" << int(Qt::Key_5) << "datarif01";
+        QTest::newRow("a slash opens the calendar") << "txtDataRif01" << int(Qt::Key_Slash) << "datarif01";
         QTest::newRow("a letter opens the calendar") << "txtDataRif05" << int(Qt::Key_A) << "datarif05";
         QTest::newRow("departure") << "txtDataPartenza" << int(Qt::Key_Space) << "datapartenza";
         // clang-format on
@@ -265,7 +266,7 @@ private Q_SLOTS:
         const QString shown = QStringLiteral(" (") + sequence.toString(QKeySequence::NativeText) + QLatin1Char(')');
         QVERIFY2(control->toolTip().endsWith(shown), qPrintable(control->toolTip()));
 
-        fx->writeArchive(5);
+        fx->writeArchive(5, true);
         press(card()->cmdUltimo);
         press(card()->cmdIndietro);
         press(card()->cmdIndietro);
@@ -282,6 +283,10 @@ private Q_SLOTS:
         card()->txtKmRientro->setText(QStringLiteral("250"));
         focusBox(card()->txtLuogo);
 
+        // The numbers typed are changes: leaving the trip asks first (dropped here).
+        if (effect.startsWith(QLatin1String("pos:")) || effect == QLatin1String("info")
+            || effect == QLatin1String("closed"))
+            fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         QString opened;
         if (effect.startsWith(QLatin1String("dialog:")))
             fx->env.ui.onModal([&](QDialog& d) { opened = d.objectName(); });

@@ -29,8 +29,8 @@ public:
     }
     ~CardFixture() { app::destroyWindows(); }
 
-    // A card whose every field names itself and the card: "Marca 3", "File02 3",
-    // "ScadRevi 3" (cut to the field).
+    // A card whose every field names itself and the card: "Marca 3", "File02 3"
+    // (cut to the field); its dates are the card's day of March 2025 ("04/03/2025").
     static TSchedaVeicolo sample(int i)
     {
         TSchedaVeicolo rec;
@@ -40,6 +40,11 @@ public:
             const int room = TSchedaVeicolo::capacity(field) - int(number.size());
             rec[field] = QLatin1String(TSchedaVeicolo::fieldName(field)).left(room) + number;
         }
+        // The date boxes hold dates that exist, or the card could not be saved again.
+        const QString day = QStringLiteral("%1/03/2025").arg(i % 28 + 1, 2, 10, QLatin1Char('0'));
+        for (auto field : {TSchedaVeicolo::Lettura, TSchedaVeicolo::ScadRevisione, TSchedaVeicolo::ScadTagliando,
+                           TSchedaVeicolo::ScadAssicurazione, TSchedaVeicolo::ScadBollo})
+            rec[field] = day;
         return rec;
     }
 

@@ -2,6 +2,7 @@
 #include "TestApp.h"
 #include "TestMain.h"
 #include "app/Windows.h"
+#include "shared/CardChanges.h"
 #include "shared/PictureButton.h"
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
@@ -487,6 +488,105 @@ private Q_SLOTS:
         const qsizetype at = printed.indexOf(block.front());
         QVERIFY2(at >= 0, qPrintable(printed.join(u'\n')));
         QCOMPARE(printed.mid(at, block.size()), block);
+    }
+
+    // Closing the entry panel with a cost not yet saved asks first.
+    void closingAnEntryNotSavedAsksFirst_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("costs");  // in the file afterwards
+        const int none = -1, yes = int(MessageAnswer::Yes), no = int(MessageAnswer::No),
+                  cancel = int(MessageAnswer::Cancel);
+        for (const char* way : {"cmdClose", "close"}) {
+            const QString how = QString::fromUtf8(way);
+            QTest::addRow("%s, nothing typed", way) << how << false << none << true << 1;
+            QTest::addRow("%s, Sì", way) << how << true << yes << true << 2;
+            QTest::addRow("%s, No", way) << how << true << no << true << 1;
+            QTest::addRow("%s, Annulla", way) << how << true << cancel << false << 1;
+        }
+        // clang-format on
+    }
+    void closingAnEntryNotSavedAsksFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, typed);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, costs);
+        writeCosts({cost("01/02/2025", "Gasolio", "50,00")});
+        auto w = openLedger();
+        w->btnAggiungi->click();
+        if (typed)
+            fill(*w, QStringLiteral("03/02/2025"), QStringLiteral("Tagliando"), QStringLiteral("Ufficio"),
+                 QStringLiteral("Officina"), QStringLiteral("180"));
+        if (answer >= 0)
+            app->ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer(answer));
+        if (answer == int(MessageAnswer::Yes))
+            app->ui.expectMessage(MessageKind::Information, kInserted);
+        if (how == QLatin1String("close"))
+            w->close();
+        else
+            w->cmdClose->click();
+        QCOMPARE(w->isVisible(), !closes);
+        QCOMPARE(storedCosts().size(), costs);
+        if (!closes)
+            QCOMPARE(w->txtCausale->text(), QStringLiteral("Tagliando"));
+    }
+
+    // A saved or untouched cost closes at once; so does typing undone.
+    void closingAfterSavingOrUndoingAsksNothing()
+    {
+        writeCosts({cost("01/02/2025", "Gasolio", "50,00")});
+        auto w = openLedger();
+        w->lstRecords->selectRow(0);
+        w->btnModificaClick();
+        w->txtCausale->setText(QStringLiteral("Gasolio!"));
+        w->txtCausale->setText(QStringLiteral("Gasolio"));
+        w->txtImporto->setText(QStringLiteral("50")); // reads as 50,00 once left
+        w->cmdClose->click();
+        QVERIFY(!w->isVisible());
+    }
+
+    // The cost date must exist: 31/02 is refused at saving and when the box is left.
+    void costDateMustExist_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a date") << "28/02/2024" << true;
+        QTest::newRow("31 February") << "31/02/2024" << false;
+        QTest::newRow("29 February of a common year") << "29/02/2023" << false;
+        QTest::newRow("1899") << "01/01/1899" << false;
+        QTest::newRow("free text") << "febbraio" << false;
+        // clang-format on
+    }
+    void costDateMustExist()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, saved);
+        auto w = openLedger();
+        w->btnAggiungi->click();
+        fill(*w, date, QStringLiteral("Tagliando"), QStringLiteral("Ufficio"), QStringLiteral("Officina"),
+             QStringLiteral("180,00"));
+        const QString warning = QStringLiteral("Attenzione: la data indicata nel campo \"Data\" non è valida.\r\n\r\n"
+                                               "Indicare una data esistente nella forma gg/mm/aaaa, con l'anno "
+                                               "compreso tra il 1900 e il 2100.");
+        app->ui.expectMessage(saved ? MessageKind::Information : MessageKind::Warning, saved ? kInserted : warning);
+        w->btnSalva->click();
+        QCOMPARE(storedCosts().size(), saved ? 1 : 0);
+        if (saved)
+            return;
+        QVERIFY(w->txtData->hasFocus());
+        // Leaving the box with it warns too, and brings the focus back.
+        w->txtData->setFocus(Qt::OtherFocusReason);
+        app->ui.expectMessage(MessageKind::Warning, warning);
+        w->txtCausale->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(w->txtData->hasFocus());
+        QTRY_COMPARE(app->ui.messages().size(), 2);
     }
 
     // The entry point of the vehicle card: a modal ledger, emptied when it closes.

@@ -2,6 +2,7 @@
 #include "TestApp.h"
 #include "TestMain.h"
 #include "app/Windows.h"
+#include "shared/CardChanges.h"
 #include "shared/FocusFrame.h"
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveFile.h"
@@ -356,6 +357,9 @@ private Q_SLOTS:
         auto w = openSearch(tag);
         box(*w, "txtMarca")->setText(QStringLiteral("fiat"));
         QCOMPARE(search(*w).size(), 2);
+        // The typing on the vehicle card is asked about before the pick replaces it.
+        if (tag == QLatin1String("autoparco"))
+            app->ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         pick(*w, 1);
         QVERIFY(!w->isVisible());
         QCOMPARE(w->lstRecords->count(), 0); // closing empties the list

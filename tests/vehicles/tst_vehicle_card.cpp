@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
+#include "shared/CardChanges.h"
 #include "shared/FieldStyle.h"
 #include "shared/Guida.h"
 #include "shared/PictureButton.h"
@@ -94,6 +95,7 @@ private Q_SLOTS:
     {
         card->loadRecord(CardFixture::sample(4), 4);
         card->imgFoto->setPicture(QImage(50, 50, QImage::Format_RGB32));
+        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         card->close();
         card->open();
         for (int f = 0; f < SchedaVeicoloDef::DataFieldCount; ++f)
@@ -146,6 +148,9 @@ private Q_SLOTS:
         if (onScreen > 0)
             card->loadRecord(CardFixture::sample(onScreen), onScreen);
         card->txtNote->setText(QStringLiteral("unsaved typing"));
+        // Moving on asks about the typing first (dropped here); staying asks nothing.
+        if (shown != 0)
+            fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         card->findChild<PictureButton*>(command)->click();
         if (shown == 0) {
             QCOMPARE(card->lblPosizione->text(), QString::number(onScreen));
@@ -302,6 +307,8 @@ private Q_SLOTS:
         QImage red(40, 30, QImage::Format_RGB32);
         red.fill(Qt::red);
         QVERIFY(photo::store(red, QStringLiteral("3")));
+        // The new card typed above is dropped on moving.
+        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         card->cmdUltimoClick();
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
         card->txtNote->setFocus();
@@ -319,6 +326,11 @@ private Q_SLOTS:
         QCOMPARE(card->focusWidget(), card->txtTipo);
 
         const QByteArray third = fx->storedRecord(3).encode();
+        // The copy carries card 3's plate: asked about, and kept.
+        fx->env.ui.expectMessage(MessageKind::Confirmation,
+                                 QStringLiteral("Attenzione: la targa Targa 3 è già presente nella scheda n. 3 "
+                                                "dell'archivio.\r\n\r\nSi vuole salvare comunque la scheda?"),
+                                 MessageAnswer::Yes);
         fx->env.ui.expectMessage(MessageKind::Information, kInserted);
         card->cmdSalvaClick();
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("4"));
@@ -405,8 +417,8 @@ private Q_SLOTS:
         QLineEdit* date = boxNamed(card, box);
         QVERIFY(date->isReadOnly());
 
-        // Any other key opens the calendar for this box, and types nothing.
-        for (Qt::Key key : {Qt::Key_A, Qt::Key_5, Qt::Key_Space}) {
+        // Any other key than a digit opens the calendar for this box, and types nothing.
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_Slash, Qt::Key_Space}) {
             date->setText(QStringLiteral("01/02/2024"));
             date->setFocus();
             QString opened;
@@ -563,6 +575,9 @@ private Q_SLOTS:
         const QByteArray before = fx->archiveBytes();
         {
             platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
+            // Moving asks about the typing first; dropping it, the failure still keeps it on screen.
+            if (fault == int(platform::FaultInjector::ReadFails))
+                fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
             fx->env.ui.expectMessage(
                 MessageKind::Error,
                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"

@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 
 #include "TestMain.h"
+#include "shared/CardChanges.h"
 #include "shared/PictureButton.h"
 #include "storage/ArchiveFile.h"
 #include "vehicles/Slideshow_Automezzi.h"
@@ -200,9 +201,10 @@ private Q_SLOTS:
         loadPictureFile(path);
         QCOMPARE(card->imgFoto->picture(), mine);
 
-        // The same file as a card's photo.
+        // The same file as a card's photo (the picture of the new card is dropped on moving).
         fx->writeArchive(1);
         QDir().mkpath(photo::folder());
+        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         if (!name.isEmpty()) {
             QVERIFY(QFile::copy(path, fx->photoFile(1)));
             fx->env.ui.expectMessage(
@@ -256,7 +258,8 @@ private Q_SLOTS:
         card->cmdPrimoClick();
         card->btnCancFoto->click();
         QVERIFY(fx->isDefaultPicture());
-        // Moving away without saving leaves the file alone.
+        // Moving away without saving (asked, and dropped) leaves the file alone.
+        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         card->cmdAvantiClick();
         QCOMPARE(readAll(fx->photoFile(1)), redFile);
         // Removing and saving takes the file away: the card has no photo.

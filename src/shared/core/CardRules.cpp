@@ -1,5 +1,6 @@
 #include "shared/core/CardRules.h"
 
+#include "shared/core/Dates.h"
 #include "shared/core/TextFold.h"
 #include "storage/FieldText.h"
 
@@ -63,8 +64,74 @@ DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys)
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Escape: return keys.caretKeysPass ? DateKeyVerdict::Pass : DateKeyVerdict::Calendar;
-    default: return DateKeyVerdict::Calendar;
+    default: break;
     }
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return DateKeyVerdict::Digit;
+    return DateKeyVerdict::Calendar;
+}
+
+namespace {
+
+// The digits of a date being typed in the form gg/mm/aaaa ("05/0" gives "050");
+// empty for any other text, a whole date included.
+QString digitsTyped(const QString& text)
+{
+    QString digits;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool slashPlace = i == 2 || i == 5;
+        if (slashPlace ? c != u'/' : (c < u'0' || c > u'9'))
+            return QString();
+        if (!slashPlace)
+            digits += c;
+    }
+    // A part complete without its slash is not this form.
+    if (text.size() == 2 || text.size() == 5)
+        return QString();
+    return digits.size() < 8 ? digits : QString();
+}
+
+} // namespace
+
+QString dateAfterDigit(const QString& text, QChar digit)
+{
+    const QString digits = digitsTyped(text) + digit;
+    QString shown;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        shown += digits.at(i);
+        if (i == 1 || i == 3)
+            shown += u'/';
+    }
+    return shown;
+}
+
+bool dateBoxAcceptable(const QString& text)
+{
+    return fieldtext::trimmed(text).isEmpty() || isAcceptedDate(text);
+}
+
+bool timeBoxAcceptable(const QString& text)
+{
+    bool ok = false;
+    parseTime(text, ok);
+    return ok || fieldtext::trimmed(text).isEmpty();
+}
+
+QString impossibleDateText(const QString& caption)
+{
+    return QStringLiteral("Attenzione: la data indicata nel campo \"%1\" non è valida.\r\n\r\n"
+                          "Indicare una data esistente nella forma gg/mm/aaaa, con l'anno compreso tra il %2 e il %3.")
+        .arg(caption)
+        .arg(kFirstYear)
+        .arg(kLastYear);
+}
+
+QString impossibleTimeText(const QString& caption)
+{
+    return QStringLiteral("Attenzione: l'ora indicata nel campo \"%1\" non è valida.\r\n\r\n"
+                          "Indicare un'ora esistente nella forma hh:mm, da 00:00 a 23:59.")
+        .arg(caption);
 }
 
 int firstBlank(const QStringList& texts)

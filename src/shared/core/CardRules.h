@@ -43,12 +43,14 @@ struct PlateBox {
 PlateBox plateAfterChange(const QString& text, int caret);
 
 // What a key press does in a date box. The box is read-only: its date comes
-// from the calendar, and typing anything asks the calendar for one.
+// from the calendar or from digits typed, and any other key asks the calendar
+// for one.
 enum class DateKeyVerdict {
     Pass,      // the box takes the key as usual (focus and caret moves, modifiers)
     Clear,     // Backspace and Delete empty the box
     NextField, // Enter: the focus moves to the card's next box
     Calendar,  // any other key opens the calendar
+    Digit,     // 0-9 go into the box (dateAfterDigit)
 };
 
 // How the date boxes of a card treat the keys that are neither typing nor clearing.
@@ -61,6 +63,24 @@ struct DateBoxKeys {
 // pass (so that Shift+Tab can be typed); Backspace and Delete clear; the rest
 // follows `keys`. `qtKey` is a Qt::Key value.
 DateKeyVerdict dateBoxKey(int qtKey, DateBoxKeys keys);
+
+// The date box after the digit `digit` (0-9) is typed: the digits fill the
+// form gg/mm/aaaa, each slash coming by itself once its part is complete
+// ("0", "05/", "05/0", "05/03/", "05/03/2025"). A box that holds anything but
+// a date being typed in that form (a whole date, a date from the calendar or
+// from the archive) starts again from the digit.
+QString dateAfterDigit(const QString& text, QChar digit);
+
+// Whether a date box may be left holding `text`: blank, or a date that exists
+// in the form gg/mm/aaaa (see isAcceptedDate: 1900 to 2100).
+bool dateBoxAcceptable(const QString& text);
+// Whether a time box may be left holding `text`: blank, or a time that exists (hh:mm).
+bool timeBoxAcceptable(const QString& text);
+
+// The warnings of a date box and of a time box that hold something that does
+// not exist, naming the box by `caption` ("Scad. bollo", "Ora rientro").
+QString impossibleDateText(const QString& caption);
+QString impossibleTimeText(const QString& caption);
 
 // The index of the first of `texts` that is blank once trimmed (the boxes a
 // save requires, in the order they are checked); -1 when none is.

@@ -59,3 +59,27 @@ QString formatTime(const QTime& time)
         return QString();
     return time.toString(u"hh:mm");
 }
+
+bool isAcceptedDate(QStringView text)
+{
+    bool ok = false;
+    const QDate date = parseDate(text, ok);
+    return ok && date.year() >= kFirstYear && date.year() <= kLastYear;
+}
+
+QTime parseTime(QStringView text, bool& ok)
+{
+    ok = false;
+    const QStringView t = fieldtext::trimmedView(text);
+    qsizetype i = 0;
+    const int hour = readNumber(t, i, 1, 2);
+    if (hour < 0 || i >= t.size() || t[i] != u':')
+        return QTime();
+    ++i;
+    const qsizetype minuteStart = i;
+    const int minute = readNumber(t, i, 2, 2);
+    if (minute < 0 || i != t.size() || i - minuteStart != 2 || hour > 23 || minute > 59)
+        return QTime();
+    ok = true;
+    return QTime(hour, minute);
+}

@@ -20,3 +20,15 @@ QDate parseDate(QStringView text, bool& ok);
 
 // "hh:mm", 24-hour; empty for an invalid time.
 QString formatTime(const QTime& time);
+
+// The years a date of the program may fall in: a date outside them is a typing slip.
+inline constexpr int kFirstYear = 1900;
+inline constexpr int kLastYear = 2100;
+
+// True when `text` reads as a date (parseDate) of a year from kFirstYear to kLastYear.
+bool isAcceptedDate(QStringView text);
+
+// Reads a time written "hh:mm": the hour in one or two digits (0-23), a colon,
+// the minutes in two digits (0-59); blanks around the text are ignored and
+// nothing else may follow. Invalid time and ok = false when the text does not read.
+QTime parseTime(QStringView text, bool& ok);

@@ -1,0 +1,65 @@
+#include "shared/core/Settings.h"
+#include "TestMain.h"
+#include "shared/core/Environment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Our own settings in rotamondo.ini: a missing file, key or readable value means the default.
+class SettingsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void countsReadAsPositiveWholeNumbers_data()
+    {
+        // clang-format off
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("read");
+        QTest::newRow("a number") << "800" << 800;
+        QTest::newRow("blanks around") << "  12000 " << 12000;
+        QTest::newRow("empty") << "" << 5000;
+        QTest::newRow("zero") << "0" << 5000;
+        QTest::newRow("negative") << "-10" << 5000;
+        QTest::newRow("decimal") << "1500,5" << 5000;
+        QTest::newRow("a word") << "molti" << 5000;
+        // clang-format on
+    }
+    void countsReadAsPositiveWholeNumbers()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, read);
+        QCOMPARE(settings::positiveCount(value, 5000), read);
+    }
+
+    void longestTripFromTheProgramFolder_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("ini"); // empty: no file
+        QTest::addColumn<int>("maxKm");
+        QTest::newRow("no file") << QByteArray() << 5000;
+        QTest::newRow("set") << QByteArray("[Viaggi]\r\nKmMassimiViaggio=1200\r\n") << 1200;
+        QTest::newRow("names in any case") << QByteArray("[viaggi]\nkmmassimiviaggio = 800\n") << 800;
+        QTest::newRow("other section") << QByteArray("[Scadenze]\nKmMassimiViaggio=1200\n") << 5000;
+        QTest::newRow("unreadable value") << QByteArray("[Viaggi]\nKmMassimiViaggio=tanti\n") << 5000;
+        // clang-format on
+    }
+    void longestTripFromTheProgramFolder()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, maxKm);
+        QTemporaryDir dir;
+        const EnvironmentOverride folder(dir.path());
+        if (!ini.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("rotamondo.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        QCOMPARE(settings::filePath(), dir.filePath(QStringLiteral("rotamondo.ini")));
+        QCOMPARE(settings::maxTripKm(), maxKm);
+    }
+};
+
+#include "SettingsTest.moc"
+
+ROTA_TEST_APPLESS(SettingsTest);
