@@ -127,7 +127,15 @@ SheetRead readHtmlTable(const QByteArray& bytes)
     int spanned = 0; // further columns the open cell covers
     const auto closeCell = [&]() {
         if (inCell) {
-            cells.append(cell.simplified().replace(u'\x01', u'\n'));
+            // Line ends in the markup are blanks; blanks inside a text are kept
+            // as they are, so that our own export reads back exactly.
+            for (QChar& ch : cell) {
+                if (ch == u'\r' || ch == u'\n' || ch == u'\t')
+                    ch = u' ';
+                else if (ch == u'\x01')
+                    ch = u'\n';
+            }
+            cells.append(cell.trimmed());
             for (; spanned > 0 && cells.size() <= kMaxColumns; --spanned)
                 cells.append(QString());
         }

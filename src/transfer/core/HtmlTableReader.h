@@ -7,7 +7,7 @@
 // The spreadsheet files the program exports (Parco_Automezzi.xls, Viaggi.xls)
 // are HTML tables; so are the .xls files some other programs write. This
 // reads the first table back: each cell as its shown text, entities decoded,
-// runs of blanks as one blank and <br> as a line break. Windows-1252 unless
+// line ends of the markup as blanks and <br> as a line break. Windows-1252 unless
 // the document declares UTF-8 or starts with its byte-order mark.
 namespace transfer {
 

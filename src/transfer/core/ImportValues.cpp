@@ -46,9 +46,9 @@ bool readNumber(QStringView raw, Kind kind, Number& number, QString& why)
 {
     const QString shown = raw.trimmed().toString();
     QString text = shown;
-    static const QRegularExpression currencyBefore(QStringLiteral(R"(^(?:€|eur|euro)\s*)"),
+    static const QRegularExpression currencyBefore(QStringLiteral(R"(^(?:€|euro|eur)\s*)"),
                                                    QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression currencyAfter(QStringLiteral(R"(\s*(?:€|eur|euro)$)"),
+    static const QRegularExpression currencyAfter(QStringLiteral(R"(\s*(?:€|euro|eur)$)"),
                                                   QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression unitAfter(QStringLiteral(R"(\s*(?:km|cc|cm3|cm³|kw|cv|kg|l|lt|litri)\.?$)"),
                                               QRegularExpression::CaseInsensitiveOption);

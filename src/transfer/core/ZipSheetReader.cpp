@@ -153,6 +153,7 @@ public:
         return true;
     }
     bool tooMany() const { return tooMany_; }
+    qint64 size() const { return qint64(rows_.size()); }
     std::vector<RawRow> take() { return std::move(rows_); }
 
 private:
@@ -612,6 +613,10 @@ private:
                 cells.append(value);
         }
         const bool blank = cells.isEmpty();
+        if (!blank && sink.size() + repeated > kMaxRows) {
+            error = tooManyRows();
+            return false;
+        }
         for (qint64 i = 0; i < repeated && !blank; ++i) {
             if (!sink.add(int(std::min<qint64>(row_ + i, INT_MAX)), cells)) {
                 error = tooManyRows();
@@ -746,7 +751,8 @@ SheetRead readZipSheet(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QuaZip zip(&buffer);
     if (!zip.open(QuaZip::mdUnzip)) {
-        read.error = sheetError(SheetError::Damaged);
+        // A zip with nothing in it is whole, but holds no workbook.
+        read.error = sheetError(bytes.startsWith("PK\x05\x06") ? SheetError::NotSpreadsheet : SheetError::Damaged);
         return read;
     }
     if (const auto mimetype = smallPart(zip, QStringLiteral("mimetype"), 200)) {
