@@ -268,6 +268,9 @@ void SheetFilesTest::refused_data()
     QTest::newRow("ods cell repeated past the limit") << odsOf(
         "<table:table><table:table-row><table:table-cell table:number-columns-repeated=\"5000\" office:value-type=\"string\">"
         "<text:p>x</text:p></table:table-cell></table:table-row></table:table>") << int(SheetError::TooLarge);
+    QTest::newRow("ods full row repeated past the cells") << odsOf(
+        "<table:table><table:table-row table:number-rows-repeated=\"999999\"><table:table-cell table:number-columns-repeated=\"1024\" "
+        "office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row></table:table>") << int(SheetError::TooLarge);
     QTest::newRow("ods cell after a long empty run") << odsOf(
         "<table:table><table:table-row><table:table-cell table:number-columns-repeated=\"99999999999\"/>"
         "<table:table-cell office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row></table:table>")

@@ -188,10 +188,7 @@ SheetRead readCsvText(QStringView text)
                                     .arg(parser.unclosedQuoteLine()));
         return read;
     }
-    read.table = tableOf(std::move(rows));
-    if (read.table.headers.isEmpty())
-        read.error = sheetError(SheetError::Empty);
-    return read;
+    return tableOf(std::move(rows));
 }
 
 SheetRead readCsv(const QByteArray& bytes)

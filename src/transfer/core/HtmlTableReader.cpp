@@ -218,10 +218,7 @@ SheetRead readHtmlTable(const QByteArray& bytes)
         read.error = sheetError(SheetError::TooLarge, QStringLiteral("più di %1 righe").arg(kMaxRows));
         return read;
     }
-    read.table = tableOf(std::move(rows));
-    if (read.table.headers.isEmpty())
-        read.error = sheetError(SheetError::Empty);
-    return read;
+    return tableOf(std::move(rows));
 }
 
 } // namespace transfer

@@ -37,26 +37,41 @@ SheetError sheetError(SheetError::Kind kind, const QString& detail)
     return {kind, message};
 }
 
-SheetTable tableOf(std::vector<RawRow> rows)
+SheetRead tableOf(std::vector<RawRow> rows)
 {
-    SheetTable table;
+    SheetRead read;
     qsizetype width = 0;
     std::vector<RawRow> kept;
     for (RawRow& row : rows) {
-        for (QString& cell : row.cells)
-            cell = cell.trimmed();
-        while (!row.cells.isEmpty() && row.cells.last().isEmpty())
-            row.cells.removeLast();
-        if (row.cells.isEmpty())
+        // Cells are changed only where they need it: rows repeated in a
+        // workbook share their cells until then.
+        for (qsizetype i = 0; i < row.cells.size(); ++i) {
+            const QString& cell = row.cells.at(i);
+            if (!cell.isEmpty() && (cell.front().isSpace() || cell.back().isSpace()))
+                row.cells[i] = cell.trimmed();
+        }
+        qsizetype used = row.cells.size();
+        while (used > 0 && row.cells.at(used - 1).isEmpty())
+            --used;
+        if (used == 0)
             continue;
-        width = std::max(width, row.cells.size());
+        if (used < row.cells.size())
+            row.cells.resize(used);
+        width = std::max(width, used);
         kept.push_back(std::move(row));
     }
-    if (kept.empty())
-        return table;
+    if (kept.empty()) {
+        read.error = sheetError(SheetError::Empty);
+        return read;
+    }
+    if (qint64(width) * qint64(kept.size()) > kMaxCells) {
+        read.error = sheetError(SheetError::TooLarge, QStringLiteral("più di %1 celle").arg(kMaxCells));
+        return read;
+    }
+    SheetTable& table = read.table;
     for (RawRow& row : kept) {
-        while (row.cells.size() < width)
-            row.cells.append(QString());
+        if (row.cells.size() < width)
+            row.cells.resize(width);
     }
     table.headerRow = kept.front().number;
     table.headers = std::move(kept.front().cells);
@@ -66,7 +81,7 @@ SheetTable tableOf(std::vector<RawRow> rows)
         table.rows.push_back(std::move(kept[i].cells));
         table.sourceRows.push_back(kept[i].number);
     }
-    return table;
+    return read;
 }
 
 } // namespace transfer

@@ -49,17 +49,19 @@ struct SheetRead {
 inline constexpr int kMaxColumns = 1024;
 inline constexpr qsizetype kMaxRows = 1'000'000;
 inline constexpr qint64 kMaxFileBytes = qint64(256) << 20; // a file, or an unpacked part of a spreadsheet
+inline constexpr qint64 kMaxCells = 10'000'000;            // rows times columns
+inline constexpr qsizetype kMaxCellText = 32767;           // characters of one cell, as in Excel
 
 SheetError sheetError(SheetError::Kind kind, const QString& detail = {});
 
 // The table of `cells` (rows as read, with their 1-based numbers in the file):
 // texts trimmed, blank rows left out, trailing empty cells dropped, the first
 // remaining row as headers and every row padded to the widest. Empty when no
-// row holds anything (the caller reports it).
+// row holds anything, TooLarge beyond kMaxCells once padded.
 struct RawRow {
     int number;
     QStringList cells;
 };
-SheetTable tableOf(std::vector<RawRow> rows);
+SheetRead tableOf(std::vector<RawRow> rows);
 
 } // namespace transfer

@@ -173,11 +173,7 @@ SheetError tooManyRows()
 
 SheetRead finish(RowSink& sink)
 {
-    SheetRead read;
-    read.table = tableOf(sink.take());
-    if (read.table.headers.isEmpty())
-        read.error = sheetError(SheetError::Empty);
-    return read;
+    return tableOf(sink.take());
 }
 
 // ---------------------------------------------------------------- .xlsx
@@ -671,10 +667,14 @@ private:
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
             switch (xml.readNext()) {
-            case QXmlStreamReader::Characters: text += xml.text(); break;
+            case QXmlStreamReader::Characters:
+                if (text.size() < kMaxCellText)
+                    text += xml.text();
+                break;
             case QXmlStreamReader::StartElement:
                 if (xml.namespaceUri() == kText && xml.name() == u"s") {
-                    text += QString(count(xml.attributes().value(kText, QLatin1StringView("c")), 1000), u' ');
+                    if (text.size() < kMaxCellText)
+                        text += QString(count(xml.attributes().value(kText, QLatin1StringView("c")), 1000), u' ');
                     xml.skipCurrentElement();
                 } else if (xml.namespaceUri() == kText && xml.name() == u"tab") {
                     text += u'\t';
