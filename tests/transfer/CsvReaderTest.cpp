@@ -142,7 +142,7 @@ void CsvReaderTest::refused_data()
                                         << "riga 3";
     QTest::newRow("too many columns") << QByteArray(2000, ';').prepend("a").append("b\n") << int(SheetError::TooLarge)
                                       << "1024 colonne";
-    QTest::newRow("too many cells") << QByteArray("a").append(QByteArray(1023, ';')).append("\n").append(QByteArray("x\n").repeated(9800))
+    QTest::newRow("too many cells") << QByteArray("a").append(QByteArray(1023, ';')).append("b\n").append(QByteArray("x\n").repeated(9800))
                                     << int(SheetError::TooLarge) << "celle";
     // clang-format on
 }

@@ -140,7 +140,7 @@ class RowSink {
 public:
     bool add(int number, QStringList cells)
     {
-        for (const QString& c : cells) {
+        for (const QString& c : std::as_const(cells)) { // no copy of cells shared by repeated rows
             if (!c.trimmed().isEmpty()) {
                 if (qsizetype(rows_.size()) >= kMaxRows) {
                     tooMany_ = true;
@@ -611,6 +611,10 @@ private:
         const bool blank = cells.isEmpty();
         if (!blank && sink.size() + repeated > kMaxRows) {
             error = tooManyRows();
+            return false;
+        }
+        if (!blank && repeated * cells.size() > kMaxCells) {
+            error = sheetError(SheetError::TooLarge, QStringLiteral("più di %1 celle").arg(kMaxCells));
             return false;
         }
         for (qint64 i = 0; i < repeated && !blank; ++i) {
