@@ -53,6 +53,13 @@ const RequiredBox<TfrmServizi> kRequired[] = {
     {&TfrmServizi::txtTarga, "Attenzione: per salvare la scheda è necessario indicare la targa del veicolo."},
 };
 
+// The box's text as a typed `text` would leave it, replacing the selection.
+QString textAfterTyping(const QLineEdit* box, const QString& text)
+{
+    QString after = textKeptByTyping(box);
+    return after.insert(box->hasSelectedText() ? box->selectionStart() : box->cursorPosition(), text);
+}
+
 bool isEnter(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
@@ -162,7 +169,8 @@ bool TfrmServizi::boxKeyPress(QLineEdit* field, F f, const QKeyEvent* key)
         return false;
 
     const KeyVerdict verdict = kind == BoxKind::Amount ? amountKey(key->key(), key->text(), textKeptByTyping(field))
-                                                       : wholeNumberKey(key->key(), key->text());
+        : isLitreBox(f) ? litreKey(key->key(), key->text(), textAfterTyping(field, key->text()))
+                        : wholeNumberKey(key->key(), key->text());
     switch (verdict) {
     case KeyVerdict::Pass: return false;
     case KeyVerdict::Swallow: return true;
@@ -184,7 +192,7 @@ void TfrmServizi::boxLeft(F f)
     if (boxKind(f) == BoxKind::Amount)
         field->setText(normalizeTypedAmount(field->text(), 4));
     else if (boxKind(f) == BoxKind::Whole)
-        field->setText(blankRule(field->text()));
+        field->setText(isLitreBox(f) ? leftLitres(field->text()) : blankRule(field->text()));
     else if (const std::optional<BoxForm> form = boxForm(f))
         checkWhenLeft(this, field, *form, boxCaption(f));
 }

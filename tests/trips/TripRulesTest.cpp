@@ -33,6 +33,7 @@ using F = TSchedaViaggio::Field;
 
 Q_DECLARE_METATYPE(TripProblem::Kind)
 Q_DECLARE_METATYPE(TSchedaViaggio::Field)
+Q_DECLARE_METATYPE(KeyVerdict)
 
 class TripRulesTest : public QObject {
     Q_OBJECT
@@ -47,6 +48,10 @@ private Q_SLOTS:
     void problemTexts();
     void inProgress_data();
     void inProgress();
+    void litreKey_data();
+    void litreKey();
+    void leftLitres_data();
+    void leftLitres();
 };
 
 void TripRulesTest::refuelling_data()
@@ -85,6 +90,12 @@ void TripRulesTest::refuelling_data()
     QTest::newRow("pasted comma in litres") << QStringList{"10,5", "2"} << zeroAmounts
                                             << QStringList{"10,5", "2", "0", "0", "0"} << zeroAmounts
                                             << "12,5" << "0,00" << none << noBox;
+    QTest::newRow("litres from fuel receipts") << QStringList{"32,5", "10,25", "7"} << zeroAmounts
+                                               << QStringList{"32,5", "10,25", "7", "0", "0"} << zeroAmounts
+                                               << "49,75" << "0,00" << none << noBox;
+    QTest::newRow("decimal litres total longer than its field")
+        << QStringList{"99,99", "99,99"} << zeroAmounts << QStringList{"99,99", "99,99", "0", "0", "0"}
+        << zeroAmounts << "199,98" << "0,00" << TripProblem::TotalTooLong << F::LitriTot;
     // The true sum is shown; it cannot be stored in five characters.
     QTest::newRow("litres total longer than its field")
         << QStringList{"99999", "99999", "99999", "99999", "99999"} << zeroAmounts
@@ -242,6 +253,65 @@ void TripRulesTest::inProgress()
     QFETCH(QString, flag);
     QFETCH(bool, running);
     QCOMPARE(::inProgress(flag), running);
+}
+
+void TripRulesTest::litreKey_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("textAfter");
+    QTest::addColumn<KeyVerdict>("verdict");
+
+    const auto pass = KeyVerdict::Pass;
+    const auto swallow = KeyVerdict::Swallow;
+    QTest::newRow("digit") << int(Qt::Key_3) << "3" << "3" << pass;
+    QTest::newRow("decimal comma") << int(Qt::Key_Comma) << "," << "32," << pass;
+    QTest::newRow("first decimal") << int(Qt::Key_5) << "5" << "32,5" << pass;
+    QTest::newRow("second decimal") << int(Qt::Key_0) << "0" << "32,50" << pass;
+    QTest::newRow("comma first") << int(Qt::Key_Comma) << "," << "," << pass;
+    QTest::newRow("third decimal") << int(Qt::Key_7) << "7" << "2,507" << swallow;
+    QTest::newRow("second comma") << int(Qt::Key_Comma) << "," << "3,2,5" << swallow;
+    QTest::newRow("comma leaving three decimals") << int(Qt::Key_Comma) << "," << "1,234" << swallow;
+    QTest::newRow("sixth character") << int(Qt::Key_1) << "1" << "123451" << swallow;
+    QTest::newRow("point") << int(Qt::Key_Period) << "." << "32." << swallow;
+    QTest::newRow("letter") << int(Qt::Key_A) << "a" << "32a" << swallow;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << "-" << "-32" << swallow;
+    QTest::newRow("backspace") << int(Qt::Key_Backspace) << "\b" << "" << pass;
+    QTest::newRow("left") << int(Qt::Key_Left) << "" << "" << pass;
+    QTest::newRow("home") << int(Qt::Key_Home) << "" << "" << swallow;
+    QTest::newRow("enter") << int(Qt::Key_Return) << "\r" << "" << KeyVerdict::NextField;
+    // clang-format on
+}
+
+void TripRulesTest::litreKey()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, textAfter);
+    QFETCH(KeyVerdict, verdict);
+    QCOMPARE(::litreKey(key, typed, textAfter), verdict);
+}
+
+void TripRulesTest::leftLitres_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("blank") << "  " << "0";
+    QTest::newRow("whole litres as typed") << "007" << "007";
+    QTest::newRow("decimals as typed") << "32,5" << "32,5";
+    QTest::newRow("comma with no decimals") << "32," << "32";
+    QTest::newRow("lone comma") << "," << ",";
+    QTest::newRow("pasted text kept") << "1.5," << "1.5,";
+    // clang-format on
+}
+
+void TripRulesTest::leftLitres()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, left);
+    QCOMPARE(::leftLitres(text), left);
 }
 
 ROTA_TEST_APPLESS(TripRulesTest);

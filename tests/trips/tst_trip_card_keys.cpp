@@ -1,6 +1,7 @@
 #include "TripFixture.h"
 
 #include "TestMain.h"
+#include "reports/TripSheet.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/CardChanges.h"
@@ -57,7 +58,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("text");
-        QTest::newRow("litres take digits only") << "txtLitri01" << "4a,5 -.9" << "459";
+        QTest::newRow("litres take digits and a decimal comma") << "txtLitri01" << "4a,5 -.9" << "4,59";
+        QTest::newRow("litres from a fuel receipt") << "txtLitri02" << "32,5" << "32,5";
+        QTest::newRow("litres keep two decimals") << "txtLitri03" << "1,2345" << "1,23";
+        QTest::newRow("litres take one comma") << "txtLitri04" << "3,,5," << "3,5";
+        QTest::newRow("litres within five characters") << "txtLitri05" << "123,45" << "123,4";
         QTest::newRow("travellers take digits only") << "txtTotViaggiatori" << "3 x" << "3";
         QTest::newRow("km take digits only") << "txtKmRientro" << "12.500,7" << "125007";
         QTest::newRow("amounts take digits and the comma") << "txtImporto03" << "12,5x.-e 0" << "12,50";
@@ -134,6 +139,8 @@ private Q_SLOTS:
         QTest::newRow("unreadable amount kept") << "txtImporto01" << "1,2,3" << "1,2,3";
         QTest::newRow("blank litres") << "txtLitri04" << "" << "0";
         QTest::newRow("litres kept as typed") << "txtLitri04" << "007" << "007";
+        QTest::newRow("decimal litres kept") << "txtLitri02" << "32,5" << "32,5";
+        QTest::newRow("litres with a bare comma") << "txtLitri03" << "32," << "32";
         QTest::newRow("blank km") << "txtKmPartenza" << "  " << "0";
         QTest::newRow("blank travellers") << "txtTotViaggiatori" << "" << "0";
         QTest::newRow("other boxes untouched") << "txtStazione01" << "" << "";
@@ -149,6 +156,22 @@ private Q_SLOTS:
         field->setText(text);
         focusBox(card()->txtLuogo);
         QCOMPARE(field->text(), left);
+    }
+
+    void litresFromAReceiptReachTheTotalAndTheSheet()
+    {
+        focusBox(card()->txtLitri01);
+        QTest::keyClicks(card()->txtLitri01, QStringLiteral("32,5"));
+        focusBox(card()->txtLitri02);
+        QTest::keyClicks(card()->txtLitri02, QStringLiteral("10,25"));
+        card()->btnCalcolaRif->click();
+        QCOMPARE(card()->txtLitriTot->text(), QStringLiteral("42,75"));
+
+        TfrmStampaIstruttore print(card());
+        const report::PreparedReport sheet = print.prepareDocument();
+        QCOMPARE(sheet.items(0, QStringLiteral("txtLitriTot")).value(0).text, QStringLiteral("42,75"));
+        QVERIFY(sheet.items(0, QStringLiteral("txtRifornimento01")).value(0).text.contains(u"   Litri: 32,5   "));
+        QVERIFY(sheet.items(0, QStringLiteral("txtRifornimento02")).value(0).text.contains(u"   Litri: 10,25   "));
     }
 
     void plateIsUpperCaseAndTrimmedAsTyped()

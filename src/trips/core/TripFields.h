@@ -64,6 +64,12 @@ constexpr BoxKind boxKind(F f)
     return BoxKind::Text;
 }
 
+// The litres of a refuelling row: a whole-number box that also takes a decimal comma.
+constexpr bool isLitreBox(F f)
+{
+    return refuellingRow(f) >= 0 && (f - kFirstRefuelling) % kRefuellingColumns == 3;
+}
+
 constexpr bool isAmountText(F f)
 {
     return f == F::ImportoTot || boxKind(f) == BoxKind::Amount;

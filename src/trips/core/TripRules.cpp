@@ -165,6 +165,39 @@ DistanceTexts calculateDistance(const QString& kmPartenza, const QString& kmRien
     return out;
 }
 
+bool isLitreText(QStringView text)
+{
+    constexpr qsizetype kMaxDecimals = 2;
+    if (text.size() > TSchedaViaggio::capacity(F::Litri01))
+        return false;
+    qsizetype comma = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u',' && comma < 0)
+            comma = i;
+        else if (text[i] < u'0' || text[i] > u'9')
+            return false;
+    }
+    return comma < 0 || text.size() - comma - 1 <= kMaxDecimals;
+}
+
+KeyVerdict litreKey(int qtKey, QStringView typedText, QStringView textAfter)
+{
+    const KeyVerdict verdict = amountKey(qtKey, typedText);
+    const bool typesACharacter
+        = typedText.size() == 1 && (typedText[0] == u',' || (typedText[0] >= u'0' && typedText[0] <= u'9'));
+    if (verdict != KeyVerdict::Pass || !typesACharacter)
+        return verdict;
+    return isLitreText(textAfter) ? KeyVerdict::Pass : KeyVerdict::Swallow;
+}
+
+QString leftLitres(const QString& text)
+{
+    const QString trimmed = fieldtext::trimmed(text);
+    if (trimmed.size() > 1 && trimmed.endsWith(u',') && isLitreText(trimmed))
+        return trimmed.chopped(1);
+    return blankRule(text);
+}
+
 bool inProgress(QStringView inCorso)
 {
     return fieldtext::trimmed(inCorso) == u"S\u00EC";

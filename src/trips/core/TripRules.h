@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/core/Amounts.h"
 #include "storage/TSchedaViaggio.h"
 
 #include <QString>
@@ -63,6 +64,21 @@ struct DistanceTexts {
 // readings as typed and the distance as it was, with `problem` on the box
 // concerned (txtKmRientro for a return below the departure).
 DistanceTexts calculateDistance(const QString& kmPartenza, const QString& kmRientro, const QString& kmPercorsi = {});
+
+// The litres of a refuelling, as read on a fuel receipt: digits with at most
+// one decimal comma and two decimals, within the five characters of the
+// record field ("32,5", "40", "7,25", ",5"). Old cards hold whole litres.
+bool isLitreText(QStringView text);
+
+// What a key press does in a litre box: as in a whole-number box, but a comma
+// passes too; a digit or comma passes only when `textAfter` (the box's text
+// as the press would leave it) is still a litre text, so a second comma, a
+// third decimal or a sixth character are swallowed.
+KeyVerdict litreKey(int qtKey, QStringView typedText, QStringView textAfter);
+
+// A litre box the user leaves: "0" when blank, a comma left with no decimals
+// after it dropped ("32," gives "32"); any other text is kept as typed.
+QString leftLitres(const QString& text);
 
 // Whether a trip's InCorso text marks it as in progress: "Sì" exactly, once trimmed.
 bool inProgress(QStringView inCorso);
