@@ -185,6 +185,10 @@ QWidget* TfrmRiepCosti::buildTotals()
     lblConsumoMedio = totalLabel("lblConsumoMedio", QStringLiteral("- - -"), panel);
     infCostoKm = caption("infCostoKm", QStringLiteral("Costo carburante per km: €"), panel);
     lblCostoKm = totalLabel("lblCostoKm", QStringLiteral("- - -"), panel);
+    lblMedie = label("lblMedie", QString(), panel);
+    lblMedie->setProperty("note", true);
+    lblMedie->setWordWrap(true);
+    lblMedie->setVisible(false);
 
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(16, 10, 16, 10);
@@ -201,6 +205,7 @@ QWidget* TfrmRiepCosti::buildTotals()
     grid->addWidget(lblConsumoMedio, 0, 4);
     grid->addWidget(infCostoKm, 1, 3);
     grid->addWidget(lblCostoKm, 1, 4);
+    grid->addWidget(lblMedie, 2, 3, 1, 2);
     return panel;
 }
 
@@ -230,6 +235,8 @@ ArchiveError TfrmRiepCosti::buildSummary()
     lblTotCosti->setText(summary.totals.finalCostText());
     lblConsumoMedio->setText(summary.totals.consumptionText());
     lblCostoKm->setText(summary.totals.costPerKmText());
+    lblMedie->setText(averagedTripsText(summary.totals.averagedTrips(), summary.totals.trips()));
+    lblMedie->setVisible(!lblMedie->text().isEmpty());
     lblIntervallo->setText(intervalText(request_->lblDataInizio->text(), request_->lblDataFine->text()));
     unreadable_ = summary.unreadable;
     return {};
@@ -287,7 +294,7 @@ QStringList TfrmRiepCosti::printedLines() const
 {
     return lstRecords->lines()
         + summaryClosingLines(lblIntervallo->text(), lblLitriTot->text(), lblKmPercorsi->text(), lblTotCosti->text())
-        + summaryAverageLines(lblConsumoMedio->text(), lblCostoKm->text());
+        + summaryAverageLines(lblConsumoMedio->text(), lblCostoKm->text(), lblMedie->text());
 }
 
 void TfrmRiepCosti::btnStampaClick()

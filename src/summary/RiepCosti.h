@@ -44,6 +44,7 @@ public:
     QLabel* lblConsumoMedio; // litres per 100 km
     QLabel* infCostoKm;
     QLabel* lblCostoKm; // fuel cost per km
+    QLabel* lblMedie;   // how many trips the two averages count, when not all of them
     QLineEdit* txtTrova;
     QPushButton* btnTrova;
     QLabel* lblRigo01;

@@ -26,6 +26,8 @@ private Q_SLOTS:
     void totals_data();
     void totals();
     void unreadableTripAddsNothing();
+    void averagedTripsNote_data();
+    void averagedTripsNote();
     void labelsAndPrint();
 };
 
@@ -248,24 +250,33 @@ void SummaryRulesTest::totals_data()
     QTest::addColumn<QString>("finalCost");
     QTest::addColumn<QString>("consumption");
     QTest::addColumn<QString>("costPerKm");
+    QTest::addColumn<int>("averaged");
 
     QTest::newRow("no trips") << QStringList{} << QStringList{} << QStringList{} << "0" << "0" << "0" << "0,00"
-                              << "- - -" << "- - -";
+                              << "- - -" << "- - -" << 0;
     QTest::newRow("litres and costs") << QStringList{"40", "35"} << QStringList{"120", "80,5"}
                                       << QStringList{"10,50", "20,00"} << "75" << "200,5" << "30,5" << "30,50"
-                                      << "37,41" << "0,152"; // 7500 / 200,5 = 37,406; 30,5 / 200,5 = 0,1521
+                                      << "37,41" << "0,152" << 2; // 7500 / 200,5 = 37,406; 30,5 / 200,5 = 0,1521
     QTest::newRow("four places") << QStringList{"1", "1"} << QStringList{"1", "1"}
                                  << QStringList{"12,3456", "1,00"} << "2" << "2" << "13,3456" << "13,3456"
-                                 << "100,00" << "6,673";
+                                 << "100,00" << "6,673" << 2;
     QTest::newRow("binary noise") << QStringList{"0", "0"} << QStringList{"0", "0"}
-                                  << QStringList{"0,1", "0,2"} << "0" << "0" << "0,3" << "0,30" << "- - -" << "- - -";
+                                  << QStringList{"0,1", "0,2"} << "0" << "0" << "0,3" << "0,30" << "- - -" << "- - -" << 0;
     // 55 l over 750 km: 7,333 l/100 km; 96,25 euro over 750 km: 0,1283 euro/km.
     QTest::newRow("two trips of one car") << QStringList{"30", "25"} << QStringList{"400", "350"}
                                           << QStringList{"52,50", "43,75"} << "55" << "750" << "96,25" << "96,25"
-                                          << "7,33" << "0,128";
+                                          << "7,33" << "0,128" << 2;
     QTest::newRow("a return reading below the departure one") << QStringList{"30"} << QStringList{"-150"}
                                                               << QStringList{"50,00"} << "30" << "-150" << "50"
-                                                              << "50,00" << "- - -" << "- - -";
+                                                              << "50,00" << "- - -" << "- - -" << 0;
+    QTest::newRow("litres from fuel receipts") << QStringList{"32,5", "40,25"} << QStringList{"300", "400"}
+                                               << QStringList{"48,75", "60,40"} << "72,75" << "700" << "109,15"
+                                               << "109,15" << "10,39" << "0,156" << 2;
+    // 30 l over 450 km, and a trip still out that bought 60 l and has driven
+    // nothing yet: 6,67 l/100 km, not 90 l over 450 km (20,00).
+    QTest::newRow("a trip in progress") << QStringList{"30", "60"} << QStringList{"450", "0"}
+                                        << QStringList{"45,00", "90,00"} << "90" << "450" << "135" << "135,00"
+                                        << "6,67" << "0,100" << 1;
     // clang-format on
 }
 
@@ -280,6 +291,7 @@ void SummaryRulesTest::totals()
     QFETCH(QString, finalCost);
     QFETCH(QString, consumption);
     QFETCH(QString, costPerKm);
+    QFETCH(int, averaged);
 
     SummaryTotals totals;
     for (int i = 0; i < litres.size(); ++i)
@@ -290,6 +302,33 @@ void SummaryRulesTest::totals()
     QCOMPARE(totals.finalCostText(), finalCost);
     QCOMPARE(totals.consumptionText(), consumption);
     QCOMPARE(totals.costPerKmText(), costPerKm);
+    QCOMPARE(totals.trips(), litres.size());
+    QCOMPARE(totals.averagedTrips(), averaged);
+}
+
+void SummaryRulesTest::averagedTripsNote_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("averaged");
+    QTest::addColumn<int>("trips");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("every trip counted") << 4 << 4 << "";
+    QTest::newRow("no trips") << 0 << 0 << "";
+    QTest::newRow("some left out")
+        << 3 << 4 << "Consumo e costo per km calcolati su 3 viaggi su 4: esclusi i viaggi senza chilometri percorsi.";
+    QTest::newRow("one counted")
+        << 1 << 2 << "Consumo e costo per km calcolati su 1 viaggio su 2: esclusi i viaggi senza chilometri percorsi.";
+    QTest::newRow("none counted")
+        << 0 << 2 << "Consumo e costo per km non calcolati: nessun viaggio con chilometri percorsi.";
+    // clang-format on
+}
+
+void SummaryRulesTest::averagedTripsNote()
+{
+    QFETCH(int, averaged);
+    QFETCH(int, trips);
+    QFETCH(QString, note);
+    QCOMPARE(averagedTripsText(averaged, trips), note);
 }
 
 void SummaryRulesTest::unreadableTripAddsNothing()

@@ -141,6 +141,32 @@ private Q_SLOTS:
         QVERIFY(!fx->request->lblAttendere->isVisible());
     }
 
+    void averagesCountTheTripsWithKilometresOnly()
+    {
+        // 30 l over 450 km, and a trip still out: 60 l bought, no kilometres yet.
+        fx->writeTrips({trip("05/03/2024", "Milano", "AB123CD", "30", "450", "45,00"),
+                        trip("06/03/2024", "Roma", "AB123CD", "60", "0", "90,00")});
+        const QString note = QStringLiteral(
+            "Consumo e costo per km calcolati su 1 viaggio su 2: esclusi i viaggi senza chilometri percorsi.");
+        openSummary(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Marzo"), QStringLiteral("31"),
+                    QStringLiteral("Marzo"), [&](TfrmRiepCosti& w) {
+                        QCOMPARE(w.lblLitriTot->text(), QStringLiteral("90"));
+                        QCOMPARE(w.lblConsumoMedio->text(), QStringLiteral("6,67"));
+                        QCOMPARE(w.lblCostoKm->text(), QStringLiteral("0,100"));
+                        QCOMPARE(w.lblMedie->text(), note);
+                        QVERIFY(w.lblMedie->isVisible());
+                        QCOMPARE(w.printedLines().constLast(), note);
+                    });
+        // Every trip counted: nothing to say.
+        fx->writeTrips({trip("05/03/2024", "Milano", "AB123CD", "30", "450", "45,00")});
+        openSummary(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Marzo"), QStringLiteral("31"),
+                    QStringLiteral("Marzo"), [&](TfrmRiepCosti& w) {
+                        QCOMPARE(w.lblMedie->text(), QString());
+                        QVERIFY(!w.lblMedie->isVisible());
+                        QVERIFY(w.printedLines().constLast().startsWith(u"COSTO CARBURANTE PER KM:"));
+                    });
+    }
+
     void closingEmptiesTheList()
     {
         fx->writeTrips(registerOfTrips());

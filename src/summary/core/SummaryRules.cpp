@@ -210,6 +210,13 @@ void SummaryTotals::add(const TripFigures& trip)
     litri_ += trip.litri;
     km_ += trip.km;
     cost_ += trip.cost;
+    ++trips_;
+    if (trip.km > 0) {
+        drivenLitri_ += trip.litri;
+        drivenKm_ += trip.km;
+        drivenCost_ += trip.cost;
+        ++averagedTrips_;
+    }
 }
 
 QString SummaryTotals::litriText() const
@@ -244,12 +251,24 @@ QString withComma(double value, int decimals)
 
 QString SummaryTotals::consumptionText() const
 {
-    return km_ > 0 ? withComma(litri_ * 100.0 / km_, 2) : QString::fromUtf16(kNoFigure);
+    return drivenKm_ > 0 ? withComma(drivenLitri_ * 100.0 / drivenKm_, 2) : QString::fromUtf16(kNoFigure);
 }
 
 QString SummaryTotals::costPerKmText() const
 {
-    return km_ > 0 ? withComma(cost_ / km_, 3) : QString::fromUtf16(kNoFigure);
+    return drivenKm_ > 0 ? withComma(drivenCost_ / drivenKm_, 3) : QString::fromUtf16(kNoFigure);
+}
+
+QString averagedTripsText(int averaged, int trips)
+{
+    if (averaged >= trips)
+        return QString();
+    if (averaged == 0)
+        return QStringLiteral("Consumo e costo per km non calcolati: nessun viaggio con chilometri percorsi.");
+    const QString counted = averaged == 1 ? QStringLiteral("1 viaggio") : QStringLiteral("%1 viaggi").arg(averaged);
+    return QStringLiteral("Consumo e costo per km calcolati su %1 su %2: esclusi i viaggi senza chilometri percorsi.")
+        .arg(counted)
+        .arg(trips);
 }
 
 QString plateLabelText(QStringView plateFilter)
@@ -285,12 +304,15 @@ QStringList summaryClosingLines(QStringView interval, QStringView litri, QString
     };
 }
 
-QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm)
+QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm, QStringView note)
 {
-    return {
+    QStringList lines{
         fit(u"CONSUMO MEDIO (LITRI/100 KM):", kCaptionWidth) + fieldtext::trimmed(consumption),
         fit(u"COSTO CARBURANTE PER KM:", kCaptionWidth) + QStringLiteral("\u20AC ") + fieldtext::trimmed(costPerKm),
     };
+    if (!fieldtext::trimmed(note).isEmpty())
+        lines << fieldtext::trimmed(note);
+    return lines;
 }
 
 QString unreadableTripsMessage(int count)

@@ -104,16 +104,32 @@ public:
     QString finalCostText() const;
 
     // Litres per 100 km with two decimals ("6,85"), and the fuel cost per km in
-    // euro with three decimals ("0,123"); "- - -" unless the kilometres are
-    // above zero.
+    // euro with three decimals ("0,123"), over the trips with kilometres
+    // driven only: a trip in progress (fuel bought, 0 km so far) or one with
+    // a return reading below the departure one would count its litres and
+    // cost against no distance. "- - -" when no trip has driven.
     QString consumptionText() const;
     QString costPerKmText() const;
+
+    // How many trips were added, and how many of them the two averages count.
+    int trips() const { return trips_; }
+    int averagedTrips() const { return averagedTrips_; }
 
 private:
     double litri_ = 0;
     double km_ = 0;
     double cost_ = 0;
+    // Of the trips with kilometres driven alone.
+    double drivenLitri_ = 0;
+    double drivenKm_ = 0;
+    double drivenCost_ = 0;
+    int trips_ = 0;
+    int averagedTrips_ = 0;
 };
+
+// The note beside the averages when they leave trips out ("Consumo e costo per
+// km calcolati su 3 viaggi su 4: ..."); empty when they count every trip.
+QString averagedTripsText(int averaged, int trips);
 
 // The text of the plate label: the trimmed plate filter, or "- - -" without one.
 QString plateLabelText(QStringView plateFilter);
@@ -130,8 +146,9 @@ QString summaryPrintTitle(QStringView plateLabel);
 QStringList summaryClosingLines(QStringView interval, QStringView litri, QStringView km, QStringView cost);
 
 // The two lines printed after those: the average consumption in column 36 and
-// the fuel cost per km after "€ " in column 38.
-QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm);
+// the fuel cost per km after "€ " in column 38; then `note` (averagedTripsText)
+// on a line of its own, unless it is empty.
+QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm, QStringView note = {});
 
 // The warning shown after a summary that left out `count` trips (at least one)
 // because their data could not be read.
