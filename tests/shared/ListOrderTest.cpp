@@ -50,12 +50,44 @@ class ListOrderTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void lineDateStart_data();
+    void lineDateStart();
     void listOrder_data();
     void listOrder();
     void sortAgreesWithComparison();
     void buildOnSeveralThreadsGivesTheOrderOfOneSort_data();
     void buildOnSeveralThreadsGivesTheOrderOfOneSort();
 };
+
+void ListOrderTest::lineDateStart_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::newRow("trip line") << tripLeaving("02/12/2024") << 5;
+    QTest::newRow("cost line") << "Data: 02/12/2024   Da: Rossi" << 6;
+    QTest::newRow("no caption") << "31/12/2024" << 0;
+    QTest::newRow("caption of eight") << "Dal ... 02/12/2024" << 8;
+    QTest::newRow("caption of nine") << "Scadenza 02/12/2024" << -1;
+    QTest::newRow("blank date") << tripLeaving("") << -1;
+    QTest::newRow("day 32") << "Dal: 32/12/2024" << -1;
+    QTest::newRow("day 00") << "Dal: 00/12/2024" << -1;
+    QTest::newRow("month 13") << "Dal: 02/13/2024" << -1;
+    QTest::newRow("one-digit day") << "Dal: 2/12/2024" << -1;
+    QTest::newRow("two-digit year") << "Dal: 02/12/24" << -1;
+    QTest::newRow("year first") << "Dal: 2024/12/02" << -1;
+    QTest::newRow("a number first") << "Tipo 3 02/12/2024" << -1;
+    QTest::newRow("vehicle line") << vehicleOf("Autovettura", "Fiat") << -1;
+    QTest::newRow("empty") << "" << -1;
+    // clang-format on
+}
+
+void ListOrderTest::lineDateStart()
+{
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    QCOMPARE(::lineDateStart(line), qsizetype(start));
+}
 
 void ListOrderTest::listOrder_data()
 {
@@ -75,8 +107,35 @@ void ListOrderTest::listOrder_data()
     QTest::newRow("identical lines") << QStringList{"b", "a", "b", "a"} << QStringList{"a", "a", "b", "b"};
     QTest::newRow("empty list") << QStringList{} << QStringList{};
 
-    QTest::newRow("trips by day of the month") << QStringList{tripLeaving("15/12/2023"), tripLeaving("02/01/2024")}
-                                               << QStringList{tripLeaving("02/01/2024"), tripLeaving("15/12/2023")};
+    QTest::newRow("trips by date, not by day of the month")
+        << QStringList{tripLeaving("02/01/2024"), tripLeaving("15/12/2023")}
+        << QStringList{tripLeaving("15/12/2023"), tripLeaving("02/01/2024")};
+    QTest::newRow("trips of two months")
+        << QStringList{tripLeaving("02/12/2024"), tripLeaving("03/11/2024"), tripLeaving("05/12/2024"),
+                       tripLeaving("10/11/2024")}
+        << QStringList{tripLeaving("03/11/2024"), tripLeaving("10/11/2024"), tripLeaving("02/12/2024"),
+                       tripLeaving("05/12/2024")};
+    QTest::newRow("one date: the rest of the line, as text")
+        << QStringList{"Dal: 02/12/2024  Roma", "Dal: 01/12/2025  Asti", "Dal: 02/12/2024  milano",
+                       "Dal: 02/12/2024  Roma"}
+        << QStringList{"Dal: 02/12/2024  milano", "Dal: 02/12/2024  Roma", "Dal: 02/12/2024  Roma",
+                       "Dal: 01/12/2025  Asti"};
+    QTest::newRow("cost lines by date")
+        << QStringList{"Data: 15/01/2025   Da: Rossi", "Data: 20/12/2024   Da: Bianchi", "Data: 15/01/2024   Da: Verdi"}
+        << QStringList{"Data: 15/01/2024   Da: Verdi", "Data: 20/12/2024   Da: Bianchi", "Data: 15/01/2025   Da: Rossi"};
+    QTest::newRow("a date with no caption") << QStringList{"10/11/2024 b", "02/12/2023 c", "02/12/2024 a"}
+                                            << QStringList{"02/12/2023 c", "10/11/2024 b", "02/12/2024 a"};
+    QTest::newRow("each caption apart, as text")
+        << QStringList{"Data: 01/01/2024", "Dal: 05/05/2024", "Dal: 04/06/2023", "Al: 09/09/2025"}
+        << QStringList{"Al: 09/09/2025", "Dal: 04/06/2023", "Dal: 05/05/2024", "Data: 01/01/2024"};
+    QTest::newRow("a trip with no departure date first")
+        << QStringList{tripLeaving("05/12/2024"), tripLeaving(""), tripLeaving("03/11/2024")}
+        << QStringList{tripLeaving(""), tripLeaving("03/11/2024"), tripLeaving("05/12/2024")};
+    QTest::newRow("what is not a date stays text, beside dates read year first")
+        << QStringList{"Dal: 10/13/2024", "Dal: 02/12/2024", "Dal: 1/12/2024", "Scadenza: 01/02/2025",
+                       "Scadenza: 10/01/2025"}
+        << QStringList{"Dal: 1/12/2024", "Dal: 10/13/2024", "Dal: 02/12/2024", "Scadenza: 01/02/2025",
+                       "Scadenza: 10/01/2025"};
     QTest::newRow("vehicles by type, then make")
         << QStringList{vehicleOf("Furgone", "Fiat"), vehicleOf("Autovettura", "Bmw"), vehicleOf("autovettura", "Alfa")}
         << QStringList{vehicleOf("autovettura", "Alfa"), vehicleOf("Autovettura", "Bmw"), vehicleOf("Furgone", "Fiat")};
@@ -211,6 +270,19 @@ QStringList trickyLines(quint32 seed)
             line += head;
         lines.append(line);
     }
+    // Lines that begin with a date, or nearly: captions of every length up
+    // to nine, dates that are no dates, equal dates with tails that differ by
+    // case or U+0000, lines that end inside their date, year-first dates.
+    const QStringList captions{"", "Dal: ", "Data: ", "al", "DAL: ", "Dal ... ", "Scadenza "};
+    const QStringList dates{"02/12/2024", "03/11/2024", "02/12/2023", "31/01/2024", "32/01/2024",
+                            "10/13/2024", "2024/12/02", "02/12/2",    "1/12/2024"};
+    for (int i = 0; i < 3000; ++i) {
+        QString line = captions[random.bounded(int(captions.size()))] + dates[random.bounded(int(dates.size()))];
+        const int length = random.bounded(5);
+        for (int k = 0; k < length; ++k)
+            line += wide[random.bounded(int(wide.size()))];
+        lines.append(line.first(random.bounded(4) ? line.size() : random.bounded(int(line.size()) + 1)));
+    }
     return lines;
 }
 
@@ -218,11 +290,11 @@ QStringList trickyLines(quint32 seed)
 
 void ListOrderTest::sortAgreesWithComparison()
 {
-    // The sort must give the order of compareListText, stably.
+    // The sort must give the order of compareListLines, stably.
     QStringList lines = trickyLines(20250310);
     QStringList expected = lines;
     std::stable_sort(expected.begin(), expected.end(),
-                     [](const QString& a, const QString& b) { return compareListText(a, b) < 0; });
+                     [](const QString& a, const QString& b) { return compareListLines(a, b) < 0; });
     sortListLines(lines);
     QCOMPARE(lines, expected);
 }

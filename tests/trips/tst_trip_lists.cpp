@@ -84,11 +84,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("needed");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("every box empty lists every trip")
-            << QStringList{} << 0 << QStringList{"Bari", "Napoli", "Roma", "Pisa", "Lecce"};
+            << QStringList{} << 0 << QStringList{"Pisa", "Bari", "Roma", "Lecce", "Napoli"};
         QTest::newRow("03/2024 in the departure date: March 2024")
             << QStringList{"txtDataPartenza=03/2024"} << 1 << QStringList{"Bari", "Roma", "Lecce"};
         QTest::newRow("plate ab and driver rossi")
-            << QStringList{"txtTarga=ab", "txtConduttore=rossi"} << 2 << QStringList{"Roma", "Pisa"};
+            << QStringList{"txtTarga=ab", "txtConduttore=rossi"} << 2 << QStringList{"Pisa", "Roma"};
         QTest::newRow("a box of blanks is no filter")
             << QStringList{"txtLuogo=  ", "txtTarga=ZZ"} << 1 << QStringList{"Napoli"};
         QTest::newRow("no match") << QStringList{"txtLuogo=Torino"} << 1 << QStringList{};

@@ -51,7 +51,7 @@ int ListBuckets::bucketOf(QStringView line) const
 {
     // The first bound above the line.
     const auto above = std::upper_bound(bounds_.cbegin(), bounds_.cend(), line,
-                                        [](QStringView l, const QString& bound) { return listTextLess(l, bound); });
+                                        [](QStringView l, const QString& bound) { return listLineLess(l, bound); });
     return static_cast<int>(above - bounds_.cbegin());
 }
 

@@ -1,5 +1,7 @@
 #include "shared/core/ListOrder.h"
 
+#include "shared/core/TextFold.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -18,6 +20,74 @@
 // characters. A line's text is read once per pass and never compared whole,
 // so lines that share long heads ("Dal: ", a vehicle type) cost a few passes
 // over small keys, not a walk over both texts at every comparison.
+
+namespace {
+
+// Where each character of a date "dd/mm/yyyy" is read from when the date
+// stands year first, "yyyy/mm/dd".
+constexpr qsizetype kYearFirst[kDateLength] = {6, 7, 8, 9, 2, 3, 4, 5, 0, 1};
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// Two digits from `at` that make a number from `low` to `high`.
+bool twoDigitsWithin(QStringView text, qsizetype at, int low, int high)
+{
+    if (!isDigit(text[at]) || !isDigit(text[at + 1]))
+        return false;
+    const int value = (text[at].unicode() - u'0') * 10 + (text[at + 1].unicode() - u'0');
+    return value >= low && value <= high;
+}
+
+// The character of `line` at `i` as the line stands in the list: the date
+// that begins at `dateAt` (-1 for none) read year first.
+char16_t orderCharacter(QStringView line, qsizetype dateAt, qsizetype i)
+{
+    if (dateAt >= 0 && i >= dateAt && i < dateAt + kDateLength)
+        i = dateAt + kYearFirst[i - dateAt];
+    return line[i].unicode();
+}
+
+char16_t foldedUpper(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
+}
+
+} // namespace
+
+qsizetype lineDateStart(QStringView line)
+{
+    qsizetype at = 0;
+    while (at < line.size() && at <= kDateCaption && !isDigit(line[at]))
+        ++at;
+    if (at > kDateCaption || line.size() - at < kDateLength)
+        return -1;
+    if (line[at + 2] != u'/' || line[at + 5] != u'/' || !twoDigitsWithin(line, at, 1, 31)
+        || !twoDigitsWithin(line, at + 3, 1, 12))
+        return -1;
+    for (qsizetype k = 6; k < kDateLength; ++k)
+        if (!isDigit(line[at + k]))
+            return -1;
+    return at;
+}
+
+int compareListLines(QStringView a, QStringView b)
+{
+    const qsizetype dateA = lineDateStart(a);
+    const qsizetype dateB = lineDateStart(b);
+    if (dateA < 0 && dateB < 0)
+        return compareListText(a, b);
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = foldedUpper(orderCharacter(a, dateA, i));
+        const char16_t cb = foldedUpper(orderCharacter(b, dateB, i));
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 namespace {
 
@@ -82,12 +152,20 @@ void packSixteenCharacters(const char16_t* text, SortKey& key)
 }
 #endif
 
-// Keys a line by its characters from `from` on, sixteen at most.
-void keyLine(QStringView line, qsizetype from, SortKey& key)
+// Keys a line by its characters from `from` on, sixteen at most, as the
+// line stands in the list: a date at its head (at `dateAt`, -1 for none) is
+// read year first.
+void keyLine(QStringView line, qsizetype dateAt, qsizetype from, SortKey& key)
 {
     const qsizetype n = std::clamp<qsizetype>(line.size() - from, 0, kChars);
     const char16_t* text = line.utf16() + std::min(from, line.size());
     key.chars = static_cast<quint32>(n);
+    char16_t reordered[kChars];
+    if (dateAt >= 0 && from < dateAt + kDateLength) {
+        for (qsizetype k = 0; k < n; ++k)
+            reordered[k] = orderCharacter(line, dateAt, from + k);
+        text = reordered;
+    }
 #ifdef ROTAMONDO_SSE2_KEYS
     if (n == kChars) {
         packSixteenCharacters(text, key);
@@ -104,9 +182,16 @@ struct Range {
     qsizetype pass;
 };
 
+// The lines to order, and where the date at the head of each begins (-1 for none).
+struct OrderTexts {
+    std::vector<QStringView> texts;
+    std::vector<qint8> dateAt;
+};
+
 // First step of a pass: keys each line of the range by the pass's characters.
-void keyRange(const std::vector<QStringView>& texts, std::vector<SortKey>& keys, const Range& range)
+void keyRange(const OrderTexts& lines, std::vector<SortKey>& keys, const Range& range)
 {
+    const std::vector<QStringView>& texts = lines.texts;
     constexpr std::size_t kAhead = 32;
     const qsizetype from = range.pass * kChars;
     for (std::size_t i = range.begin; i < range.end; ++i) {
@@ -115,7 +200,7 @@ void keyRange(const std::vector<QStringView>& texts, std::vector<SortKey>& keys,
             const QStringView ahead = texts[keys[i + kAhead].index];
             __builtin_prefetch(ahead.utf16() + std::min(from, ahead.size()));
         }
-        keyLine(texts[keys[i].index], from, keys[i]);
+        keyLine(texts[keys[i].index], lines.dateAt[keys[i].index], from, keys[i]);
     }
 }
 
@@ -247,9 +332,9 @@ void queueTiedRuns(const std::vector<SortKey>& keys, const Range& range, std::ve
 // The list order of `texts`: their indexes in that order, equal texts keeping
 // their relative order. Every range of tied lines goes through the three
 // steps of a pass until no two lines tie.
-std::vector<qsizetype> orderOfTexts(const std::vector<QStringView>& texts)
+std::vector<qsizetype> orderOfTexts(const OrderTexts& texts)
 {
-    std::vector<SortKey> keys(texts.size());
+    std::vector<SortKey> keys(texts.texts.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
         keys[i].index = static_cast<quint32>(i);
     FewDistinctSort fewDistinct;
@@ -274,9 +359,14 @@ std::vector<qsizetype> orderOfTexts(const std::vector<QStringView>& texts)
 template <class LineAt>
 std::vector<qsizetype> listOrder(qsizetype count, const LineAt& lineAt)
 {
-    std::vector<QStringView> texts(static_cast<std::size_t>(count));
-    for (qsizetype i = 0; i < count; ++i)
-        texts[static_cast<std::size_t>(i)] = lineAt(i);
+    OrderTexts texts;
+    texts.texts.resize(static_cast<std::size_t>(count));
+    texts.dateAt.resize(static_cast<std::size_t>(count));
+    for (qsizetype i = 0; i < count; ++i) {
+        const QStringView line = lineAt(i);
+        texts.texts[static_cast<std::size_t>(i)] = line;
+        texts.dateAt[static_cast<std::size_t>(i)] = static_cast<qint8>(lineDateStart(line));
+    }
     return orderOfTexts(texts);
 }
 
