@@ -239,6 +239,7 @@ ArchiveError TfrmRiepCosti::buildSummary()
     lblMedie->setVisible(!lblMedie->text().isEmpty());
     lblIntervallo->setText(intervalText(request_->lblDataInizio->text(), request_->lblDataFine->text()));
     unreadable_ = summary.unreadable;
+    unreadableTrips_ = summary.unreadableTrips;
     return {};
 }
 
@@ -266,7 +267,7 @@ void TfrmRiepCosti::FormShow()
 
 void TfrmRiepCosti::warnUnreadable()
 {
-    ui::warning(this, unreadableTripsMessage(unreadable_));
+    ui::warning(this, unreadableTripsMessage(unreadable_, unreadableTrips_));
 }
 
 void TfrmRiepCosti::FormClose()

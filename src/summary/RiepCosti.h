@@ -3,6 +3,7 @@
 
 #include "shared/RecordList.h"
 #include "storage/ArchiveError.h"
+#include "summary/core/SummaryRules.h"
 
 #include <QDialog>
 #include <QString>
@@ -77,4 +78,5 @@ private:
     TfrmMenuRiepCosti* request_;
     ListFinder finder_;
     int unreadable_ = 0;
+    QList<UnreadableTrip> unreadableTrips_; // the first of them, named in the warning
 };

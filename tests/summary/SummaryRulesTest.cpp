@@ -26,6 +26,9 @@ private Q_SLOTS:
     void totals_data();
     void totals();
     void unreadableTripAddsNothing();
+    void unreadableTripsMessage_data();
+    void unreadableTripsMessage();
+    void unreadableTripWithoutDateOrDestination();
     void averagedTripsNote_data();
     void averagedTripsNote();
     void labelsAndPrint();
@@ -329,6 +332,62 @@ void SummaryRulesTest::averagedTripsNote()
     QFETCH(int, trips);
     QFETCH(QString, note);
     QCOMPARE(averagedTripsText(averaged, trips), note);
+}
+
+void SummaryRulesTest::unreadableTripsMessage_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("named");
+    QTest::addColumn<QString>("message");
+
+    const QString why = QStringLiteral("la data di partenza, i litri, i chilometri o il costo non risultano "
+                                       "leggibili.\n\r\n\r");
+    const QString totals = QStringLiteral("\n\rI totali si riferiscono ai soli viaggi elencati: correggere i dati nel "
+                                          "Registro Viaggi per includerli.");
+    QString ten;
+    for (int i = 1; i <= 10; ++i)
+        ten += QStringLiteral("Scheda n. %1: partenza 0%2/03/2024, destinazione Luogo %1\n\r").arg(i * 3).arg(i % 10);
+    QTest::newRow("one trip")
+        << 1 << 1
+        << "Attenzione: 1 viaggio non è stato incluso nel riepilogo perché " + why
+               + "Scheda n. 3: partenza 01/03/2024, destinazione Luogo 3\n\r" + totals;
+    QTest::newRow("ten trips, all named")
+        << 10 << 10 << "Attenzione: 10 viaggi non sono stati inclusi nel riepilogo perché " + why + ten + totals;
+    QTest::newRow("eleven: one more")
+        << 11 << 10
+        << "Attenzione: 11 viaggi non sono stati inclusi nel riepilogo perché " + why + ten
+               + "... e un altro viaggio.\n\r" + totals;
+    QTest::newRow("twenty-five: fifteen more")
+        << 25 << 10
+        << "Attenzione: 25 viaggi non sono stati inclusi nel riepilogo perché " + why + ten
+               + "... e altri 15 viaggi.\n\r" + totals;
+    QTest::newRow("named beyond ten are not shown")
+        << 12 << 12
+        << "Attenzione: 12 viaggi non sono stati inclusi nel riepilogo perché " + why + ten
+               + "... e altri 2 viaggi.\n\r" + totals;
+    // clang-format on
+}
+
+void SummaryRulesTest::unreadableTripsMessage()
+{
+    QFETCH(int, count);
+    QFETCH(int, named);
+    QFETCH(QString, message);
+    QList<UnreadableTrip> trips;
+    for (int i = 1; i <= named; ++i)
+        trips.append({i * 3, QStringLiteral("0%1/03/2024").arg(i % 10), QStringLiteral("Luogo %1").arg(i * 3)});
+    QCOMPARE(::unreadableTripsMessage(count, trips), message);
+}
+
+void SummaryRulesTest::unreadableTripWithoutDateOrDestination()
+{
+    QCOMPARE(::unreadableTripsMessage(1, {{7, QStringLiteral("  "), QString()}}),
+             QStringLiteral("Attenzione: 1 viaggio non è stato incluso nel riepilogo perché la data di partenza, i "
+                            "litri, i chilometri o il costo non risultano leggibili.\n\r\n\r"
+                            "Scheda n. 7: partenza non indicata, destinazione non indicata\n\r\n\r"
+                            "I totali si riferiscono ai soli viaggi elencati: correggere i dati nel Registro Viaggi "
+                            "per includerli."));
 }
 
 void SummaryRulesTest::unreadableTripAddsNothing()

@@ -171,9 +171,48 @@ private Q_SLOTS:
         QVERIFY(s.error.ok());
         QCOMPARE(places(s.entries), (QStringList{"Uno", "Due"}));
         QCOMPARE(s.unreadable, 4);
+        // Named by position, departure and destination, so the user can find them.
+        QCOMPARE(s.unreadableTrips,
+                 (QList<UnreadableTrip>{{2, "31/02/2024", "Data"},
+                                        {3, "02/03/2024", "Litri"},
+                                        {4, "03/03/2024", "Km"},
+                                        {5, "04/03/2024", "Costo"}}));
         QCOMPARE(s.totals.litriText(), QStringLiteral("75"));
         QCOMPARE(s.totals.kmText(), QStringLiteral("200,5"));
         QCOMPARE(s.totals.finalCostText(), QStringLiteral("30,50"));
+    }
+
+    // However many there are, the first ten in the register are named, on
+    // one thread or several.
+    void theFirstTenUnreadableTripsAreNamed_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one") << 1;
+        QTest::newRow("four") << 4;
+        // clang-format on
+    }
+    void theFirstTenUnreadableTripsAreNamed()
+    {
+        QFETCH(int, threads);
+        QList<T> trips;
+        QList<UnreadableTrip> expected;
+        for (int n = 1; n <= 30; ++n) {
+            const QByteArray place = "Luogo " + QByteArray::number(n);
+            if (n % 2) {
+                trips << record({"31/02/2024", place.constData(), "AB123CD"});
+                if (expected.size() < 10)
+                    expected.append({n, QStringLiteral("31/02/2024"), QString::fromLatin1(place)});
+            } else {
+                trips << record({"01/03/2024", place.constData(), "AB123CD", "40", "100", "10,00"});
+            }
+        }
+        write(trips);
+        const ListScanOverride split(threads, 1);
+        const Summary s = buildSummary({{}, {}, QDate(2024, 1, 1), QDate(2024, 12, 31)}, archive());
+        QVERIFY(s.error.ok());
+        QCOMPARE(s.unreadable, 15);
+        QCOMPARE(s.unreadableTrips, expected);
     }
 
     void severalThreadsGiveTheSameSummary_data()
@@ -222,6 +261,8 @@ private Q_SLOTS:
             QCOMPARE(s.entries[i].position, one.entries[i].position);
         }
         QCOMPARE(s.unreadable, 3);
+        QCOMPARE(s.unreadableTrips, one.unreadableTrips);
+        QCOMPARE(s.unreadableTrips.size(), 3);
         QCOMPARE(s.totals.costText(), expected.costText());
         QCOMPARE(s.totals.finalCostText(), expected.finalCostText());
         QCOMPARE(s.totals.kmText(), expected.kmText());

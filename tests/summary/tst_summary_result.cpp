@@ -85,11 +85,11 @@ private Q_SLOTS:
 
         QTest::newRow("one car, first quarter")
             << "AB123CD" << "" << QStringList{"01", "Gennaio", "31", "Marzo"}
-            << QStringList{"Bologna", "Firenze", "Verona"}
+            << QStringList{"Bologna", "Verona", "Firenze"}
             << QStringList{"AB123CD", "Dal   01/01/2024   al   31/03/2024", "1", "90", "830,5", "116,25", "10,84",
                            "0,140"}
             << 1;
-        QTest::newRow("all vehicles, March: the list follows the text of the lines")
+        QTest::newRow("all vehicles, March: the list follows the departure dates")
             << "" << "" << QStringList{"01", "Marzo", "31", "Marzo"}
             << QStringList{"Milano", "Firenze", "Roma"}
             << QStringList{"- - -", "Dal   01/03/2024   al   31/03/2024", "0", "125", "830,5", "120,50", "15,05",
@@ -117,7 +117,8 @@ private Q_SLOTS:
             fx->env.ui.expectMessage(
                 MessageKind::Warning,
                 QStringLiteral("Attenzione: 1 viaggio non è stato incluso nel riepilogo perché la data di partenza, i "
-                               "litri, i chilometri o il costo non risultano leggibili.\n\r\n\rI totali si "
+                               "litri, i chilometri o il costo non risultano leggibili.\n\r\n\r"
+                               "Scheda n. 5: partenza 21/03/2024, destinazione Pisa\n\r\n\rI totali si "
                                "riferiscono ai soli viaggi elencati: correggere i dati nel Registro Viaggi per "
                                "includerli."));
         openSummary(QStringLiteral("2024"), plate, place, interval[0], interval[1], interval[2], interval[3],

@@ -315,13 +315,31 @@ QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm, 
     return lines;
 }
 
-QString unreadableTripsMessage(int count)
+QString unreadableTripsMessage(int count, const QList<UnreadableTrip>& named)
 {
     const QString what = count == 1
         ? QStringLiteral("Attenzione: 1 viaggio non è stato incluso nel riepilogo perché ")
         : QStringLiteral("Attenzione: %1 viaggi non sono stati inclusi nel riepilogo perché ").arg(count);
+    const QString lineBreak = QStringLiteral("\n\r");
+    const auto orNotGiven = [](const QString& text) {
+        const QString trimmed = fieldtext::trimmed(text);
+        return trimmed.isEmpty() ? QStringLiteral("non indicata") : trimmed;
+    };
+    QString list;
+    const qsizetype shown = std::min<qsizetype>(named.size(), kNamedUnreadableTrips);
+    for (qsizetype i = 0; i < shown; ++i) {
+        const UnreadableTrip& trip = named[i];
+        list += QStringLiteral("Scheda n. %1: partenza %2, destinazione %3")
+                    .arg(QString::number(trip.position), orNotGiven(trip.departure), orNotGiven(trip.destination))
+            + lineBreak;
+    }
+    const qsizetype more = count - shown;
+    if (shown > 0 && more == 1)
+        list += QStringLiteral("... e un altro viaggio.") + lineBreak;
+    else if (shown > 0 && more > 1)
+        list += QStringLiteral("... e altri %1 viaggi.").arg(more) + lineBreak;
     return what + QStringLiteral("la data di partenza, i litri, i chilometri o il costo non risultano leggibili.")
-        + kBreak
+        + kBreak + list + (list.isEmpty() ? QString() : lineBreak)
         + QStringLiteral("I totali si riferiscono ai soli viaggi elencati: correggere i dati nel Registro Viaggi "
                          "per includerli.");
 }

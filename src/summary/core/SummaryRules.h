@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -150,9 +151,25 @@ QStringList summaryClosingLines(QStringView interval, QStringView litri, QString
 // on a line of its own, unless it is empty.
 QStringList summaryAverageLines(QStringView consumption, QStringView costPerKm, QStringView note = {});
 
+// A trip left out of the summary because its data could not be read, told by
+// what the user can find it with: its position in the register, its
+// departure date and its destination (field texts, trimmed).
+struct UnreadableTrip {
+    int position = 0;
+    QString departure;
+    QString destination;
+
+    bool operator==(const UnreadableTrip&) const = default;
+};
+
+// How many of the trips left out the warning names; the others are counted.
+inline constexpr int kNamedUnreadableTrips = 10;
+
 // The warning shown after a summary that left out `count` trips (at least one)
-// because their data could not be read.
-QString unreadableTripsMessage(int count);
+// because their data could not be read. It names `named` (the first ones in
+// the register, at most kNamedUnreadableTrips are shown) one a line, then
+// says how many more there are.
+QString unreadableTripsMessage(int count, const QList<UnreadableTrip>& named);
 
 // The text shown when nothing can be computed.
 inline constexpr char16_t kNoFigure[] = u"- - -";

@@ -15,6 +15,7 @@ struct SummaryPart {
     BucketedEntries entries;
     std::vector<TripFigures> figures;
     int unreadable = 0;
+    QList<UnreadableTrip> named; // its first unreadable trips, in file order
 };
 
 } // namespace
@@ -61,7 +62,10 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
                 TripFigures trip;
                 switch (listing(raw, trip)) {
                 case Listing::Left: return;
-                case Listing::Unreadable: ++part.unreadable; return;
+                case Listing::Unreadable:
+                    if (++part.unreadable <= kNamedUnreadableTrips)
+                        part.named.append({position, T::read(raw, T::DataPartenza), T::read(raw, T::Luogo)});
+                    return;
                 case Listing::Listed: break;
                 }
                 if (&part == parts.data())
@@ -76,6 +80,9 @@ Summary buildSummary(const SummaryRequest& request, const QString& fileName, con
             for (const TripFigures& trip : part.figures)
                 summary.totals.add(trip);
             summary.unreadable += part.unreadable;
+            for (const UnreadableTrip& trip : part.named)
+                if (summary.unreadableTrips.size() < kNamedUnreadableTrips)
+                    summary.unreadableTrips.append(trip);
             entries.push_back(std::move(part.entries));
         }
         summary.entries = sortBuckets(entries, buckets.count());

@@ -22,12 +22,13 @@ struct SummaryRequest {
 };
 
 struct Summary {
-    QList<ListEntry> entries; // one summary line per listed trip, in list order
-    SummaryTotals totals;     // of the listed trips
-    int neededMatches = 0;    // how many filters a trip had to match
-    int unreadable = 0;       // trips that passed the filters but were left out:
-                              // their departure date, litres, kilometres or cost does not read
-    ArchiveError error;       // the archive could not be opened or read
+    QList<ListEntry> entries;              // one summary line per listed trip, in list order
+    SummaryTotals totals;                  // of the listed trips
+    int neededMatches = 0;                 // how many filters a trip had to match
+    int unreadable = 0;                    // trips that passed the filters but were left out:
+                                           // their departure date, litres, kilometres or cost does not read
+    QList<UnreadableTrip> unreadableTrips; // the first of them in file order, kNamedUnreadableTrips at most
+    ArchiveError error;                    // the archive could not be opened or read
 };
 
 // Scans the trip archive `fileName` (created empty when missing) and keeps the
