@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n qt6-image-formats-plugins libquazip1-qt6-dev
   fonts-liberation2 fonts-dejavu
   poppler-utils desktop-file-utils clang-format
+  libreoffice-calc-nogui
 )
 
 missing=()

@@ -56,6 +56,10 @@ const QByteArray kVehicleHead
 
 #define H(width, text) "<td style=\"text-align: left; font-weight: bold;\" width=" #width ">" text "</td>"
 #define D(text) "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">" text "</td>"
+// A number or date cell: its value and format beside the same text.
+#define N(value, format, text)                                                                                         \
+    "<td style=\"text-align: left;\" sdval=\"" value "\" sdnum=\"1033;1040;" format "\">" text "</td>"
+#define DT(serial, text) N(serial, "GG/MM/AAAA", text)
 
 const QByteArray kVehicleHeader = "<tr>" H(250, "Tipo veicolo") H(300, "Destinazione ed uso") H(250, "Marca")
     H(250, "Modello") H(200, "Targa") H(200, "Immatricolazione") H(250, "Colore") H(250, "Telaio") H(300, "Pneumatici")
@@ -296,10 +300,11 @@ private Q_SLOTS:
         open(w);
         const QByteArray expected = kVehicleHead + kVehicleHeader
             + "<tr>" D("Autovettura") D("Trasporto citt\xE0") D("Fiat") D("Panda 4x4") D("AB123CD") D("03/2019")
-                D("Bianco") D("ZFA3120000") D("175/65 R14") D("=1+1") D("45.000") D("Benzina") D("1242") D("51")
-                    D("Euro 6") D("Rossi &amp; Figli S.r.l.") D("Mario Rossi") D("0612345678")
-                        D("Officina &quot;Da Gino&quot;") D("0039 06 1234") D("15/03/2025") D("01/06/2025")
-                            D("30/04/2025") D("31/01/2026") D("Nota &lt;b&gt;&amp;&quot;x&quot;") "</tr>"
+                D("Bianco") D("ZFA3120000") D("175/65 R14") D("=1+1") D("45.000") D("Benzina") N("1242", "0", "1242")
+                    N("51", "0", "51") D("Euro 6") D("Rossi &amp; Figli S.r.l.") D("Mario Rossi") D("0612345678")
+                        D("Officina &quot;Da Gino&quot;") D("0039 06 1234") DT("45731", "15/03/2025")
+                            DT("45809", "01/06/2025") DT("45777", "30/04/2025") DT("46053", "31/01/2026")
+                                D("Nota &lt;b&gt;&amp;&quot;x&quot;") "</tr>"
             + "<tr>" D("Furgone") D("") D("Iveco") D("Daily") D("XY987ZW") D("") D("") D("") D("") D("") D("") D("")
                 D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") D("") "</tr>"
             + kTail;
@@ -357,12 +362,12 @@ private Q_SLOTS:
         const QByteArray doc = exportFile(w);
         QVERIFY(doc.contains("<x:Name>Registro Viaggi</x:Name>"));
         QVERIFY(doc.contains("width=180>Viaggio in corso</td></tr>"));
-        const qsizetype roma = doc.indexOf(D("20/05/2024"));
-        const qsizetype bari = doc.indexOf(D("02/01/2023"));
-        const qsizetype pisa = doc.indexOf(D("15/03/2024"));
+        const qsizetype roma = doc.indexOf(DT("45432", "20/05/2024"));
+        const qsizetype bari = doc.indexOf(DT("44928", "02/01/2023"));
+        const qsizetype pisa = doc.indexOf(DT("45366", "15/03/2024"));
         QVERIFY(roma > 0 && roma < bari && bari < pisa);
         QVERIFY(doc.contains(D("Bari &amp; Lecce")));
-        QVERIFY(doc.contains(D("70,50")));
+        QVERIFY(doc.contains(N("70.50", "0,00", "70,50")));
         QVERIFY(doc.contains(D("S\xEC") "</tr>"));
         QVERIFY(doc.contains(D("No") "</tr>"));
         QVERIFY(!doc.contains("NON ESPORTARE"));

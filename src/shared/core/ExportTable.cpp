@@ -129,7 +129,7 @@ spreadsheet::Sheet ExportTable::sheet(const QString& name) const
 {
     spreadsheet::Sheet s{name, {}};
     for (const ExportColumn& c : columns_)
-        s.columns.append({QString::fromUtf8(c.header), c.exportWidth});
+        s.columns.append({QString::fromUtf8(c.header), c.exportWidth, c.kind});
     return s;
 }
 

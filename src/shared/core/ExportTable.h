@@ -12,13 +12,15 @@
 
 // A column of an export: its header, the record field that fills it (offset
 // and capacity in the record), its width in the preview grid and in the
-// exported header cell.
+// exported header cell, and whether its cells go out as numbers or dates
+// where their texts read as such.
 struct ExportColumn {
     const char* header; // UTF-8
     int offset;
     int capacity;
     int gridWidth;
     int exportWidth;
+    spreadsheet::CellKind kind = spreadsheet::CellKind::Text;
 };
 
 // The rows of an export preview: a record per row, in file order, as the

@@ -5,6 +5,7 @@
 #include "storage/CodePage.h"
 #include "storage/FieldText.h"
 
+#include <QDate>
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -50,7 +51,73 @@ constexpr char kHeadAfterName[] = "</x:Name>"
                                   "<table x:str>";
 constexpr char kHeaderCell[] = "<td style=\"text-align: left; font-weight: bold;\" width=";
 constexpr char kDataCell[] = "<td style=\"text-align: left;\" sdnum=\"1040;0;@\">";
+// A number or date cell: the opening fragment up to its attributes, which
+// take the place of the text format.
+constexpr char kValueCell[] = "<td style=\"text-align: left;\"";
 constexpr char kTail[] = "</table></body></html>";
+
+// The longest value attributes: a number of 15 digits, its sign and its
+// comma, twice, and the format.
+constexpr qsizetype kLongestValueAttributes = 96;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// ` sdval="-12.5" sdnum="1033;1040;Standard"` for a number text, or nothing.
+QByteArray numberAttributes(QByteArrayView text)
+{
+    constexpr qsizetype kMostDigits = 15; // a double holds them exactly
+    const bool negative = text.startsWith('-');
+    const QByteArrayView number = negative ? text.sliced(1) : text;
+    const qsizetype comma = number.indexOf(',');
+    const QByteArrayView whole = comma < 0 ? number : number.first(comma);
+    const QByteArrayView decimals = comma < 0 ? QByteArrayView() : number.sliced(comma + 1);
+    if (whole.isEmpty() || (whole.size() > 1 && whole[0] == '0') || (comma >= 0 && decimals.isEmpty())
+        || whole.size() + decimals.size() > kMostDigits)
+        return {};
+    if (!std::all_of(whole.begin(), whole.end(), isDigit) || !std::all_of(decimals.begin(), decimals.end(), isDigit))
+        return {};
+    QByteArray out = " sdval=\"";
+    if (negative)
+        out += '-';
+    out += whole.toByteArray();
+    if (!decimals.isEmpty())
+        out += '.' + decimals.toByteArray();
+    // Calc takes from HTML the formats it has built in: whole numbers and two
+    // decimals keep their form; other decimals show in the general form,
+    // which drops trailing zeros, so a text that has some stays text.
+    if (decimals.isEmpty())
+        out += "\" sdnum=\"1033;1040;0\"";
+    else if (decimals.size() == 2)
+        out += "\" sdnum=\"1033;1040;0,00\"";
+    else if (!decimals.endsWith('0'))
+        out += "\" sdnum=\"1033;1040;Standard\"";
+    else
+        return {};
+    return out;
+}
+
+// ` sdval="45628" sdnum="1033;1040;GG/MM/AAAA"` for a date text, or nothing.
+QByteArray dateAttributes(QByteArrayView text)
+{
+    if (text.size() != 10 || text[2] != '/' || text[5] != '/')
+        return {};
+    for (const qsizetype i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!isDigit(text[i]))
+            return {};
+    const auto number = [&text](qsizetype from, qsizetype n) {
+        int value = 0;
+        for (qsizetype i = from; i < from + n; ++i)
+            value = value * 10 + (text[i] - '0');
+        return value;
+    };
+    const QDate date(number(6, 4), number(3, 2), number(0, 2));
+    if (!date.isValid() || date.year() < 1900)
+        return {};
+    return " sdval=\"" + QByteArray::number(QDate(1899, 12, 30).daysTo(date)) + "\" sdnum=\"1033;1040;GG/MM/AAAA\"";
+}
 
 QByteArray encoded(const QString& text)
 {
@@ -149,9 +216,15 @@ bool build(const Sheet& sheet, const Rows& rows, Flush flush, const ScanProgress
     }
     out.put("</tr>");
 
-    constexpr qsizetype cellLength = sizeof(kDataCell) - 1 + 5; // opening fragment and "</td>"
+    // The longest cell less its text: the opening fragment, value attributes and "</td>".
+    constexpr qsizetype cellLength = sizeof(kDataCell) - 1 + kLongestValueAttributes + 5;
     const int columns = int(sheet.columns.size());
     std::vector<QByteArrayView> cells(static_cast<std::size_t>(columns));
+    std::vector<CellKind> kinds;
+    for (const Column& c : sheet.columns)
+        kinds.push_back(c.kind);
+    const bool anyValues
+        = std::any_of(kinds.begin(), kinds.end(), [](CellKind kind) { return kind != CellKind::Text; });
     const qsizetype count = rows.size();
     for (qsizetype r = 0; r < count; ++r) {
         rows.cells(r, columns, cells.data());
@@ -160,8 +233,16 @@ bool build(const Sheet& sheet, const Rows& rows, Flush flush, const ScanProgress
             longest += 6 * text.size();
         out.reserve(longest);
         out.putUnchecked("<tr>", 4);
-        for (const QByteArrayView& text : cells) {
-            out.putUnchecked(kDataCell, sizeof(kDataCell) - 1);
+        for (int c = 0; c < columns; ++c) {
+            const QByteArrayView text = cells[std::size_t(c)];
+            const QByteArray value = anyValues ? valueAttributes(kinds[std::size_t(c)], text) : QByteArray();
+            if (value.isEmpty()) {
+                out.putUnchecked(kDataCell, sizeof(kDataCell) - 1);
+            } else {
+                out.putUnchecked(kValueCell, sizeof(kValueCell) - 1);
+                out.putUnchecked(value.constData(), value.size());
+                out.putUnchecked(">", 1);
+            }
             out.putEscapedUnchecked(text);
             out.putUnchecked("</td>", 5);
         }
@@ -216,6 +297,16 @@ private:
 };
 
 } // namespace
+
+QByteArray valueAttributes(CellKind kind, QByteArrayView text)
+{
+    switch (kind) {
+    case CellKind::Text: return {};
+    case CellKind::Number: return numberAttributes(text);
+    case CellKind::Date: return dateAttributes(text);
+    }
+    return {};
+}
 
 TextRows::TextRows(const QList<QStringList>& rows)
 {

@@ -22,12 +22,40 @@ class QIODevice;
 // cell carries the text number format that LibreOffice Calc reads from HTML
 // (sdnum="1040;0;@"), so that "0612345678" keeps its zero and "=1+1" is no
 // formula there, as in the programs that honour the table's x:str.
+//
+// Columns of quantities and of dates are the exception: a cell of theirs
+// whose text reads cleanly as a number or a date carries that value too
+// (sdval) with a format that shows it as the same text (sdnum), so that the
+// spreadsheet sums the litres and sorts the dates. The cell's content is
+// still the program's text: a reader that knows nothing of these attributes
+// sees the same document.
 namespace spreadsheet {
+
+// What a column's cells are in the spreadsheet.
+enum class CellKind {
+    Text,   // always text
+    Number, // a number when the text reads as one: "-150", "32,5", "30,50"
+    Date,   // a date when the text is one, "dd/mm/yyyy"
+};
 
 struct Column {
     QString header;
     int width; // pixels, written into the header cell
+    CellKind kind = CellKind::Text;
 };
+
+// The attributes that give a cell of a `kind` column its value, for its
+// Windows-1252 `text` (trimmed): ` sdval="30.50" sdnum="1033;1040;0,00"`
+// (Calc reads the value in the first language, the format in the second,
+// and takes only the formats it has built in). A number reads cleanly when
+// it is an optional minus, a whole part without leading zeros and
+// optionally a comma and decimals, 15 digits at most, and its text is what
+// the format shows: a whole number ("0"), two decimals ("0,00"), or other
+// decimals not ending in zero (the general form, "Standard"). A date reads
+// cleanly when it is a day of the calendar "dd/mm/yyyy" from 1900 on; its
+// value counts days from 30/12/1899. Empty for a text column and for a text
+// that does not read cleanly: the cell stays text.
+QByteArray valueAttributes(CellKind kind, QByteArrayView text);
 
 struct Sheet {
     QString name; // the worksheet's tab
