@@ -98,8 +98,8 @@ void RecordListTest::linesStandInListOrder_data()
                                   << QStringList{"Fiat", "FIAT P", "Fiat Panda"};
     QTest::newRow("capitals, not small letters, are the key")
         << QStringList{"_x", "Zeta", "alfa"} << true << QStringList{"alfa", "Zeta", "_x"};
-    QTest::newRow("dates by their text") << QStringList{"Dal: 15/12/2023", "Dal: 02/01/2024"} << true
-                                         << QStringList{"Dal: 02/01/2024", "Dal: 15/12/2023"};
+    QTest::newRow("dates in date order") << QStringList{"Dal: 02/01/2024", "Dal: 15/12/2023"} << true
+                                         << QStringList{"Dal: 15/12/2023", "Dal: 02/01/2024"};
     QTest::newRow("file order kept") << QStringList{"b", "C", "a"} << false << QStringList{"b", "C", "a"};
     // clang-format on
 }
