@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/Windows.h"
 #include "app/core/CommandLine.h"
+#include "backup/core/Restore.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,6 +20,7 @@ int runCommandLine(int argc, char* argv[])
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
     err.setEncoding(QStringConverter::Utf8);
+    backup::settleInterruptedRestore();
     return cli::run(QCoreApplication::arguments().mid(1), out, err);
 }
 
@@ -33,6 +35,8 @@ int main(int argc, char* argv[])
         return runCommandLine(argc, argv);
 
     QApplication application(argc, argv);
+    // A restore that stopped half way is completed before anything reads the data.
+    backup::settleInterruptedRestore();
     app::configureApplication(application);
     app::showAccessWindow();
     const int code = application.exec();

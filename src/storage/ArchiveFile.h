@@ -51,6 +51,9 @@ public:
     // before it takes its shared lock, so it queues behind the waiting writer.
     // Waits sleep in the kernel until the lock is free or the time is up.
     ArchiveError lock(LockMode mode);
+    // The same without waiting: Locked at once while another open holds it.
+    // Tells whether another copy of the program is working on the archive now.
+    ArchiveError lockNow(LockMode mode);
     void unlock();
 
     // The size of the file at `path` without opening it; -1 when there is none.
@@ -72,6 +75,7 @@ public:
 
 private:
     ArchiveError failure(const char* operation, int code) const;
+    ArchiveError lockUntil(LockMode mode, std::chrono::milliseconds wait);
 
     QString path_;
     Native handle_;

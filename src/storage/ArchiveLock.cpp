@@ -41,7 +41,7 @@ LockResult acquire(native::Handle h, qint64 offset, bool exclusive, Clock::time_
         std::this_thread::sleep_for(std::min<Clock::duration>(native::kLockRetry, deadline - now));
     }
     LockResult result = native::tryLock(h, offset, exclusive);
-    if (result == LockResult::Busy)
+    if (result == LockResult::Busy && Clock::now() < deadline)
         result = native::waitLock(h, offset, exclusive, deadline);
     if (result == LockResult::Failed)
         code = native::lastError();
@@ -52,15 +52,25 @@ LockResult acquire(native::Handle h, qint64 offset, bool exclusive, Clock::time_
 
 ArchiveError ArchiveFile::lock(LockMode mode)
 {
+    return lockUntil(mode, g_lockTimeout);
+}
+
+ArchiveError ArchiveFile::lockNow(LockMode mode)
+{
+    return lockUntil(mode, std::chrono::milliseconds(0));
+}
+
+ArchiveError ArchiveFile::lockUntil(LockMode mode, std::chrono::milliseconds wait)
+{
     if (!isOpen())
         return ArchiveError(ArchiveError::IO, path_, QStringLiteral("lock: the file is not open"));
     if (locked_)
         return ArchiveError(ArchiveError::IO, path_, QStringLiteral("lock: already held"));
-    const auto deadline = Clock::now() + g_lockTimeout;
+    const auto deadline = Clock::now() + wait;
     const bool exclusive = mode == LockMode::Exclusive;
-    const auto timedOut = [this] {
+    const auto timedOut = [this, wait] {
         return ArchiveError(ArchiveError::Locked, path_,
-                            QStringLiteral("lock: still held by another open after %1 ms").arg(g_lockTimeout.count()));
+                            QStringLiteral("lock: still held by another open after %1 ms").arg(wait.count()));
     };
 
     // Through the pending byte first: a writer keeps it until it unlocks, so

@@ -1,10 +1,14 @@
 #include "app/core/CommandLine.h"
 
 #include "app/core/Maker.h"
+#include "backup/core/BackupSchedule.h"
+#include "backup/core/Restore.h"
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveError.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace cli {
@@ -33,6 +37,77 @@ int printDeadlines(QTextStream& out, QTextStream& err)
     return report.anythingDue ? SomethingDue : Ok;
 }
 
+int statusOf(const backup::Outcome& outcome)
+{
+    switch (outcome.status) {
+    case backup::Status::Done: return Ok;
+    case backup::Status::CheckFailed: return CheckFailed;
+    case backup::Status::Busy:
+    case backup::Status::Failed: return ArchiveFailed;
+    }
+    return ArchiveFailed;
+}
+
+int reportFailure(const backup::Outcome& outcome, QTextStream& err)
+{
+    err << outcome.message << '\n';
+    err.flush();
+    return statusOf(outcome);
+}
+
+QString summary(const backup::Manifest& manifest)
+{
+    qint64 bytes = 0;
+    for (const backup::ManifestFile& file : manifest.files)
+        bytes += file.size;
+    return QStringLiteral("%1 file, %2 byte, copia del %3")
+        .arg(manifest.files.size())
+        .arg(bytes)
+        .arg(manifest.created.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+}
+
+int takeBackup(const QString& file, QTextStream& out, QTextStream& err)
+{
+    const QString target = file.isEmpty()
+        ? backup::backupFolder() + QLatin1Char('/') + backup::backupName(backup::BackupKind::Manual, env::now())
+        : QFileInfo(file).absoluteFilePath();
+    backup::Manifest manifest;
+    if (const backup::Outcome made = backup::createBackup(target, &manifest); !made.ok())
+        return reportFailure(made, err);
+    out << QStringLiteral("Copia di sicurezza scritta: %1 (%2).\n")
+               .arg(QDir::toNativeSeparators(target), summary(manifest));
+    out.flush();
+    return Ok;
+}
+
+int verifyBackup(const QString& file, QTextStream& out, QTextStream& err)
+{
+    backup::Manifest manifest;
+    if (const backup::Outcome checked = backup::verifyBackup(file, &manifest); !checked.ok())
+        return reportFailure(checked, err);
+    out << QStringLiteral("La copia di sicurezza è integra: %1.\n").arg(summary(manifest));
+    out.flush();
+    return Ok;
+}
+
+int restoreBackup(const QString& file, QTextStream& out, QTextStream& err)
+{
+    QString saved;
+    if (const backup::Outcome restored = backup::restoreBackup(file, &saved); !restored.ok())
+        return reportFailure(restored, err);
+    out << QStringLiteral("Ripristino completato da %1.\nI dati di prima sono salvati in %2.\n")
+               .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), QDir::toNativeSeparators(saved));
+    out.flush();
+    return Ok;
+}
+
+int usageError(const QString& message, QTextStream& err)
+{
+    err << QStringLiteral("rotamondo: %1\n").arg(message) << usage();
+    err.flush();
+    return Usage;
+}
+
 } // namespace
 
 bool wantsCommandLine(const QStringList& arguments)
@@ -48,23 +123,48 @@ QString usage()
                           "  --scadenze   scrive le revisioni, i tagliandi, le assicurazioni e i bolli\n"
                           "               scaduti o in scadenza nei prossimi 7 giorni ed esce con\n"
                           "               stato 0 se non ce ne sono, 1 se ce ne sono\n"
+                          "  --backup [FILE]\n"
+                          "               scrive una copia di sicurezza di archivi, foto, documenti allegati,\n"
+                          "               impostazioni e password in FILE (.zip); senza FILE nella cartella\n"
+                          "               delle copie (Backup, o [CopiaSicurezza] Cartella di rotamondo.ini)\n"
+                          "  --verifica-backup FILE\n"
+                          "               controlla che la copia di sicurezza FILE sia integra\n"
+                          "  --ripristina FILE\n"
+                          "               rimette i dati della copia di sicurezza FILE nella cartella del\n"
+                          "               programma, dopo aver salvato in una copia i dati attuali; solo se\n"
+                          "               nessun'altra copia del programma sta usando gli archivi\n"
                           "  -h, --help   mostra questo aiuto\n"
                           "  --version    mostra la versione del programma\n"
                           "\n"
-                          "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti,\n"
-                          "2 opzione sconosciuta, 3 archivio non leggibile.\n");
+                          "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti o\n"
+                          "copia di sicurezza non valida, 2 opzione sconosciuta o incompleta, 3 archivio o\n"
+                          "file non leggibile o non scrivibile, o archivi in uso da un'altra copia.\n");
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     const QStringList known{QStringLiteral("--scadenze"), QStringLiteral("--help"), QStringLiteral("-h"),
                             QStringLiteral("--version")};
+    // The backup options take a file: one at a time, alone on the line.
+    const QString& first = arguments.value(0);
+    const bool backupOption = first == QLatin1String("--backup") || first == QLatin1String("--verifica-backup")
+        || first == QLatin1String("--ripristina");
+    if (backupOption) {
+        const QStringList files = arguments.mid(1);
+        if (files.size() > 1 || (files.size() == 1 && files.first().startsWith(QLatin1String("--"))))
+            return usageError(QStringLiteral("%1 accetta un solo file").arg(first), err);
+        if (first != QLatin1String("--backup") && files.isEmpty())
+            return usageError(QStringLiteral("%1 richiede il file della copia di sicurezza").arg(first), err);
+        const QString file = files.value(0);
+        if (first == QLatin1String("--backup"))
+            return takeBackup(file, out, err);
+        if (first == QLatin1String("--verifica-backup"))
+            return verifyBackup(file, out, err);
+        return restoreBackup(file, out, err);
+    }
     for (const QString& argument : arguments) {
-        if (!known.contains(argument)) {
-            err << QStringLiteral("rotamondo: opzione sconosciuta: %1\n").arg(argument) << usage();
-            err.flush();
-            return Usage;
-        }
+        if (!known.contains(argument))
+            return usageError(QStringLiteral("opzione sconosciuta: %1").arg(argument), err);
     }
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out << usage();

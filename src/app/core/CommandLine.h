@@ -13,8 +13,10 @@ namespace cli {
 enum Status {
     Ok = 0,            // done; for --scadenze: nothing due
     SomethingDue = 1,  // --scadenze: at least one vehicle listed
+    CheckFailed = 1,   // the backup options: a backup damaged, changed or not ours
     Usage = 2,         // an option the program does not know
-    ArchiveFailed = 3, // the archive could not be read (the message is on standard error)
+    ArchiveFailed = 3, // an archive or file could not be read or written, or the archives are busy
+                       // (the message is on standard error)
 };
 
 // True when `arguments` (without the program name) ask for the command line

@@ -1,0 +1,484 @@
+#include "backup/core/BackupFile.h"
+
+#include "shared/core/Environment.h"
+#include "storage/ArchiveFile.h"
+#include "storage/RecordArchive.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSet>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace backup {
+namespace {
+
+constexpr qint64 kBlockBytes = qint64(1) << 20;
+// A manifest lists a few thousand files at most: anything far larger is not one.
+constexpr qint64 kMaxManifestBytes = qint64(16) << 20;
+// Deflate's quickest level: the records are mostly zero padding and pack well anyway.
+constexpr int kDeflated = 8;
+constexpr int kQuickest = 1;
+
+qint64 g_diskBudget = -1;
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+Outcome failed(Status status, const QString& message)
+{
+    return Outcome{status, message};
+}
+
+Outcome damaged(const QString& why)
+{
+    return failed(Status::CheckFailed, QStringLiteral("La copia di sicurezza è danneggiata: %1.").arg(why));
+}
+
+bool syncToDisk(QFile& file)
+{
+    if (!file.flush())
+        return false;
+#ifdef Q_OS_WIN
+    return _commit(file.handle()) == 0;
+#else
+    return ::fsync(file.handle()) == 0;
+#endif
+}
+
+// The backup file as QuaZip writes it: a plain file whose writes can be made
+// to fail as on a full disk (DiskFullAfter), and which remembers any failure,
+// since QuaZip does not always pass one on.
+class BackupDevice : public QIODevice {
+public:
+    explicit BackupDevice(const QString& path) : file_(path) { }
+
+    bool open(OpenMode mode) override
+    {
+        if (!file_.open(mode)) {
+            setErrorString(file_.errorString());
+            return false;
+        }
+        return QIODevice::open(mode | Unbuffered);
+    }
+    // QuaZip closes the device when it closes the zip: the file itself stays
+    // open for finish().
+    void close() override { QIODevice::close(); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return file_.size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+    bool failed() const { return failed_; }
+    // Puts the file on the disk and closes it; false when anything failed.
+    bool finish()
+    {
+        const bool ok = !failed_ && syncToDisk(file_);
+        file_.close();
+        return ok;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override { return file_.read(data, maxSize); }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (g_diskBudget >= 0 && written_ + length > g_diskBudget) {
+            failed_ = true;
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 n = file_.write(data, length);
+        if (n != length) {
+            failed_ = true;
+            setErrorString(file_.errorString());
+            return -1;
+        }
+        written_ += n;
+        return n;
+    }
+
+private:
+    QFile file_;
+    qint64 written_ = 0;
+    bool failed_ = false;
+};
+
+// One entry being written: its bytes go into the zip and into the SHA-256.
+class EntryWriter {
+public:
+    EntryWriter(QuaZip& zip, const QString& name, const QString& source) : file_(&zip), name_(name)
+    {
+        QuaZipNewInfo info(name);
+        if (!source.isEmpty())
+            info.setFileDateTime(source);
+        ok_ = file_.open(QIODevice::WriteOnly, info, nullptr, 0, kDeflated, kQuickest);
+    }
+    bool write(const char* data, qint64 bytes)
+    {
+        if (!ok_ || file_.write(data, bytes) != bytes)
+            return ok_ = false;
+        hash_.addData(QByteArrayView(data, bytes));
+        size_ += bytes;
+        return true;
+    }
+    bool close()
+    {
+        if (!file_.isOpen())
+            return false;
+        file_.close();
+        return ok_ && file_.getZipError() == 0;
+    }
+    qint64 size() const { return size_; }
+    QByteArray sha256() const { return hash_.result().toHex(); }
+
+private:
+    QuaZipFile file_;
+    QString name_;
+    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    qint64 size_ = 0;
+    bool ok_ = false;
+};
+
+QString cannotWrite(const QString& target)
+{
+    return QStringLiteral("Impossibile scrivere la copia di sicurezza %1: spazio su disco esaurito o cartella "
+                          "non scrivibile.")
+        .arg(native(target));
+}
+
+QString cannotWriteFolder(const QString& folder)
+{
+    return QStringLiteral("Impossibile scrivere nella cartella %1: spazio su disco esaurito o cartella non "
+                          "scrivibile.")
+        .arg(native(folder));
+}
+
+QString cannotRead(const QString& path)
+{
+    return QStringLiteral("Impossibile leggere %1.").arg(native(path));
+}
+
+// Writes every data file of the program folder and the manifest into `zip`.
+Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest)
+{
+    const QString folder = env::programFolder();
+    QStringList files;
+    listData(folder, QFileInfo(target).absolutePath(), manifest.folders, files);
+    for (const QString& path : files) {
+        const QString source = folder + QLatin1Char('/') + path;
+        EntryWriter entry(zip, path, source);
+        ManifestFile listed{path, 0, {}, archiveRecordLength(path), 0};
+        if (listed.recordLength > 0) {
+            RecordArchive archive(source, listed.recordLength);
+            bool sinkFailed = false;
+            ArchiveError error = archive.open();
+            if (error.ok())
+                error = archive.copyRecords(
+                    [&](const char* data, qint64 bytes) { return !(sinkFailed = !entry.write(data, bytes)); },
+                    listed.records);
+            if (error.failed()) {
+                entry.close();
+                if (sinkFailed)
+                    return failed(Status::Failed, cannotWrite(target));
+                if (error.kind() == ArchiveError::Locked)
+                    return failed(Status::Busy,
+                                  QStringLiteral("L'archivio %1 è occupato da troppo tempo da un'altra "
+                                                 "copia del programma: riprovare più tardi.")
+                                      .arg(path));
+                return failed(Status::Failed, cannotRead(source));
+            }
+        } else {
+            QFile in(source);
+            if (!in.open(QIODevice::ReadOnly))
+                return failed(Status::Failed, cannotRead(source));
+            QByteArray block(kBlockBytes, Qt::Uninitialized);
+            for (;;) {
+                const qint64 n = in.read(block.data(), kBlockBytes);
+                if (n < 0)
+                    return failed(Status::Failed, cannotRead(source));
+                if (n == 0)
+                    break;
+                if (!entry.write(block.constData(), n)) {
+                    entry.close();
+                    return failed(Status::Failed, cannotWrite(target));
+                }
+            }
+        }
+        if (!entry.close())
+            return failed(Status::Failed, cannotWrite(target));
+        listed.size = entry.size();
+        listed.sha256 = entry.sha256();
+        manifest.files.append(listed);
+    }
+    const QByteArray list = encodeManifest(manifest);
+    QuaZipFile out(&zip);
+    if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(QLatin1String(kManifestName)), nullptr, 0, kDeflated, kQuickest)
+        || out.write(list) != list.size())
+        return failed(Status::Failed, cannotWrite(target));
+    out.close();
+    if (out.getZipError() != 0)
+        return failed(Status::Failed, cannotWrite(target));
+    return {};
+}
+
+// Reads the current entry of `zip` to its end, handing its bytes to `sink`.
+// False, with the reason in `why`, when it cannot be read whole.
+bool readEntry(QuaZip& zip, const std::function<bool(const char*, qint64)>& sink, QString& why, qint64 limit = -1)
+{
+    QuaZipFile in(&zip);
+    if (!in.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("il file %1 non si può estrarre").arg(zip.getCurrentFileName());
+        return false;
+    }
+    QByteArray block(kBlockBytes, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = in.read(block.data(), kBlockBytes);
+        if (n < 0) {
+            why = QStringLiteral("il file %1 è illeggibile").arg(zip.getCurrentFileName());
+            return false;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (limit >= 0 && total > limit) {
+            why = QStringLiteral("il file %1 è troppo grande").arg(zip.getCurrentFileName());
+            return false;
+        }
+        if (!sink(block.constData(), n)) {
+            why = QString();
+            return false;
+        }
+    }
+    in.close();
+    if (in.getZipError() != 0) {
+        why = QStringLiteral("il file %1 non corrisponde al suo codice di controllo").arg(zip.getCurrentFileName());
+        return false;
+    }
+    return true;
+}
+
+Outcome openZip(QuaZip& zip, const QString& path)
+{
+    QFileInfo info(path);
+    if (!info.isFile())
+        return failed(Status::Failed, QStringLiteral("La copia di sicurezza %1 non esiste.").arg(native(path)));
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly))
+            return failed(Status::Failed, cannotRead(path));
+    }
+    if (!zip.open(QuaZip::mdUnzip))
+        return damaged(QStringLiteral("il file non è un archivio zip leggibile"));
+    return {};
+}
+
+// Reads and decodes the manifest of an open zip.
+Outcome readManifest(QuaZip& zip, Manifest& manifest)
+{
+    if (!zip.setCurrentFile(QLatin1String(kManifestName)))
+        return failed(Status::CheckFailed,
+                      QStringLiteral("Il file non è una copia di sicurezza di Rotamondo: "
+                                     "manca l'elenco del contenuto."));
+    QByteArray bytes;
+    QString why;
+    if (!readEntry(
+            zip,
+            [&](const char* data, qint64 n) {
+                bytes.append(data, n);
+                return true;
+            },
+            why, kMaxManifestBytes))
+        return damaged(why);
+    const auto decoded = decodeManifest(bytes, &why);
+    if (!decoded)
+        return failed(Status::CheckFailed, QStringLiteral("Il file non è una copia di sicurezza valida: %1.").arg(why));
+    manifest = *decoded;
+    return {};
+}
+
+} // namespace
+
+DiskFullAfter::DiskFullAfter(qint64 bytes)
+{
+    g_diskBudget = bytes;
+}
+
+DiskFullAfter::~DiskFullAfter()
+{
+    g_diskBudget = -1;
+}
+
+void listData(const QString& programFolder, const QString& skipFolder, QStringList& folders, QStringList& files)
+{
+    const QDir root(programFolder);
+    const QString skip = QDir::cleanPath(QFileInfo(skipFolder).absoluteFilePath());
+    const auto relative = [&](const QString& path) { return root.relativeFilePath(path); };
+    for (const QFileInfo& entry : root.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString name = entry.fileName();
+        if (isDataPath(name))
+            files.append(name);
+    }
+    for (const char* folder : {kPhotoFolder, kDocumentFolder}) {
+        const QString top = root.filePath(QLatin1String(folder));
+        if (!QFileInfo(top).isDir() || QDir::cleanPath(top) == skip)
+            continue;
+        folders.append(QLatin1String(folder));
+        QDirIterator it(top, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            const QString path = QDir::cleanPath(info.absoluteFilePath());
+            if (path == skip || path.startsWith(skip + QLatin1Char('/')) || info.isSymLink())
+                continue;
+            const QString name = relative(info.absoluteFilePath());
+            if (!isDataPath(name))
+                continue;
+            (info.isDir() ? folders : files).append(name);
+        }
+    }
+    folders.sort();
+    files.sort();
+}
+
+Outcome createBackup(const QString& target, Manifest* written)
+{
+    const QFileInfo targetInfo(target);
+    if (!QDir().mkpath(targetInfo.absolutePath()))
+        return failed(Status::Failed, cannotWrite(target));
+    const QString partial
+        = targetInfo.absolutePath() + QStringLiteral("/.") + targetInfo.fileName() + QStringLiteral(".parziale");
+    Manifest manifest;
+    manifest.programVersion = QStringLiteral(ROTAMONDO_VERSION);
+    manifest.created = env::now();
+    Outcome outcome;
+    {
+        BackupDevice device(partial);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return failed(Status::Failed, cannotWrite(target));
+        QuaZip zip(&device);
+        zip.setZip64Enabled(true);
+        if (!zip.open(QuaZip::mdCreate)) {
+            device.finish();
+            QFile::remove(partial);
+            return failed(Status::Failed, cannotWrite(target));
+        }
+        outcome = writeEntries(zip, target, manifest);
+        zip.close();
+        const bool finished = device.finish();
+        if (outcome.ok() && (zip.getZipError() != 0 || !finished))
+            outcome = failed(Status::Failed, cannotWrite(target));
+    }
+    if (outcome.ok()) {
+        Manifest check;
+        if (!verifyBackup(partial, &check).ok() || check.files != manifest.files)
+            outcome = failed(Status::Failed, cannotWrite(target));
+    }
+    if (outcome.ok()) {
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0
+            || platform::ArchiveFile::syncFolderOf(target).failed())
+            outcome = failed(Status::Failed, cannotWrite(target));
+    }
+    if (!outcome.ok()) {
+        QFile::remove(partial);
+        return outcome;
+    }
+    if (written)
+        *written = manifest;
+    return outcome;
+}
+
+Outcome verifyBackup(const QString& path, Manifest* out)
+{
+    QuaZip zip(path);
+    if (Outcome opened = openZip(zip, path); !opened.ok())
+        return opened;
+    Manifest manifest;
+    if (Outcome read = readManifest(zip, manifest); !read.ok())
+        return read;
+    QSet<QString> found;
+    QString why;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        const QString name = zip.getCurrentFileName();
+        if (name == QLatin1String(kManifestName))
+            continue;
+        const ManifestFile* listed = manifest.find(name);
+        if (!listed)
+            return damaged(QStringLiteral("contiene il file %1, che il suo elenco non riporta").arg(name));
+        if (found.contains(name))
+            return damaged(QStringLiteral("contiene due volte il file %1").arg(name));
+        found.insert(name);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        if (!readEntry(
+                zip,
+                [&](const char* data, qint64 n) {
+                    hash.addData(QByteArrayView(data, n));
+                    size += n;
+                    return size <= listed->size;
+                },
+                why))
+            return damaged(why.isEmpty() ? QStringLiteral("il file %1 è più lungo del previsto").arg(name) : why);
+        if (size != listed->size || hash.result().toHex() != listed->sha256)
+            return damaged(QStringLiteral("il file %1 è stato modificato dopo la copia").arg(name));
+    }
+    if (zip.getZipError() != 0)
+        return damaged(QStringLiteral("l'indice dell'archivio zip è illeggibile"));
+    for (const ManifestFile& file : manifest.files)
+        if (!found.contains(file.path))
+            return damaged(QStringLiteral("manca il file %1").arg(file.path));
+    if (out)
+        *out = manifest;
+    return {};
+}
+
+Outcome extractBackup(const QString& path, const QString& folder)
+{
+    QuaZip zip(path);
+    if (Outcome opened = openZip(zip, path); !opened.ok())
+        return opened;
+    Manifest manifest;
+    if (Outcome read = readManifest(zip, manifest); !read.ok())
+        return read;
+    const QDir root(folder);
+    for (const QString& sub : manifest.folders)
+        if (!root.mkpath(sub))
+            return failed(Status::Failed, cannotWriteFolder(folder));
+    QString why;
+    for (const ManifestFile& file : manifest.files) {
+        const QString out = root.filePath(file.path);
+        if (!root.mkpath(QFileInfo(file.path).path()) || !zip.setCurrentFile(file.path))
+            return failed(Status::Failed, cannotWriteFolder(folder));
+        QFile sink(out);
+        if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return failed(Status::Failed, cannotWriteFolder(folder));
+        bool writeFailed = false;
+        if (!readEntry(
+                zip,
+                [&](const char* data, qint64 n) {
+                    writeFailed = sink.write(data, n) != n;
+                    return !writeFailed;
+                },
+                why)
+            || !syncToDisk(sink))
+            return writeFailed || why.isEmpty() ? failed(Status::Failed, cannotWriteFolder(folder)) : damaged(why);
+    }
+    return {};
+}
+
+} // namespace backup

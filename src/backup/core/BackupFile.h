@@ -1,0 +1,60 @@
+#pragma once
+
+#include "backup/core/BackupManifest.h"
+
+#include <QString>
+
+#include <functional>
+
+// A backup: one .zip file holding the archives, the photos, the attached
+// documents, the settings, the password store and the manifest. Every result
+// is an Outcome whose message speaks to the user, in Italian.
+namespace backup {
+
+enum class Status {
+    Done,
+    CheckFailed, // the backup is damaged, changed or not one of ours
+    Busy,        // another copy of the program is working on the folder
+    Failed,      // a file or folder could not be read or written
+};
+
+struct Outcome {
+    Status status = Status::Done;
+    QString message;
+    bool ok() const { return status == Status::Done; }
+};
+
+// Takes a backup of the program folder into `target` (a .zip path). It is
+// written beside `target` under a temporary name, read back and checked
+// against its manifest, then renamed: a file at `target` is always a whole,
+// checked backup, and on failure nothing is left. Each archive is copied
+// under its shared lock, whole records only (other copies of the program wait
+// at most the copy of one archive). Files inside the folder of `target` are
+// never taken, so a backup never holds another one. `manifest` receives what
+// was written.
+Outcome createBackup(const QString& target, Manifest* manifest = nullptr);
+
+// Checks the backup at `path`: a readable zip, a well-formed manifest of ours,
+// every listed file present with its size and SHA-256, nothing unlisted, every
+// archive a whole number of its records. Never changes anything.
+Outcome verifyBackup(const QString& path, Manifest* manifest = nullptr);
+
+// Writes every file of the backup at `path` (checked before) into `folder`,
+// creating the listed folders; each file is on the disk before this returns.
+Outcome extractBackup(const QString& path, const QString& folder);
+
+// The files and folders of the program folder a backup takes, relative to it,
+// sorted; the files of `skipFolder` (a backup folder inside it) are left out.
+void listData(const QString& programFolder, const QString& skipFolder, QStringList& folders, QStringList& files);
+
+// Makes the writes of a backup file fail as on a full disk once `bytes` bytes
+// have been written, while it lives (one at a time).
+class DiskFullAfter {
+public:
+    explicit DiskFullAfter(qint64 bytes);
+    ~DiskFullAfter();
+    DiskFullAfter(const DiskFullAfter&) = delete;
+    DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+};
+
+} // namespace backup

@@ -1,0 +1,105 @@
+#include "backup/core/BackupSchedule.h"
+
+#include "shared/core/Environment.h"
+#include "shared/core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace backup {
+namespace {
+
+const QString kSection = QStringLiteral("CopiaSicurezza");
+const QString kStampFormat = QStringLiteral("yyyy-MM-dd_HH-mm-ss");
+
+QString setting(const QString& key)
+{
+    return ini::readValue(env::programPath(QLatin1String(kSettingsFile)), kSection, key).value.trimmed();
+}
+
+int days(const QString& text, int fallback)
+{
+    const QString t = text.toLower();
+    if (t == QLatin1String("giornaliera"))
+        return 1;
+    if (t == QLatin1String("settimanale"))
+        return 7;
+    if (t == QLatin1String("mensile"))
+        return 30;
+    if (t == QLatin1String("mai"))
+        return 0;
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    return ok && n >= 0 ? n : fallback;
+}
+
+QString prefix(BackupKind kind)
+{
+    switch (kind) {
+    case BackupKind::Manual: return QStringLiteral("Rotamondo_");
+    case BackupKind::Automatic: return QStringLiteral("Automatica_");
+    case BackupKind::BeforeRestore: return QStringLiteral("Prima_del_ripristino_");
+    }
+    return {};
+}
+
+} // namespace
+
+Schedule schedule()
+{
+    Schedule s;
+    const QString folder = setting(QStringLiteral("Cartella"));
+    s.folder = QDir::cleanPath(
+        QDir(env::programFolder()).absoluteFilePath(folder.isEmpty() ? QStringLiteral("Backup") : folder));
+    s.everyDays = days(setting(QStringLiteral("Frequenza")), 1);
+    bool ok = false;
+    const int keep = setting(QStringLiteral("Conserva")).toInt(&ok);
+    s.keep = ok && keep >= 1 ? keep : 7;
+    return s;
+}
+
+QString backupFolder()
+{
+    return schedule().folder;
+}
+
+QString backupName(BackupKind kind, const QDateTime& time)
+{
+    return prefix(kind) + time.toString(kStampFormat) + QStringLiteral(".zip");
+}
+
+Outcome automaticBackup(bool* taken)
+{
+    if (taken)
+        *taken = false;
+    const Schedule s = schedule();
+    if (s.everyDays == 0)
+        return {};
+    const QDir folder(s.folder);
+    // The stamp in the name sorts as the time: the last name is the newest.
+    static const QRegularExpression automatic(QStringLiteral("^Automatica_(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)"
+                                                             "\\.zip$"));
+    QStringList existing;
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        if (automatic.match(name).hasMatch())
+            existing.append(name);
+    const QDateTime now = env::now();
+    if (!existing.isEmpty()) {
+        const QDateTime last = QDateTime::fromString(automatic.match(existing.last()).captured(1), kStampFormat);
+        if (last.isValid() && last.date().daysTo(now.date()) < s.everyDays)
+            return {};
+    }
+    const QString name = backupName(BackupKind::Automatic, now);
+    if (Outcome made = createBackup(folder.filePath(name)); !made.ok())
+        return made;
+    if (taken)
+        *taken = true;
+    if (!existing.contains(name))
+        existing.append(name);
+    while (existing.size() > s.keep)
+        QFile::remove(folder.filePath(existing.takeFirst()));
+    return {};
+}
+
+} // namespace backup

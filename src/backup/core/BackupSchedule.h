@@ -1,0 +1,40 @@
+#pragma once
+
+#include "backup/core/BackupFile.h"
+
+#include <QDateTime>
+#include <QString>
+
+// Where backups go, what they are called, and the automatic backup the
+// program takes when it closes. The settings are in rotamondo.ini:
+//
+//   [CopiaSicurezza]
+//   Cartella=Backup        the backup folder; relative to the program folder
+//   Frequenza=giornaliera  giornaliera, settimanale, mensile, mai, or a number of days
+//   Conserva=7             how many automatic backups are kept
+namespace backup {
+
+enum class BackupKind {
+    Manual,        // Rotamondo_2025-03-10_09-30-00.zip
+    Automatic,     // Automatica_2025-03-10_09-30-00.zip
+    BeforeRestore, // Prima_del_ripristino_2025-03-10_09-30-00.zip
+};
+
+struct Schedule {
+    QString folder;    // absolute
+    int everyDays = 1; // 0: never
+    int keep = 7;
+};
+
+// The settings, with the defaults for what is missing or unreadable.
+Schedule schedule();
+QString backupFolder();
+QString backupName(BackupKind kind, const QDateTime& time);
+
+// Takes an automatic backup when the newest one in the backup folder is at
+// least the set number of days old (by date) or there is none, then deletes
+// the oldest automatic backups beyond the number to keep. Other files of the
+// folder are never touched. `taken` tells whether a backup was written.
+Outcome automaticBackup(bool* taken = nullptr);
+
+} // namespace backup
