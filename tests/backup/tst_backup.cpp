@@ -133,6 +133,39 @@ private Q_SLOTS:
         QVERIFY(backup::verifyBackup(target).ok());
     }
 
+    void theBackupFolderIsLeftOutWhereverItIs_data()
+    {
+        QTest::addColumn<QString>("target");   // relative to the program folder
+        QTest::addColumn<QStringList>("left"); // data files the backup leaves out
+        // clang-format off
+        QTest::newRow("in the program folder")  << "oggi.zip"                   << QStringList();
+        QTest::newRow("beside the folder")      << "../oggi.zip"                << QStringList();
+        QTest::newRow("among the photos")       << "Autoparco/Copie/oggi.zip"   << QStringList{"Autoparco/Copie/ieri.zip"};
+        // clang-format on
+    }
+
+    void theBackupFolderIsLeftOutWhereverItIs()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, left);
+        putFile(path(QStringLiteral("Autoparco/Copie/ieri.zip")), QByteArray("copia di ieri"));
+        const QString zip = QDir::cleanPath(path(target));
+        backup::Manifest manifest;
+        const backup::Outcome made = backup::createBackup(zip, &manifest);
+        QVERIFY2(made.ok(), qPrintable(made.message));
+        QStringList expected{QStringLiteral("Autoparco/1.jpg"),     QStringLiteral("Autoparco/Copie/ieri.zip"),
+                             QStringLiteral("Costi_Veicolo_1.pro"), QStringLiteral("Documenti_Allegati/1/fattura.pdf"),
+                             QStringLiteral("Parco_Automezzi.pro"), QStringLiteral("Registro_Viaggi.pro"),
+                             QStringLiteral("rotamondo.ini"),       QStringLiteral("unins000.dll")};
+        for (const QString& name : left)
+            expected.removeOne(name);
+        QStringList taken;
+        for (const backup::ManifestFile& file : manifest.files)
+            taken << file.path;
+        QCOMPARE(taken, expected);
+        QFile::remove(zip);
+    }
+
     void anArchiveKeepsOnlyItsWholeRecords()
     {
         putFile(path(QStringLiteral("Registro_Viaggi.pro")), recordBytes(3378, 'x', 2) + QByteArray(100, 'y'));

@@ -1,10 +1,10 @@
 #include "backup/core/BackupFile.h"
 
+#include "backup/core/Sha256.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveFile.h"
 #include "storage/RecordArchive.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -143,12 +143,12 @@ public:
         return ok_ && file_.getZipError() == 0;
     }
     qint64 size() const { return size_; }
-    QByteArray sha256() const { return hash_.result().toHex(); }
+    QByteArray sha256() { return hash_.hex(); }
 
 private:
     QuaZipFile file_;
     QString name_;
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    Sha256 hash_;
     qint64 size_ = 0;
     bool ok_ = false;
 };
@@ -326,7 +326,11 @@ DiskFullAfter::~DiskFullAfter()
 void listData(const QString& programFolder, const QString& skipFolder, QStringList& folders, QStringList& files)
 {
     const QDir root(programFolder);
-    const QString skip = QDir::cleanPath(QFileInfo(skipFolder).absoluteFilePath());
+    // Only a folder inside the program folder can hold data files: a backup
+    // written into the program folder itself or beside it skips nothing.
+    QString skip = QDir::cleanPath(QFileInfo(skipFolder).absoluteFilePath());
+    if (!skip.startsWith(QDir::cleanPath(root.absolutePath()) + QLatin1Char('/')))
+        skip.clear();
     const auto relative = [&](const QString& path) { return root.relativeFilePath(path); };
     for (const QFileInfo& entry : root.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString name = entry.fileName();
@@ -344,7 +348,7 @@ void listData(const QString& programFolder, const QString& skipFolder, QStringLi
             it.next();
             const QFileInfo info = it.fileInfo();
             const QString path = QDir::cleanPath(info.absoluteFilePath());
-            if (path == skip || path.startsWith(skip + QLatin1Char('/')) || info.isSymLink())
+            if ((!skip.isEmpty() && (path == skip || path.startsWith(skip + QLatin1Char('/')))) || info.isSymLink())
                 continue;
             const QString name = relative(info.absoluteFilePath());
             if (!isDataPath(name))
@@ -423,7 +427,7 @@ Outcome verifyBackup(const QString& path, Manifest* out)
         if (found.contains(name))
             return damaged(QStringLiteral("contiene due volte il file %1").arg(name));
         found.insert(name);
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        Sha256 hash;
         qint64 size = 0;
         if (!readEntry(
                 zip,
@@ -434,7 +438,7 @@ Outcome verifyBackup(const QString& path, Manifest* out)
                 },
                 why))
             return damaged(why.isEmpty() ? QStringLiteral("il file %1 è più lungo del previsto").arg(name) : why);
-        if (size != listed->size || hash.result().toHex() != listed->sha256)
+        if (size != listed->size || hash.hex() != listed->sha256)
             return damaged(QStringLiteral("il file %1 è stato modificato dopo la copia").arg(name));
     }
     if (zip.getZipError() != 0)

@@ -41,8 +41,8 @@ bool isPlainRelative(const QString& path)
         if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c == QLatin1Char(':'))
             return false;
     const QStringList parts = path.split(QLatin1Char('/'));
-    for (const QString& part : parts)
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+    for (const QString& segment : parts)
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
             return false;
     return true;
 }
