@@ -416,21 +416,32 @@ ArchiveError RecordArchive::copyRecords(const std::function<bool(const char* dat
                                         qint64& records)
 {
     records = 0;
-    std::optional<ArchiveLock> lock;
     qint64 whole = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "copy", Mode::Shared, lock, whole); error.failed())
-        return error;
     const qint64 perBlock = std::max<qint64>(1, kScanBlockBytes / recordLength_);
-    QByteArray block(static_cast<qsizetype>(std::min(perBlock, std::max<qint64>(whole, 1)) * recordLength_),
-                     Qt::Uninitialized);
-    for (qint64 from = 0; from < whole; from += perBlock) {
-        const qint64 n = std::min(perBlock, whole - from);
-        if (auto error = file_->readAt(from * recordLength_, block.data(), n * recordLength_); error.failed())
-            return error;
+    QByteArray block;
+    for (qint64 from = 0;; from += perBlock) {
+        qint64 n = 0;
+        {
+            // The lock of one block: a writer of another copy waits for one read at most.
+            std::optional<ArchiveLock> lock;
+            qint64 now = 0;
+            if (auto error = lockAndCount(file_.get(), path_, recordLength_, "copy", Mode::Shared, lock, now);
+                error.failed())
+                return error;
+            if (from == 0)
+                whole = now; // the records there are when the copy begins
+            // An archive that got shorter meanwhile (an import taken back) ends the copy where it ends now.
+            n = std::min({perBlock, whole - from, now - from});
+            if (n <= 0)
+                break;
+            block.resize(static_cast<qsizetype>(n * recordLength_));
+            if (auto error = file_->readAt(from * recordLength_, block.data(), n * recordLength_); error.failed())
+                return error;
+        }
         if (!sink(block.constData(), n * recordLength_))
             return fail(ArchiveError::IO, QStringLiteral("copy: the copy stopped after %1 records").arg(from));
+        records = from + n;
     }
-    records = whole;
     return {};
 }
 

@@ -54,12 +54,16 @@ public:
                            const std::function<void(double fraction)>& progress = {});
     // Writes `record` after the last whole record; `position` receives its position.
     ArchiveError append(const QByteArray& record, int& position);
-    // Hands the whole records, in file order and in large blocks, to
-    // `sink(data, bytes)` under one shared lock, after a rewrite or a batch
-    // left unfinished has been settled: a consistent copy of the archive while
-    // other copies of the program keep working (their writers wait until the
-    // copy is done). `sink` returns false to give up, which fails the copy.
-    // `records` receives how many records were handed over.
+    // Hands the records the archive holds when it begins, in file order and in
+    // large blocks, to `sink(data, bytes)`: a copy of the archive while other
+    // copies of the program keep working. Each block is read under a shared
+    // lock of its own, after a rewrite or a batch left unfinished has been
+    // settled, and the lock is let go while `sink` works: a writer elsewhere
+    // waits for the read of one block at most. So every record handed over is
+    // whole, every save reported before the copy began is in it, and a record
+    // rewritten meanwhile comes as it was or as it is now. `sink` returns false
+    // to give up, which fails the copy. `records` receives how many records
+    // were handed over.
     ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink, qint64& records);
     // Hands every record, in file order, to `visit(position, data)`; `visit` returns false to stop.
     ArchiveError scan(const std::function<bool(int position, const char* data)>& visit);

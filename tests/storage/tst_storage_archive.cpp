@@ -57,6 +57,7 @@ private Q_SLOTS:
     void appendAllIsAllOrNothing();
     void copyRecordsHandsOverWholeRecordsAfterSettling_data();
     void copyRecordsHandsOverWholeRecordsAfterSettling();
+    void copyRecordsLetsWritersSaveMeanwhile();
     void writeIfUnchangedComparesUnderTheLock();
     void positionOutsideTheFileIsNotFound_data();
     void positionOutsideTheFileIsNotFound();
@@ -300,6 +301,41 @@ void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling()
     // A sink that gives up fails the copy.
     if (!copied.isEmpty())
         QCOMPARE(archive.copyRecords([](const char*, qint64) { return false; }, records).kind(), ArchiveError::IO);
+}
+
+void TestStorageArchive::copyRecordsLetsWritersSaveMeanwhile()
+{
+    // Three blocks of records; while the first is being handed over, another
+    // open appends one and rewrites the first and the last: neither waits for
+    // the copy, which keeps the records counted when it began, the first as it
+    // was and the last as it is now.
+    const int count = 3 * ((1 << 20) / TVoceCosto::Length);
+    writeFile(QStringLiteral("c.pro"), costs(1, count));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    ShortLockTimeout shortWait;
+    QByteArray copy;
+    qint64 records = -1;
+    bool wrote = false;
+    QVERIFY(archive
+                .copyRecords(
+                    [&](const char* data, qint64 bytes) {
+                        if (copy.isEmpty()) {
+                            RecordArchive other(QStringLiteral("c.pro"), TVoceCosto::Length);
+                            int position = 0;
+                            wrote = other.open().ok() && other.append(cost(7777), position).ok()
+                                && other.write(1, cost(8888)).ok() && other.write(count, cost(9999)).ok();
+                        }
+                        copy.append(data, bytes);
+                        return true;
+                    },
+                    records)
+                .ok());
+    QVERIFY(wrote);
+    QCOMPARE(records, qint64(count));
+    QCOMPARE(copy.size(), qsizetype(count) * TVoceCosto::Length);
+    QCOMPARE(copy.left(TVoceCosto::Length), cost(1));
+    QCOMPARE(copy.right(TVoceCosto::Length), cost(9999));
 }
 
 void TestStorageArchive::positionOutsideTheFileIsNotFound_data()

@@ -36,6 +36,23 @@ constexpr int kQuickest = 1;
 
 qint64 g_diskBudget = -1;
 
+// Turns bytes done out of a total into the fractions a Progress takes.
+class Meter {
+public:
+    Meter(const Progress& progress, qint64 total) : progress_(progress), total_(std::max<qint64>(total, 1)) { }
+    void add(qint64 bytes)
+    {
+        done_ += bytes;
+        if (progress_)
+            progress_(std::min(1.0, double(done_) / double(total_)));
+    }
+
+private:
+    const Progress& progress_;
+    qint64 total_;
+    qint64 done_ = 0;
+};
+
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
@@ -173,11 +190,15 @@ QString cannotRead(const QString& path)
 }
 
 // Writes every data file of the program folder and the manifest into `zip`.
-Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest)
+Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest, const Progress& progress)
 {
     const QString folder = env::programFolder();
     QStringList files;
     listData(folder, QFileInfo(target).absolutePath(), manifest.folders, files);
+    qint64 total = 0;
+    for (const QString& path : files)
+        total += QFileInfo(folder + QLatin1Char('/') + path).size();
+    Meter meter(progress, total);
     for (const QString& path : files) {
         const QString source = folder + QLatin1Char('/') + path;
         EntryWriter entry(zip, path, source);
@@ -188,7 +209,10 @@ Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest)
             ArchiveError error = archive.open();
             if (error.ok())
                 error = archive.copyRecords(
-                    [&](const char* data, qint64 bytes) { return !(sinkFailed = !entry.write(data, bytes)); },
+                    [&](const char* data, qint64 bytes) {
+                        meter.add(bytes);
+                        return !(sinkFailed = !entry.write(data, bytes));
+                    },
                     listed.records);
             if (error.failed()) {
                 entry.close();
@@ -212,6 +236,7 @@ Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest)
                     return failed(Status::Failed, cannotRead(source));
                 if (n == 0)
                     break;
+                meter.add(n);
                 if (!entry.write(block.constData(), n)) {
                     entry.close();
                     return failed(Status::Failed, cannotWrite(target));
@@ -360,7 +385,7 @@ void listData(const QString& programFolder, const QString& skipFolder, QStringLi
     files.sort();
 }
 
-Outcome createBackup(const QString& target, Manifest* written)
+Outcome createBackup(const QString& target, Manifest* written, const Progress& progress)
 {
     const QFileInfo targetInfo(target);
     if (!QDir().mkpath(targetInfo.absolutePath()))
@@ -382,7 +407,10 @@ Outcome createBackup(const QString& target, Manifest* written)
             QFile::remove(partial);
             return failed(Status::Failed, cannotWrite(target));
         }
-        outcome = writeEntries(zip, target, manifest);
+        outcome = writeEntries(zip, target, manifest, [&](double f) {
+            if (progress)
+                progress(f * 0.6);
+        });
         zip.close();
         const bool finished = device.finish();
         if (outcome.ok() && (zip.getZipError() != 0 || !finished))
@@ -390,7 +418,11 @@ Outcome createBackup(const QString& target, Manifest* written)
     }
     if (outcome.ok()) {
         Manifest check;
-        if (!verifyBackup(partial, &check).ok() || check.files != manifest.files)
+        const Progress reading = [&](double f) {
+            if (progress)
+                progress(0.6 + f * 0.4);
+        };
+        if (!verifyBackup(partial, &check, reading).ok() || check.files != manifest.files)
             outcome = failed(Status::Failed, cannotWrite(target));
     }
     if (outcome.ok()) {
@@ -407,7 +439,7 @@ Outcome createBackup(const QString& target, Manifest* written)
     return outcome;
 }
 
-Outcome verifyBackup(const QString& path, Manifest* out)
+Outcome verifyBackup(const QString& path, Manifest* out, const Progress& progress)
 {
     QuaZip zip(path);
     if (Outcome opened = openZip(zip, path); !opened.ok())
@@ -415,6 +447,10 @@ Outcome verifyBackup(const QString& path, Manifest* out)
     Manifest manifest;
     if (Outcome read = readManifest(zip, manifest); !read.ok())
         return read;
+    qint64 total = 0;
+    for (const ManifestFile& file : manifest.files)
+        total += file.size;
+    Meter meter(progress, total);
     QSet<QString> found;
     QString why;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
@@ -434,6 +470,7 @@ Outcome verifyBackup(const QString& path, Manifest* out)
                 [&](const char* data, qint64 n) {
                     hash.addData(QByteArrayView(data, n));
                     size += n;
+                    meter.add(n);
                     return size <= listed->size;
                 },
                 why))
@@ -451,7 +488,7 @@ Outcome verifyBackup(const QString& path, Manifest* out)
     return {};
 }
 
-Outcome extractBackup(const QString& path, const QString& folder)
+Outcome extractBackup(const QString& path, const QString& folder, const Progress& progress)
 {
     QuaZip zip(path);
     if (Outcome opened = openZip(zip, path); !opened.ok())
@@ -463,6 +500,10 @@ Outcome extractBackup(const QString& path, const QString& folder)
     for (const QString& sub : manifest.folders)
         if (!root.mkpath(sub))
             return failed(Status::Failed, cannotWriteFolder(folder));
+    qint64 total = 0;
+    for (const ManifestFile& file : manifest.files)
+        total += file.size;
+    Meter meter(progress, total);
     QString why;
     for (const ManifestFile& file : manifest.files) {
         const QString out = root.filePath(file.path);
@@ -471,16 +512,24 @@ Outcome extractBackup(const QString& path, const QString& folder)
         QFile sink(out);
         if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return failed(Status::Failed, cannotWriteFolder(folder));
+        // Checked again as it is written: the file may have changed since its check.
+        Sha256 hash;
+        qint64 size = 0;
         bool writeFailed = false;
         if (!readEntry(
                 zip,
                 [&](const char* data, qint64 n) {
+                    hash.addData(QByteArrayView(data, n));
+                    size += n;
+                    meter.add(n);
                     writeFailed = sink.write(data, n) != n;
-                    return !writeFailed;
+                    return !writeFailed && size <= file.size;
                 },
                 why)
             || !syncToDisk(sink))
             return writeFailed || why.isEmpty() ? failed(Status::Failed, cannotWriteFolder(folder)) : damaged(why);
+        if (size != file.size || hash.hex() != file.sha256)
+            return damaged(QStringLiteral("il file %1 è stato modificato dopo la copia").arg(file.path));
     }
     return {};
 }

@@ -11,6 +11,9 @@
 // is an Outcome whose message speaks to the user, in Italian.
 namespace backup {
 
+// How far a long operation is, 0 to 1; called on the thread doing the work.
+using Progress = std::function<void(double fraction)>;
+
 enum class Status {
     Done,
     CheckFailed, // the backup is damaged, changed or not one of ours
@@ -32,16 +35,16 @@ struct Outcome {
 // at most the copy of one archive). Files inside the folder of `target` are
 // never taken, so a backup never holds another one. `manifest` receives what
 // was written.
-Outcome createBackup(const QString& target, Manifest* manifest = nullptr);
+Outcome createBackup(const QString& target, Manifest* manifest = nullptr, const Progress& progress = {});
 
 // Checks the backup at `path`: a readable zip, a well-formed manifest of ours,
 // every listed file present with its size and SHA-256, nothing unlisted, every
 // archive a whole number of its records. Never changes anything.
-Outcome verifyBackup(const QString& path, Manifest* manifest = nullptr);
+Outcome verifyBackup(const QString& path, Manifest* manifest = nullptr, const Progress& progress = {});
 
 // Writes every file of the backup at `path` (checked before) into `folder`,
 // creating the listed folders; each file is on the disk before this returns.
-Outcome extractBackup(const QString& path, const QString& folder);
+Outcome extractBackup(const QString& path, const QString& folder, const Progress& progress = {});
 
 // The files and folders of the program folder a backup takes, relative to it,
 // sorted; the files of `skipFolder` (a backup folder inside it) are left out.

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace backup {
 namespace {
@@ -67,6 +70,38 @@ QString backupFolder()
 QString backupName(BackupKind kind, const QDateTime& time)
 {
     return prefix(kind) + time.toString(kStampFormat) + QStringLiteral(".zip");
+}
+
+QList<BackupListing> listBackups()
+{
+    static const QRegularExpression named(QStringLiteral("^(Rotamondo|Automatica|Prima_del_ripristino)_"
+                                                         "(\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d)(_\\d+)?\\.zip$"));
+    QList<BackupListing> out;
+    const QDir folder(backupFolder());
+    for (const QFileInfo& info :
+         folder.entryInfoList({QStringLiteral("*.zip"), QStringLiteral("*.ZIP")}, QDir::Files)) {
+        BackupListing entry;
+        entry.path = info.absoluteFilePath();
+        entry.size = info.size();
+        entry.taken = info.lastModified();
+        const QRegularExpressionMatch match = named.match(info.fileName());
+        if (match.hasMatch()) {
+            const QDateTime stamp = QDateTime::fromString(match.captured(2), kStampFormat);
+            if (stamp.isValid()) {
+                entry.taken = stamp;
+                entry.named = true;
+                const QString kind = match.captured(1);
+                entry.kind = kind == QLatin1String("Automatica") ? BackupKind::Automatic
+                    : kind == QLatin1String("Rotamondo")         ? BackupKind::Manual
+                                                                 : BackupKind::BeforeRestore;
+            }
+        }
+        out.append(entry);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const BackupListing& a, const BackupListing& b) {
+        return a.taken != b.taken ? a.taken > b.taken : a.path > b.path;
+    });
+    return out;
 }
 
 Outcome automaticBackup(bool* taken)

@@ -3,6 +3,7 @@
 #include "backup/core/BackupFile.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 // Where backups go, what they are called, and the automatic backup the
@@ -30,6 +31,18 @@ struct Schedule {
 Schedule schedule();
 QString backupFolder();
 QString backupName(BackupKind kind, const QDateTime& time);
+
+// A backup file found in the backup folder.
+struct BackupListing {
+    QString path;    // absolute
+    qint64 size = 0; // bytes
+    QDateTime taken; // from the stamp in its name, else the file's time
+    BackupKind kind = BackupKind::Manual;
+    bool named = false; // its name is one the program gives
+};
+
+// The .zip files of the backup folder, newest first.
+QList<BackupListing> listBackups();
 
 // Takes an automatic backup when the newest one in the backup folder is at
 // least the set number of days old (by date) or there is none, then deletes

@@ -24,6 +24,7 @@
 #include "backup/core/Restore.h"
 
 #include "backup/core/BackupSchedule.h"
+#include "backup/core/InUse.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveFile.h"
 
@@ -200,6 +201,13 @@ private:
     std::list<std::unique_ptr<platform::ArchiveFile>> files_;
 };
 
+QString copiesMessage(const QStringList& copies)
+{
+    return QStringLiteral("Il programma è aperto anche su %1: chiuderlo su %2 e riprovare.")
+        .arg(copies.join(QStringLiteral(", ")),
+             copies.size() == 1 ? QStringLiteral("quella postazione") : QStringLiteral("quelle postazioni"));
+}
+
 QString busyMessage(const QString& holder)
 {
     return QStringLiteral("Un'altra copia del programma sta usando l'archivio %1: chiudere il programma sulle altre "
@@ -249,16 +257,24 @@ bool settleInterruptedRestore()
     return swapAll(*marker) && finish();
 }
 
-Outcome restoreBackup(const QString& path, QString* savedCurrent)
+Outcome restoreBackup(const QString& path, QString* savedCurrent, const Progress& progress)
 {
     g_steps = 0;
-    if (Outcome checked = verifyBackup(path); !checked.ok())
+    const auto part = [&](double from, double span) {
+        return Progress([&progress, from, span](double f) {
+            if (progress)
+                progress(from + f * span);
+        });
+    };
+    if (Outcome checked = verifyBackup(path, nullptr, part(0, 0.3)); !checked.ok())
         return checked;
     if (!settleInterruptedRestore())
         return Outcome{Status::Failed,
                        QStringLiteral("Un ripristino precedente non si può completare: controllare i "
                                       "permessi della cartella %1.")
                            .arg(QDir::toNativeSeparators(env::programFolder()))};
+    if (const QStringList copies = otherCopies(); !copies.isEmpty())
+        return Outcome{Status::Busy, copiesMessage(copies)};
     if (QString holder; folderBusy(&holder))
         return Outcome{Status::Busy, busyMessage(holder)};
 
@@ -268,7 +284,7 @@ Outcome restoreBackup(const QString& path, QString* savedCurrent)
     QString before = stem;
     for (int n = 2; exists(before) || QFileInfo(before) == QFileInfo(path); ++n)
         before = stem.chopped(4) + QStringLiteral("_%1.zip").arg(n);
-    if (Outcome saved = createBackup(before); !saved.ok())
+    if (Outcome saved = createBackup(before, nullptr, part(0.3, 0.4)); !saved.ok())
         return saved;
     if (savedCurrent)
         *savedCurrent = before;
@@ -277,7 +293,7 @@ Outcome restoreBackup(const QString& path, QString* savedCurrent)
 
     // 1. Staging.
     const QString staging = folderPath(kStaging);
-    if (Outcome extracted = extractBackup(path, staging); !extracted.ok()) {
+    if (Outcome extracted = extractBackup(path, staging, part(0.7, 0.3)); !extracted.ok()) {
         QDir(staging).removeRecursively();
         return extracted;
     }
@@ -288,6 +304,10 @@ Outcome restoreBackup(const QString& path, QString* savedCurrent)
     if (QString holder; !hold.take(&holder)) {
         QDir(staging).removeRecursively();
         return Outcome{Status::Busy, busyMessage(holder)};
+    }
+    if (const QStringList copies = otherCopies(); !copies.isEmpty()) {
+        QDir(staging).removeRecursively();
+        return Outcome{Status::Busy, copiesMessage(copies)};
     }
 
     // 2. The marker, whole or not at all.

@@ -6,12 +6,12 @@
 namespace backup {
 
 // Restores the backup at `path` into the program folder. The backup is
-// checked first; nothing happens while another copy of the program is working
-// on one of the archives (Busy). The current data are saved first as a backup
+// checked first; nothing happens while another copy of the program is open on
+// the folder (InUse) or working on one of the archives (Busy). The current data are saved first as a backup
 // of their own in the backup folder (its path goes to `savedCurrent`). Then
 // the folder holds either the data it had or the backup's, never a mix, even
 // when the program stops half way: see Restore.cpp.
-Outcome restoreBackup(const QString& path, QString* savedCurrent = nullptr);
+Outcome restoreBackup(const QString& path, QString* savedCurrent = nullptr, const Progress& progress = {});
 
 // Finishes a restore that stopped half way in the program folder, or clears
 // what it left when it stopped before the swap began. Called at start-up and
