@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/Windows.h"
 #include "app/core/CommandLine.h"
+#include "backup/core/InUse.h"
 #include "backup/core/Restore.h"
 
 #include <QApplication>
@@ -37,9 +38,12 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     // A restore that stopped half way is completed before anything reads the data.
     backup::settleInterruptedRestore();
+    // Seen by the other copies of the program, which restore nothing meanwhile.
+    const auto inUse = backup::InUse::announce();
     app::configureApplication(application);
     app::showAccessWindow();
     const int code = application.exec();
+    app::backupAtClose();
     app::destroyWindows();
     return code;
 }

@@ -1,4 +1,4 @@
-// Avvio: the launcher (TfrmAvvio): the four tiles of the working areas, information, help, credits and exit.
+// Avvio: the launcher (TfrmAvvio): the four tiles of the working areas, information, help, credits, backups and exit.
 
 #include "app/Avvio.h"
 
@@ -6,9 +6,11 @@
 #include "app/Splash.h"
 #include "app/Windows.h"
 #include "app/core/Maker.h"
+#include "backup/Backup.h"
 #include "deadlines/MenuScadenze.h"
 #include "deadlines/core/DeadlineScan.h"
 #include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "shared/Guida.h"
 #include "shared/OpenURL.h"
 #include "shared/PictureButton.h"
@@ -60,10 +62,12 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     icoSottotitolo = picture(content, "icoSottotitolo", ":/sottotitolo.svg", {560, 30}, false);
     imgCopyright = picture(content, "imgCopyright", ":/copyright.svg", {48, 48});
     icoSito = picture(content, "icoSito", ":/banner.svg", {780, 44});
+    imgBackup = picture(content, "imgBackup", ":/copia.svg", {48, 48});
     imgEsci = picture(content, "imgEsci", ":/esci.svg", {48, 48});
     imgInfo->setToolTip(QStringLiteral("Informazioni su Rotamondo"));
     imgGuida->setToolTip(QStringLiteral("Guida"));
     imgCopyright->setToolTip(QStringLiteral("Riconoscimenti"));
+    imgBackup->setToolTip(QStringLiteral("Copia di sicurezza"));
     imgEsci->setToolTip(QStringLiteral("Esci dal programma"));
 
     auto* top = new QHBoxLayout;
@@ -90,6 +94,8 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     bottom->addStretch();
     bottom->addWidget(icoSito, 0, Qt::AlignVCenter);
     bottom->addStretch();
+    bottom->addWidget(imgBackup, 0, Qt::AlignVCenter);
+    bottom->addSpacing(12);
     bottom->addWidget(imgEsci, 0, Qt::AlignVCenter);
 
     auto* tiles = new QHBoxLayout;
@@ -131,9 +137,13 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TfrmAvvio::imgGuidaClick);
     imgGuida->setToolTip(hintWithShortcut(imgGuida->toolTip(), help->key()));
+    auto* backupKey = new QShortcut(QKeySequence(Qt::Key_C), this);
+    backupKey->setObjectName(QStringLiteral("keyBackup"));
+    connect(backupKey, &QShortcut::activated, this, &TfrmAvvio::imgBackupClick);
+    imgBackup->setToolTip(hintWithShortcut(imgBackup->toolTip(), backupKey->key()));
     QWidget* previous = nullptr;
     for (PictureButton* p :
-         {imgApp01, imgApp02, imgApp03, imgApp04, imgInfo, imgGuida, imgCopyright, icoSito, imgEsci}) {
+         {imgApp01, imgApp02, imgApp03, imgApp04, imgInfo, imgGuida, imgCopyright, icoSito, imgBackup, imgEsci}) {
         p->setKeyboardFocusable(true);
         if (previous)
             setTabOrder(previous, p);
@@ -152,6 +162,7 @@ TfrmAvvio::TfrmAvvio(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(imgGuida, &PictureButton::clicked, this, &TfrmAvvio::imgGuidaClick);
     connect(imgCopyright, &PictureButton::clicked, this, &TfrmAvvio::imgCopyrightClick);
     connect(icoSito, &PictureButton::clicked, this, &TfrmAvvio::icoSitoClick);
+    connect(imgBackup, &PictureButton::clicked, this, &TfrmAvvio::imgBackupClick);
     connect(imgEsci, &PictureButton::clicked, this, &TfrmAvvio::imgEsciClick);
     resize(1024, 740);
 }
@@ -234,6 +245,16 @@ void TfrmAvvio::icoSitoClick()
     TMisc::Open(maker::webAddress(), this);
 }
 
+void TfrmAvvio::imgBackupClick()
+{
+    TfrmBackup window(this);
+    ui::runModal(window);
+    if (window.restored()) {
+        app::skipBackupAtClose();
+        app::terminate();
+    }
+}
+
 void TfrmAvvio::imgEsciClick()
 {
     app::terminate();
@@ -301,6 +322,7 @@ void TfrmAvvio::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    app::noteSignedIn();
     refreshBadge();
     if (!focusWidget())
         imgApp01->setFocus(Qt::OtherFocusReason);

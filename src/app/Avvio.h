@@ -1,4 +1,4 @@
-// Avvio: the launcher (TfrmAvvio): the four tiles of the working areas, information, help, credits and exit.
+// Avvio: the launcher (TfrmAvvio): the four tiles of the working areas, information, help, credits, backups and exit.
 #pragma once
 
 #include <QWidget>
@@ -10,7 +10,7 @@ class QLabel;
 struct DueVehicles;
 
 // The launcher: four tiles that open the working areas, and the information,
-// help, credits, web and exit pictures.
+// help, credits, web, backup and exit pictures.
 class TfrmAvvio : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +31,7 @@ public:
     PictureButton* imgGuida;
     PictureButton* imgCopyright;
     PictureButton* icoSito;
+    PictureButton* imgBackup;
     PictureButton* imgEsci;
     // The badge on tile 2: how many vehicles have a deadline listed by the
     // deadline lists; hidden when none.
@@ -44,6 +45,8 @@ public:
     void imgGuidaClick();
     void imgCopyrightClick();
     void icoSitoClick();
+    // The backup window; after a restore the program closes, since its windows hold the data of before.
+    void imgBackupClick();
     void imgEsciClick();
 
     // Counts again the vehicles with something due and shows the badge (each

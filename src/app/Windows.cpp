@@ -3,7 +3,10 @@
 #include "app/Avvio.h"
 #include "app/CambiaPassword.h"
 #include "app/Password.h"
+#include "backup/core/BackupSchedule.h"
 #include "deadlines/MenuScadenze.h"
+#include "platform/ProgressNotice.h"
+#include "platform/UiPort.h"
 #include "shared/AccessibleNames.h"
 #include "shared/WindowRegistry.h"
 #include "summary/MenuRiepCosti.h"
@@ -115,6 +118,38 @@ void destroyWindows()
     destroy(frmCambiaPassword);
     destroy(frmAvvio);
     destroy(frmPassword);
+}
+
+static bool g_signedIn = false;
+static bool g_skipBackup = false;
+
+void noteSignedIn()
+{
+    g_signedIn = true;
+}
+
+void skipBackupAtClose(bool skip)
+{
+    g_skipBackup = skip;
+}
+
+void backupAtClose()
+{
+    if (!g_signedIn || g_skipBackup)
+        return;
+    QWidget* over = frmAvvio && frmAvvio->isVisible() ? static_cast<QWidget*>(frmAvvio) : QApplication::activeWindow();
+    backup::Outcome outcome;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(over, QStringLiteral("Copia di sicurezza automatica in corso..."));
+        outcome = backup::automaticBackup(nullptr, progress.callback());
+    }
+    if (!outcome.ok())
+        ui::error(over,
+                  QStringLiteral("La copia di sicurezza automatica non è riuscita.\n%1\n\nIl programma si chiude "
+                                 "comunque: eseguire una copia dalla finestra Copia di sicurezza del menu "
+                                 "principale alla prossima apertura.")
+                      .arg(outcome.message));
 }
 
 static std::function<void()> g_terminate;

@@ -40,6 +40,16 @@ void showAccessWindow();
 // Destroys them (end of the program, end of a test).
 void destroyWindows();
 
+// The automatic backup of the program's close (rotamondo.ini, [CopiaSicurezza]),
+// run by main once the event loop has ended, with its progress over the
+// launcher; a failure is told to the user and the program closes all the same.
+// Nothing is taken when the launcher was never reached (the access password
+// was not given) or after a restore (skipBackupAtClose).
+void backupAtClose();
+// The launcher has been shown: the data have been in use.
+void noteSignedIn();
+void skipBackupAtClose(bool skip = true);
+
 // Ends the program at once: no question, nothing saved.
 void terminate();
 // Replaces what terminate() does (tests observe it instead of quitting).

@@ -68,7 +68,7 @@ private Q_SLOTS:
             QVERIFY(!window->isVisible());
         }
         for (const char* name : {"imgApp01", "btnApp01", "imgApp04", "btnApp04", "imgInfo", "imgGuida", "imgCopyright",
-                                 "icoSito", "imgEsci", "icoTitolo", "icoSottotitolo"})
+                                 "icoSito", "imgBackup", "imgEsci", "icoTitolo", "icoSottotitolo"})
             QVERIFY2(app::frmAvvio->findChild<PictureButton*>(QLatin1String(name)), name);
     }
 
@@ -234,13 +234,13 @@ private Q_SLOTS:
         login();
         QVERIFY(QTest::qWaitForWindowActive(app::frmAvvio));
         QStringList order;
-        for (int i = 0; i < 9; ++i) {
+        for (int i = 0; i < 10; ++i) {
             order << QApplication::focusWidget()->objectName();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(order,
                  (QStringList{"imgApp01", "imgApp02", "imgApp03", "imgApp04", "imgInfo", "imgGuida", "imgCopyright",
-                              "icoSito", "imgEsci"}));
+                              "icoSito", "imgBackup", "imgEsci"}));
         QCOMPARE(QApplication::focusWidget(), app::frmAvvio->imgApp01); // round again
         app::frmAvvio->imgEsci->setFocus();
         QTest::keyClick(app::frmAvvio->imgEsci, Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "backup/core/BackupFile.h"
 #include "backup/core/BackupSchedule.h"
+#include "backup/core/InUse.h"
 #include "backup/core/Restore.h"
 #include "storage/ArchiveFile.h"
 
@@ -385,6 +386,43 @@ private Q_SLOTS:
         other.unlock();
         QVERIFY(!backup::folderBusy());
         QVERIFY(backup::restoreBackup(good).ok());
+    }
+
+    void restoreWaitsForTheProgramOpenElsewhere()
+    {
+        const QString good = goodBackup();
+        fillData(folder(), 'k');
+        const auto data = [this] {
+            auto files = snapshot(folder());
+            files.removeIf([](const auto& item) { return item.key().startsWith(QLatin1String(".in-uso")); });
+            return files;
+        };
+        const auto before = data();
+        // This copy's own announcement never counts; one left by a copy that
+        // ended is cleared; one whose copy still runs refuses the restore.
+        const auto own = backup::InUse::announce();
+        QVERIFY(own);
+        putFile(path(QStringLiteral(".in-uso/PC-VECCHIO-1")), "PC-VECCHIO (utente anna)");
+        putFile(path(QStringLiteral(".in-uso/PC-UFFICIO-2")), "PC-UFFICIO (utente mario, dalle 09:00 del 10/03/2025)");
+        platform::ArchiveFile other(path(QStringLiteral(".in-uso/PC-UFFICIO-2")));
+        QVERIFY(other.open().ok());
+        QVERIFY(other.lock(platform::ArchiveFile::LockMode::Exclusive).ok());
+
+        QCOMPARE(backup::otherCopies(),
+                 QStringList{QStringLiteral("PC-UFFICIO (utente mario, dalle 09:00 del 10/03/2025)")});
+        QVERIFY(!QFile::exists(path(QStringLiteral(".in-uso/PC-VECCHIO-1"))));
+        const backup::Outcome restored = backup::restoreBackup(good);
+        QCOMPARE(restored.status, backup::Status::Busy);
+        QCOMPARE(restored.message,
+                 QStringLiteral("Il programma è aperto anche su PC-UFFICIO (utente mario, dalle 09:00 "
+                                "del 10/03/2025): chiuderlo su quella postazione e riprovare."));
+        QCOMPARE(data(), before);
+
+        other.unlock();
+        other.close();
+        QVERIFY(backup::otherCopies().isEmpty());
+        QVERIFY(backup::restoreBackup(good).ok());
+        QVERIFY(QDir(path(QStringLiteral(".in-uso"))).entryList(QDir::Files | QDir::Hidden).size() == 1);
     }
 
     void automaticBackupsKeepTheLastOnes_data()

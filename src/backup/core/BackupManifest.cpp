@@ -90,6 +90,22 @@ bool isDataPath(const QString& path)
     return false;
 }
 
+Contents contents(const Manifest& manifest)
+{
+    Contents out;
+    for (const ManifestFile& file : manifest.files) {
+        if (file.recordLength == TSchedaVeicolo::Length && file.path == QLatin1String("Parco_Automezzi.pro"))
+            out.vehicles += file.records;
+        else if (file.recordLength == TSchedaViaggio::Length && file.path == QLatin1String("Registro_Viaggi.pro"))
+            out.trips += file.records;
+        else if (file.recordLength == TVoceCosto::Length)
+            out.costs += file.records;
+        else if (file.path.contains(QLatin1Char('/')))
+            ++out.attachments;
+    }
+    return out;
+}
+
 QByteArray encodeManifest(const Manifest& manifest)
 {
     QJsonArray files;

@@ -42,6 +42,15 @@ struct Manifest {
     const ManifestFile* find(const QString& path) const;
 };
 
+// What a backup holds, counted for the user.
+struct Contents {
+    qint64 vehicles = 0;    // records of the vehicle archive
+    qint64 trips = 0;       // records of the trip register
+    qint64 costs = 0;       // records of every vehicle's cost ledger
+    qint64 attachments = 0; // photos and attached documents
+};
+Contents contents(const Manifest& manifest);
+
 QByteArray encodeManifest(const Manifest& manifest);
 // The manifest `bytes` hold; nothing, with the reason in `why` (Italian, for
 // the user), when they are not a well-formed manifest of ours.

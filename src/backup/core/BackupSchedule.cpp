@@ -104,7 +104,7 @@ QList<BackupListing> listBackups()
     return out;
 }
 
-Outcome automaticBackup(bool* taken)
+Outcome automaticBackup(bool* taken, const Progress& progress)
 {
     if (taken)
         *taken = false;
@@ -126,7 +126,7 @@ Outcome automaticBackup(bool* taken)
             return {};
     }
     const QString name = backupName(BackupKind::Automatic, now);
-    if (Outcome made = createBackup(folder.filePath(name)); !made.ok())
+    if (Outcome made = createBackup(folder.filePath(name), nullptr, progress); !made.ok())
         return made;
     if (taken)
         *taken = true;

@@ -48,6 +48,6 @@ QList<BackupListing> listBackups();
 // least the set number of days old (by date) or there is none, then deletes
 // the oldest automatic backups beyond the number to keep. Other files of the
 // folder are never touched. `taken` tells whether a backup was written.
-Outcome automaticBackup(bool* taken = nullptr);
+Outcome automaticBackup(bool* taken = nullptr, const Progress& progress = {});
 
 } // namespace backup

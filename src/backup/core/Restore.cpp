@@ -238,6 +238,11 @@ bool folderBusy(QString* holder)
     return !hold.take(holder);
 }
 
+bool restorePending()
+{
+    return QFileInfo::exists(folderPath(kMarker));
+}
+
 bool settleInterruptedRestore()
 {
     QFile file(folderPath(kMarker));

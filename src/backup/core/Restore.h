@@ -19,6 +19,10 @@ Outcome restoreBackup(const QString& path, QString* savedCurrent = nullptr, cons
 // stays, and the next start tries again).
 bool settleInterruptedRestore();
 
+// True while a restore that stopped half way waits to be completed (at the
+// next start of the program).
+bool restorePending();
+
 // Tells whether another copy of the program is working on an archive of the
 // program folder right now; `holder` receives that archive's name.
 bool folderBusy(QString* holder = nullptr);
