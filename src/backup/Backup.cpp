@@ -99,6 +99,8 @@ QString contentsText(const backup::Manifest& manifest)
 {
     const backup::Contents c = backup::contents(manifest);
     const auto count = [](qint64 n, const char* one, const char* many) {
+        if (n == 0 && QByteArrayView(one).startsWith("foto"))
+            return QStringLiteral("nessuna foto o documento allegato");
         return n == 1 ? QStringLiteral("1 %1").arg(QString::fromUtf8(one))
                       : QStringLiteral("%1 %2").arg(number(n), QString::fromUtf8(many));
     };
