@@ -294,6 +294,7 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         const qint64 whole = QFileInfo(goodBackup()).size();
         const QString target = path(QStringLiteral("Backup/piena.zip"));
+        const auto before = snapshot(folder());
         backup::Outcome made;
         {
             backup::DiskFullAfter full(qint64(double(whole) * fraction));
@@ -301,6 +302,7 @@ private Q_SLOTS:
         }
         QCOMPARE(made.status, backup::Status::Failed);
         QVERIFY2(made.message.contains(QStringLiteral("spazio su disco esaurito")), qPrintable(made.message));
+        QCOMPARE(snapshot(folder()), before);
         QCOMPARE(filesIn(path(QStringLiteral("Backup"))),
                  QStringList{QStringLiteral("Rotamondo_2025-01-01_08-00-00.zip")});
     }
