@@ -13,42 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
-
-// The checks already made in this run, by file: a backup is hashed again only
-// when its size or its time has changed since.
-struct Checked {
-    qint64 size = 0;
-    QDateTime modified;
-    backup::Outcome check;
-    backup::Manifest manifest;
-};
-
-QHash<QString, Checked>& checkedFiles()
-{
-    static QHash<QString, Checked> checked;
-    return checked;
-}
-
-void remember(const QString& path, const backup::Outcome& check, const backup::Manifest& manifest)
-{
-    const QFileInfo info(path);
-    checkedFiles().insert(path, Checked{info.size(), info.lastModified(), check, manifest});
-}
-
-const Checked* rememberedCheck(const backup::BackupListing& file)
-{
-    const auto it = checkedFiles().constFind(file.path);
-    if (it == checkedFiles().cend() || it->size != file.size || it->modified != QFileInfo(file.path).lastModified())
-        return nullptr;
-    return &*it;
-}
 
 QString number(qint64 n)
 {
@@ -220,25 +190,27 @@ void TfrmBackup::fill(const QString& select)
     const QList<backup::BackupListing> files = backup::listBackups();
     shown_.clear();
     {
+        // Only the files not checked yet (or changed since) are read: a check is kept in the backup folder.
         qint64 toCheck = 0;
         for (const backup::BackupListing& file : files)
-            if (!rememberedCheck(file))
+            if (!backup::knownCheck(file))
                 toCheck += file.size;
         const ui::WaitCursor busy;
         ProgressNotice progress(this, QStringLiteral("Verifica delle copie di sicurezza in corso..."));
         qint64 done = 0;
         for (const backup::BackupListing& file : files) {
-            if (!rememberedCheck(file)) {
-                backup::Manifest manifest;
-                const backup::Outcome check = backup::verifyBackup(file.path, &manifest, [&](double f) {
+            Shown s{file, {}, {}};
+            if (const auto known = backup::knownCheck(file)) {
+                s.check.status = known->status;
+                s.manifest.created = known->created;
+            } else {
+                s.check = backup::verifyBackup(file.path, &s.manifest, [&](double f) {
                     progress.update((double(done) + f * double(file.size)) / double(std::max<qint64>(toCheck, 1)));
                 });
-                remember(file.path, check, manifest);
+                backup::noteCheck(file.path, s.check, s.manifest);
                 done += file.size;
             }
-            const Checked* checked = rememberedCheck(file);
-            shown_.append(Shown{file, checked ? checked->check : backup::Outcome{},
-                                checked ? checked->manifest : backup::Manifest{}});
+            shown_.append(s);
         }
     }
     QList<ListEntry> entries;
@@ -281,7 +253,7 @@ void TfrmBackup::check(int index)
     ProgressNotice progress(this, QStringLiteral("Verifica della copia di sicurezza in corso..."));
     s.manifest = {};
     s.check = backup::verifyBackup(s.file.path, &s.manifest, progress.callback());
-    remember(s.file.path, s.check, s.manifest);
+    backup::noteCheck(s.file.path, s.check, s.manifest);
 }
 
 void TfrmBackup::btnBackupClick()
@@ -300,7 +272,7 @@ void TfrmBackup::btnBackupClick()
         fill();
         return;
     }
-    remember(target, made, manifest);
+    backup::noteCheck(target, made, manifest);
     fill(target);
     ui::information(this,
                     QStringLiteral("Copia di sicurezza eseguita: %1.\nContiene %2.")

@@ -427,6 +427,43 @@ private Q_SLOTS:
         QVERIFY(QDir(path(QStringLiteral(".in-uso"))).entryList(QDir::Files | QDir::Hidden).size() == 1);
     }
 
+    void backupsAreListedNewestFirstWithTheirChecksKept()
+    {
+        const QString manual = path(QStringLiteral("Backup/Rotamondo_2025-03-10_09-30-00.zip"));
+        backup::Manifest manifest;
+        QVERIFY(backup::createBackup(manual, &manifest).ok());
+        putFile(path(QStringLiteral("Backup/Automatica_2025-03-09_18-00-00.zip")), fileBytes(manual));
+        putFile(path(QStringLiteral("Backup/altro.txt")), "non una copia");
+        QList<backup::BackupListing> listed = backup::listBackups();
+        QStringList names;
+        for (const backup::BackupListing& file : listed)
+            names << QFileInfo(file.path).fileName();
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("Rotamondo_2025-03-10_09-30-00.zip"),
+                              QStringLiteral("Automatica_2025-03-09_18-00-00.zip"),
+                              QStringLiteral("Rotamondo_2025-01-01_08-00-00.zip")}));
+        QCOMPARE(listed[1].kind, backup::BackupKind::Automatic);
+        QCOMPARE(listed[1].taken, QDateTime(QDate(2025, 3, 9), QTime(18, 0)));
+
+        // A check is kept while the file keeps its size and time; a file changed is checked again.
+        QVERIFY(!backup::knownCheck(listed[0]));
+        backup::noteCheck(manual, {}, manifest);
+        backup::noteCheck(listed[2].path, backup::verifyBackup(listed[2].path), {});
+        QCOMPARE(backup::knownCheck(listed[0])->status, backup::Status::Done);
+        QCOMPARE(backup::knownCheck(listed[0])->created, manifest.created);
+        QCOMPARE(backup::knownCheck(listed[2])->status, backup::Status::CheckFailed);
+        QByteArray bytes = fileBytes(manual);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+        putFile(manual, bytes);
+        QFile file(manual);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QFileInfo(manual).lastModified().addSecs(-60), QFileDevice::FileModificationTime));
+        file.close();
+        listed = backup::listBackups();
+        QVERIFY(!backup::knownCheck(listed[0]));
+        QCOMPARE(backup::knownCheck(listed[2])->status, backup::Status::CheckFailed);
+    }
+
     void automaticBackupsKeepTheLastOnes_data()
     {
         QTest::addColumn<QByteArray>("settings");

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <algorithm>
 
@@ -104,6 +106,59 @@ QList<BackupListing> listBackups()
     return out;
 }
 
+namespace {
+
+const QString kChecksFile = QStringLiteral(".verifiche");
+
+// One line a file: name, size, time of the file (ms), status, time of the backup.
+QMap<QString, QStringList> readChecks(const QString& folder)
+{
+    QMap<QString, QStringList> checks;
+    QFile in(folder + QLatin1Char('/') + kChecksFile);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > (qint64(1) << 20))
+        return checks;
+    for (const QByteArray& line : in.readAll().split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (fields.size() == 5)
+            checks.insert(fields[0], fields);
+    }
+    return checks;
+}
+
+} // namespace
+
+std::optional<KnownCheck> knownCheck(const BackupListing& file)
+{
+    const QFileInfo info(file.path);
+    const QStringList fields = readChecks(info.absolutePath()).value(info.fileName());
+    if (fields.isEmpty() || fields[1] != QString::number(info.size())
+        || fields[2] != QString::number(info.lastModified().toMSecsSinceEpoch()))
+        return std::nullopt;
+    bool ok = false;
+    const int status = fields[3].toInt(&ok);
+    if (!ok || status < int(Status::Done) || status > int(Status::Failed))
+        return std::nullopt;
+    return KnownCheck{Status(status), QDateTime::fromString(fields[4], Qt::ISODate)};
+}
+
+void noteCheck(const QString& path, const Outcome& check, const Manifest& manifest)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    QMap<QString, QStringList> checks = readChecks(folder);
+    checks.insert(info.fileName(),
+                  {info.fileName(), QString::number(info.size()),
+                   QString::number(info.lastModified().toMSecsSinceEpoch()), QString::number(int(check.status)),
+                   check.ok() ? manifest.created.toString(Qt::ISODate) : QString()});
+    QByteArray text;
+    for (auto it = checks.cbegin(); it != checks.cend(); ++it)
+        if (QFileInfo::exists(folder + QLatin1Char('/') + it.key())) // gone files are forgotten
+            text += it.value().join(QLatin1Char('\t')).toUtf8() + '\n';
+    QSaveFile out(folder + QLatin1Char('/') + kChecksFile);
+    if (out.open(QIODevice::WriteOnly) && out.write(text) == text.size())
+        out.commit();
+}
+
 Outcome automaticBackup(bool* taken, const Progress& progress)
 {
     if (taken)
@@ -126,8 +181,10 @@ Outcome automaticBackup(bool* taken, const Progress& progress)
             return {};
     }
     const QString name = backupName(BackupKind::Automatic, now);
-    if (Outcome made = createBackup(folder.filePath(name), nullptr, progress); !made.ok())
+    Manifest manifest;
+    if (Outcome made = createBackup(folder.filePath(name), &manifest, progress); !made.ok())
         return made;
+    noteCheck(folder.filePath(name), {}, manifest);
     if (taken)
         *taken = true;
     if (!existing.contains(name))

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QList>
+
 #include <QString>
+#include <optional>
 
 // Where backups go, what they are called, and the automatic backup the
 // program takes when it closes. The settings are in rotamondo.ini:
@@ -43,6 +45,18 @@ struct BackupListing {
 
 // The .zip files of the backup folder, newest first.
 QList<BackupListing> listBackups();
+
+// What the last check of a backup found, kept in the file ".verifiche" of the
+// backup folder, so that the list of backups checks each file once and not at
+// every opening: a record counts only while the file keeps its size and time.
+struct KnownCheck {
+    Status status = Status::Done;
+    QDateTime created; // the time the backup tells, when it checks out
+};
+std::optional<KnownCheck> knownCheck(const BackupListing& file);
+// Keeps what a check of the backup at `path` (in the backup folder) found;
+// a folder that cannot be written only costs a check at the next opening.
+void noteCheck(const QString& path, const Outcome& check, const Manifest& manifest);
 
 // Takes an automatic backup when the newest one in the backup folder is at
 // least the set number of days old (by date) or there is none, then deletes
