@@ -1,6 +1,6 @@
-// The rewrite journal: any bytes either are one whole entry (a rewrite or a
-// batch), which encodes back to the same bytes, or are dropped; an entry
-// always decodes to itself.
+// The rewrite journal: any bytes either are one whole entry (a rewrite, a
+// batch or the undo entry of a batch with rewrites), which encodes back to
+// the same bytes, or are dropped; an entry always decodes to itself.
 
 #include "FuzzTarget.h"
 #include "storage/Journal.h"
@@ -20,6 +20,14 @@ ROTA_FUZZ_TARGET(journal)
             FUZZ_CHECK(journal::encodeBatch(*before, length) == input);
             FUZZ_CHECK(!journal::decodeEntry(input, length)); // never both
         }
+        if (const auto undo = journal::decodeUndo(input, length)) {
+            FUZZ_CHECK(undo->recordsBefore >= 0);
+            for (const journal::Entry& entry : undo->records)
+                FUZZ_CHECK(entry.position >= 1 && entry.position <= undo->recordsBefore
+                           && entry.record.size() == length);
+            FUZZ_CHECK(journal::encodeUndo(*undo, length) == input);
+            FUZZ_CHECK(!journal::decodeEntry(input, length) && !journal::decodeBatch(input, length));
+        }
     }
     if (size >= 8) {
         qint64 position = 0;
@@ -31,6 +39,15 @@ ROTA_FUZZ_TARGET(journal)
             FUZZ_CHECK(back.has_value() == (position >= 1));
             if (back)
                 FUZZ_CHECK(back->position == position && back->record == record);
+        }
+        if (!record.isEmpty()) {
+            // The input's record twice, at position 1 and at the last position before the batch.
+            const journal::Undo undo{position, {{1, record}, {position, record}}};
+            const auto back = journal::decodeUndo(journal::encodeUndo(undo, int(record.size())), int(record.size()));
+            FUZZ_CHECK(back.has_value() == (position >= 1));
+            if (back)
+                FUZZ_CHECK(back->recordsBefore == position && back->records.size() == 2
+                           && back->records[1].position == position && back->records[1].record == record);
         }
         const auto batch = journal::decodeBatch(journal::encodeBatch(position, 3378), 3378);
         FUZZ_CHECK(batch.has_value() == (position >= 0));

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace journal {
@@ -9,6 +10,8 @@ namespace {
 
 constexpr char kMagic[4] = {'R', 'M', 'J', '1'};
 constexpr char kBatchMagic[4] = {'R', 'M', 'B', '1'};
+constexpr char kUndoMagic[4] = {'R', 'M', 'U', '1'};
+constexpr qsizetype kUndoHeader = 4 + 8 + 4 + 8;
 constexpr qsizetype kHeader = 4 + 8 + 4;
 constexpr qsizetype kTrailer = 8;
 
@@ -87,6 +90,59 @@ std::optional<qint64> decodeBatch(const QByteArray& bytes, int recordLength)
     if (before < 0)
         return std::nullopt;
     return before;
+}
+
+QByteArray encodeUndo(const Undo& undo, int recordLength)
+{
+    const qsizetype n = qsizetype(undo.records.size());
+    QByteArray out(kUndoHeader + n * (8 + recordLength) + kTrailer, Qt::Uninitialized);
+    char* p = out.data();
+    std::memcpy(p, kUndoMagic, 4);
+    qToLittleEndian<qint64>(undo.recordsBefore, p + 4);
+    qToLittleEndian<qint32>(recordLength, p + 12);
+    qToLittleEndian<qint64>(n, p + 16);
+    char* at = p + kUndoHeader;
+    for (const Entry& entry : undo.records) {
+        qToLittleEndian<qint64>(entry.position, at);
+        std::memset(at + 8, 0, static_cast<std::size_t>(recordLength));
+        std::memcpy(at + 8, entry.record.constData(),
+                    static_cast<std::size_t>(std::min<qsizetype>(entry.record.size(), recordLength)));
+        at += 8 + recordLength;
+    }
+    qToLittleEndian<quint64>(checksum(p, at - p), at);
+    return out;
+}
+
+std::optional<Undo> decodeUndo(const QByteArray& bytes, int recordLength)
+{
+    if (recordLength <= 0 || bytes.size() < kUndoHeader + kTrailer)
+        return std::nullopt;
+    const char* p = bytes.constData();
+    if (std::memcmp(p, kUndoMagic, 4) != 0 || qFromLittleEndian<qint32>(p + 12) != recordLength)
+        return std::nullopt;
+    const qint64 n = qFromLittleEndian<qint64>(p + 16);
+    const qint64 each = 8 + qint64(recordLength);
+    if (n < 0 || n > (bytes.size() - kUndoHeader - kTrailer) / each
+        || bytes.size() != kUndoHeader + n * each + kTrailer)
+        return std::nullopt;
+    const qsizetype body = kUndoHeader + qsizetype(n * each);
+    if (qFromLittleEndian<quint64>(p + body) != checksum(p, body))
+        return std::nullopt;
+    Undo undo;
+    undo.recordsBefore = qFromLittleEndian<qint64>(p + 4);
+    if (undo.recordsBefore < 0)
+        return std::nullopt;
+    undo.records.reserve(static_cast<std::size_t>(n));
+    for (qint64 i = 0; i < n; ++i) {
+        const char* at = p + kUndoHeader + i * each;
+        Entry entry;
+        entry.position = qFromLittleEndian<qint64>(at);
+        if (entry.position < 1 || entry.position > undo.recordsBefore)
+            return std::nullopt;
+        entry.record = QByteArray(at + 8, recordLength);
+        undo.records.push_back(std::move(entry));
+    }
+    return undo;
 }
 
 } // namespace journal

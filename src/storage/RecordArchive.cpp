@@ -74,8 +74,16 @@ public:
         qint64 length = 0;
         if (auto error = relabel(openAndSize(length)); error.failed())
             return error;
-        // An entry is one record and a few bytes: anything much larger is not one.
-        if (length > 0 && length <= qint64(recordLength) + 64) {
+        // An entry is one record and a few bytes, or an undo entry of a batch:
+        // anything else much larger is not one.
+        bool whole = length > 0 && length <= qint64(recordLength) + 64;
+        if (!whole && length > 0 && length <= journal::kMaxEntryBytes) {
+            char magic[4] = {};
+            if (auto error = relabel(file_.readAt(0, magic, 4)); error.failed())
+                return error;
+            whole = std::memcmp(magic, "RMU1", 4) == 0;
+        }
+        if (whole) {
             bytes.resize(static_cast<qsizetype>(length));
             return relabel(file_.readAt(0, bytes.data(), length));
         }
@@ -140,6 +148,26 @@ ArchiveError cutBack(ArchiveFile& file, int recordLength, qint64 records)
     return file.sync();
 }
 
+// Puts back the old bytes of the records a batch rewrote, then cuts the
+// archive back to its end before the batch; on the disk before returning.
+ArchiveError undoBatch(ArchiveFile& file, int recordLength, const journal::Undo& undo)
+{
+    qint64 records = 0;
+    if (auto error = wholeRecords(file, recordLength, records); error.failed())
+        return error;
+    for (const journal::Entry& entry : undo.records) {
+        if (entry.position > records)
+            continue;
+        if (auto error = file.writeAt((entry.position - 1) * recordLength, entry.record.constData(), recordLength);
+            error.failed())
+            return error;
+    }
+    if (!undo.records.empty())
+        if (auto error = file.sync(); error.failed())
+            return error;
+    return cutBack(file, recordLength, undo.recordsBefore);
+}
+
 // Finishes a rewrite that a writer left half done; call it with the exclusive
 // lock held. A whole entry of the journal is written again in place; a torn
 // or foreign one is dropped (the record in place is then the old one, whole).
@@ -152,6 +180,9 @@ ArchiveError settleJournal(ArchiveFile& file, int recordLength)
         return error;
     if (const auto before = journal::decodeBatch(bytes, recordLength)) {
         if (auto error = cutBack(file, recordLength, *before); error.failed())
+            return error;
+    } else if (const auto undo = journal::decodeUndo(bytes, recordLength)) {
+        if (auto error = undoBatch(file, recordLength, *undo); error.failed())
             return error;
     } else if (const auto entry = journal::decodeEntry(bytes, recordLength)) {
         qint64 records = 0;
@@ -373,6 +404,88 @@ ArchiveError RecordArchive::appendAll(qint64 count, const std::function<void(qin
     }
     if (auto error = file_->sync(); error.failed())
         return undo(error);
+    // Every record is on the disk: from here on the batch stands.
+    log.empty();
+    firstPosition = static_cast<int>(before + 1);
+    return {};
+}
+
+ArchiveError RecordArchive::writeAll(const std::vector<int>& positions,
+                                     const std::function<void(qint64 i, char* data)>& change, qint64 count,
+                                     const std::function<void(qint64 i, char* data)>& fill, int& firstPosition,
+                                     const std::function<void(double fraction)>& progress)
+{
+    if (positions.empty()) {
+        if (count <= 0)
+            return {};
+        return appendAll(count, fill, firstPosition, progress);
+    }
+    if (count < 0)
+        return fail(ArchiveError::IO, QStringLiteral("writeAll: %1 records").arg(count));
+    std::optional<ArchiveLock> lock;
+    qint64 before = 0;
+    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "writeAll", Mode::Exclusive, lock, before);
+        error.failed())
+        return error;
+    if (before + count > kMaxRecords)
+        return fail(
+            ArchiveError::IO,
+            QStringLiteral("writeAll: %1 records after %2 are more than the archive holds").arg(count).arg(before));
+    // The old bytes of every record to rewrite, read under the lock.
+    journal::Undo undo;
+    undo.recordsBefore = before;
+    undo.records.reserve(positions.size());
+    for (const int p : positions) {
+        if (p < 1 || p > before)
+            return fail(ArchiveError::NotFound, QStringLiteral("writeAll: no record %1 of %2").arg(p).arg(before));
+        journal::Entry entry;
+        entry.position = p;
+        entry.record.resize(recordLength_);
+        if (auto error = file_->readAt(qint64(p - 1) * recordLength_, entry.record.data(), recordLength_);
+            error.failed())
+            return error;
+        undo.records.push_back(std::move(entry));
+    }
+    // The journal keeps them: whatever stops the batch half way, now or by a
+    // crash, they go back and the archive is cut back to its old end.
+    JournalFile log(*file_);
+    if (auto error = log.put(journal::encodeUndo(undo, recordLength_)); error.failed()) {
+        log.empty();
+        return error;
+    }
+    const auto takeBack = [&](const ArchiveError& error) {
+        // Should taking it back fail too, the journal stays for the next open.
+        if (undoBatch(*file_, recordLength_, undo).ok())
+            log.empty();
+        return error;
+    };
+    const double steps = double(positions.size()) + double(count);
+    QByteArray record(recordLength_, Qt::Uninitialized);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        std::memcpy(record.data(), undo.records[i].record.constData(), static_cast<std::size_t>(recordLength_));
+        change(qint64(i), record.data());
+        if (auto error = file_->writeAt(qint64(positions[i] - 1) * recordLength_, record.constData(), recordLength_);
+            error.failed())
+            return takeBack(error);
+        if (progress && (i % 256 == 255 || i + 1 == positions.size()))
+            progress(double(i + 1) / steps);
+    }
+    constexpr qint64 kChunkRecords = 256;
+    QByteArray chunk(static_cast<qsizetype>(std::clamp<qint64>(count, 1, kChunkRecords) * recordLength_), '\0');
+    for (qint64 done = 0; done < count;) {
+        const qint64 n = std::min(kChunkRecords, count - done);
+        char* data = chunk.data();
+        std::memset(data, 0, static_cast<std::size_t>(n * recordLength_));
+        for (qint64 i = 0; i < n; ++i)
+            fill(done + i, data + i * recordLength_);
+        if (auto error = file_->writeAt((before + done) * recordLength_, data, n * recordLength_); error.failed())
+            return takeBack(error);
+        done += n;
+        if (progress)
+            progress((double(positions.size()) + double(done)) / steps);
+    }
+    if (auto error = file_->sync(); error.failed())
+        return takeBack(error);
     // Every record is on the disk: from here on the batch stands.
     log.empty();
     firstPosition = static_cast<int>(before + 1);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class ArchiveFile;
@@ -52,6 +53,18 @@ public:
     // block with the fraction written.
     ArchiveError appendAll(qint64 count, const std::function<void(qint64 i, char* data)>& fill, int& firstPosition,
                            const std::function<void(double fraction)>& progress = {});
+    // Rewrites the stored records at `positions` and appends `count` records,
+    // all in one go and all or nothing: `change(i, data)` changes the bytes of
+    // the record at positions[i] as they are stored (read under the lock),
+    // `fill(i, data)` writes appended record i as appendAll does. The old
+    // bytes of the rewritten records go into the journal first; when anything
+    // fails, or the program stops half way, they are put back and the archive
+    // is cut back to its old end (at once, or by the next open). A position
+    // that holds no record fails the whole batch with NotFound, writing
+    // nothing. With no position it is appendAll.
+    ArchiveError writeAll(const std::vector<int>& positions, const std::function<void(qint64 i, char* data)>& change,
+                          qint64 count, const std::function<void(qint64 i, char* data)>& fill, int& firstPosition,
+                          const std::function<void(double fraction)>& progress = {});
     // Writes `record` after the last whole record; `position` receives its position.
     ArchiveError append(const QByteArray& record, int& position);
     // Hands the records the archive holds when it begins, in file order and in

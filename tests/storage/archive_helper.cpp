@@ -16,6 +16,9 @@
 //   archive_helper import  <path> <tag> <count>   appends stressTrip(tag, 1..count) in one
 //                                                 batch, pausing a moment every few records and
 //                                                 writing a line to standard output once it began
+//   archive_helper update  <path> <tag> <count>   rewrites records 1 to 3 with stressTrip("U", 1..3)
+//                                                 and appends stressTrip(tag, 1..count), all in
+//                                                 one batch, pausing as import does
 //   archive_helper scan    <path> <ms per record> <milliseconds>
 //                                                 scans the archive again and again for that
 //                                                 long, each scan slowed down per record, so
@@ -86,7 +89,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() != 5) {
         std::fprintf(stderr,
-                     "usage: archive_helper append|rewrite|increment|import|scan <path> <tag|position|pause> "
+                     "usage: archive_helper append|rewrite|increment|import|update|scan <path> <tag|position|pause> "
                      "<count|milliseconds>\n");
         return 2;
     }
@@ -131,6 +134,31 @@ int main(int argc, char** argv)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
         if (auto error = archive.appendAll(count, fill, first); error.failed())
+            return failed(error);
+        return 0;
+    }
+    if (mode == QLatin1String("update")) {
+        RecordArchive archive(path, TSchedaViaggio::Length);
+        if (auto error = archive.open(); error.failed())
+            return failed(error);
+        int first = 0;
+        const QString tag = args[3];
+        const auto change = [](qint64 i, char* data) {
+            const QByteArray record = stressTrip(QStringLiteral("U"), static_cast<int>(i + 1)).encode();
+            std::memcpy(data, record.constData(), static_cast<std::size_t>(record.size()));
+            if (i == 0) {
+                std::printf("begun\n");
+                std::fflush(stdout);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+        const auto fill = [&](qint64 i, char* data) {
+            const QByteArray record = stressTrip(tag, static_cast<int>(i + 1)).encode();
+            std::memcpy(data, record.constData(), static_cast<std::size_t>(record.size()));
+            if (i % 16 == 15)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        if (auto error = archive.writeAll({1, 2, 3}, change, count, fill, first); error.failed())
             return failed(error);
         return 0;
     }

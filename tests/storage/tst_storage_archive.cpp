@@ -55,6 +55,9 @@ private Q_SLOTS:
     void writeIfUnchangedComparesUnderTheLock_data();
     void appendAllIsAllOrNothing_data();
     void appendAllIsAllOrNothing();
+    void writeAllIsAllOrNothing_data();
+    void writeAllIsAllOrNothing();
+    void writeAllRefusesAMissingRecord();
     void copyRecordsHandsOverWholeRecordsAfterSettling_data();
     void copyRecordsHandsOverWholeRecordsAfterSettling();
     void copyRecordsLetsWritersSaveMeanwhile();
@@ -259,6 +262,85 @@ void TestStorageArchive::appendAllIsAllOrNothing()
     QCOMPARE(position, stored ? 4 + count : 4);
 }
 
+void TestStorageArchive::writeAllIsAllOrNothing_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("fault"); // -1: none
+    QTest::addColumn<int>("spare"); // calls the fault lets through first
+    QTest::addColumn<int>("count"); // records appended beside the two rewritten
+    QTest::addColumn<bool>("stored");
+    // The reads: the two old records. The writes: the undo entry, the two
+    // records in place, then a block of 256 records at a time. The syncs: the
+    // journal, then the archive.
+    QTest::newRow("rewrites and appends") << -1 << 0 << 600 << true;
+    QTest::newRow("rewrites alone") << -1 << 0 << 0 << true;
+    QTest::newRow("an old record cannot be read") << int(FaultInjector::ReadFails) << 1 << 600 << false;
+    QTest::newRow("the journal cannot be written") << int(FaultInjector::WriteFails) << 0 << 600 << false;
+    QTest::newRow("the first rewrite cannot be written") << int(FaultInjector::WriteFails) << 1 << 600 << false;
+    QTest::newRow("the disk fills after a rewrite") << int(FaultInjector::WriteFails) << 2 << 600 << false;
+    QTest::newRow("the disk fills at the first block") << int(FaultInjector::WriteFails) << 3 << 600 << false;
+    QTest::newRow("the disk fills at the last block") << int(FaultInjector::WriteFails) << 5 << 600 << false;
+    QTest::newRow("the journal cannot reach the disk") << int(FaultInjector::SyncFails) << 0 << 600 << false;
+    QTest::newRow("the records cannot reach the disk") << int(FaultInjector::SyncFails) << 1 << 600 << false;
+    // clang-format on
+}
+
+void TestStorageArchive::writeAllIsAllOrNothing()
+{
+    QFETCH(int, fault);
+    QFETCH(int, spare);
+    QFETCH(int, count);
+    QFETCH(bool, stored);
+    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    int first = 0;
+    double lastFraction = 0;
+    ArchiveError error;
+    const std::vector<int> positions{1, 3};
+    {
+        std::optional<FaultInjector> injector;
+        if (fault >= 0)
+            injector.emplace(FaultInjector::Fault(fault), FaultInjector::Once, spare);
+        error = archive.writeAll(
+            positions,
+            [&](qint64 i, char* data) {
+                // Each change starts from the stored record.
+                QCOMPARE(QByteArray(data, TVoceCosto::Length), cost(positions[std::size_t(i)]));
+                std::memcpy(data, cost(positions[std::size_t(i)] + 100).constData(), TVoceCosto::Length);
+            },
+            count, [](qint64 i, char* data) { std::memcpy(data, cost(int(i) + 4).constData(), TVoceCosto::Length); },
+            first, [&](double fraction) { lastFraction = fraction; });
+        if (injector)
+            QVERIFY(injector->hits() >= 1);
+    }
+    QCOMPARE(error.ok(), stored);
+    archive.close();
+    QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
+    if (stored) {
+        QCOMPARE(first, 4);
+        QCOMPARE(lastFraction, 1.0);
+        QCOMPARE(readFile(QStringLiteral("c.pro")), cost(101) + cost(2) + cost(103) + costs(4, 3 + count));
+    } else {
+        QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+    }
+}
+
+void TestStorageArchive::writeAllRefusesAMissingRecord()
+{
+    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    int first = 0;
+    const ArchiveError error = archive.writeAll(
+        {2, 4}, [](qint64, char* data) { std::memcpy(data, cost(99).constData(), TVoceCosto::Length); }, 5,
+        [](qint64, char* data) { std::memcpy(data, cost(98).constData(), TVoceCosto::Length); }, first);
+    QCOMPARE(error.kind(), ArchiveError::NotFound);
+    archive.close();
+    QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+    QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
+}
+
 void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling_data()
 {
     // clang-format off
@@ -273,6 +355,11 @@ void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling_data()
         << three << journal::encodeEntry(2, cost(42)) << cost(1) + cost(42) + cost(3);
     QTest::newRow("a batch left half done is taken back first")
         << three + cost(4) + cost(5).left(30) << journal::encodeBatch(3, TVoceCosto::Length) << three;
+    QTest::newRow("rewrites and appends left half done are undone first")
+        << cost(1) + cost(42) + cost(3) + cost(4) << journal::encodeUndo({3, {{2, cost(2)}}}, TVoceCosto::Length)
+        << three;
+    QTest::newRow("an undo entry torn before the batch began is dropped")
+        << three << journal::encodeUndo({3, {{2, cost(42)}}}, TVoceCosto::Length).chopped(3) << three;
     // clang-format on
 }
 

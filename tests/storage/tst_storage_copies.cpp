@@ -42,6 +42,7 @@ private Q_SLOTS:
     void writerIsNotStarvedByScanners();
     void rewriterKilledAtRandomNeverTearsARecord();
     void importKilledAtRandomLeavesAllOrNothing();
+    void updatingImportKilledAtRandomLeavesAllOrNothing();
 };
 
 void TestStorageCopies::lockHeldByAnotherOpen_data()
@@ -270,6 +271,12 @@ void TestStorageCopies::journalLeftBehindIsSettled_data()
     QTest::newRow("entry of another archive is dropped") << a << journal::encodeEntry(2, cost(5)) << Op::Read
                                                          << a;
     QTest::newRow("garbage is dropped") << a << QByteArray(5000, 'x') << Op::Read << a;
+    const QByteArray undo = journal::encodeUndo({3, {{2, a}}}, TSchedaViaggio::Length);
+    QTest::newRow("undo entry puts the old record back (reader)") << b << undo << Op::Read << a;
+    QTest::newRow("undo entry puts the old record back (writer)") << b << undo << Op::Append << a;
+    QTest::newRow("torn undo entry is dropped") << b << undo.left(undo.size() - 100) << Op::Read << b;
+    QTest::newRow("undo entry of another archive is dropped")
+        << b << journal::encodeUndo({3, {{2, cost(5)}}}, TVoceCosto::Length) << Op::Read << b;
     // clang-format on
 }
 
@@ -462,6 +469,62 @@ void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
         QCOMPARE(QFileInfo(path(QStringLiteral("t.pro"))).size(), qint64(n) * TSchedaViaggio::Length);
     }
     qInfo("imports cut short: %d of 8", cutShort);
+    QVERIFY(cutShort > 0);
+#endif
+}
+
+void TestStorageCopies::updatingImportKilledAtRandomLeavesAllOrNothing()
+{
+#ifdef _WIN32
+    QSKIP("kills a child process with SIGKILL");
+#else
+    // A copy of the program rewriting the three trips it has and appending
+    // 1,500 more in one batch is killed at a random moment, before, during or
+    // after the rewrites. Whoever opens the archive next finds the three old
+    // trips alone, or the three new ones and every appended one.
+    const auto trips = [](const QString& tag, int first, int last) {
+        QByteArray out;
+        for (int i = first; i <= last; ++i)
+            out += stressTrip(tag, i).encode();
+        return out;
+    };
+    const QByteArray before = trips(QStringLiteral("A"), 1, 3);
+    const int imported = 1500;
+    auto* random = QRandomGenerator::global();
+    int cutShort = 0;
+    for (int round = 0; round < 8; ++round) {
+        writeFile(QStringLiteral("t.pro"), before);
+        QFile::remove(path(QStringLiteral("t.pro-journal")));
+        QProcess importer;
+        importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        importer.start(
+            QStringLiteral(ARCHIVE_HELPER),
+            {QStringLiteral("update"), path(QStringLiteral("t.pro")), QStringLiteral("I"), QString::number(imported)});
+        QVERIFY(importer.waitForStarted());
+        importer.write("go\n");
+        QVERIFY(importer.waitForBytesWritten());
+        QVERIFY(importer.waitForReadyRead(10000)); // the rewrites have begun
+        QTest::qSleep(static_cast<int>(random->bounded(0, 120)));
+        if (importer.state() == QProcess::Running) {
+            importer.kill();
+            ++cutShort;
+        }
+        QVERIFY(importer.waitForFinished(10000));
+
+        RecordArchive archive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
+        QVERIFY(archive.open().ok());
+        int n = 0;
+        QVERIFY(archive.count(n).ok());
+        QVERIFY2(n == 3 || n == 3 + imported, qPrintable(QString::number(n)));
+        QByteArray records;
+        QVERIFY(archive.readRecords(1, n, records).ok());
+        if (n == 3)
+            QCOMPARE(records, before);
+        else
+            QCOMPARE(records, trips(QStringLiteral("U"), 1, 3) + trips(QStringLiteral("I"), 1, imported));
+        QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
+    }
+    qInfo("updating imports cut short: %d of 8", cutShort);
     QVERIFY(cutShort > 0);
 #endif
 }
