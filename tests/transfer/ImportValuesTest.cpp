@@ -50,8 +50,9 @@ void ImportValuesTest::dates_data()
     QTest::newRow("one-digit day and month") << "5/3/2024" << "05/03/2024" << "";
     QTest::newRow("blanks around") << " 5/3/2024 " << "05/03/2024" << "";
     QTest::newRow("two-digit year 00") << "1/2/00" << "01/02/2000" << "";
-    QTest::newRow("two-digit year 69") << "1/2/69" << "01/02/2069" << "";
-    QTest::newRow("two-digit year 70") << "1/2/70" << "01/02/1970" << "";
+    QTest::newRow("two-digit year 49") << "1/2/49" << "01/02/2049" << "";
+    QTest::newRow("two-digit year 50") << "1/2/50" << "01/02/1950" << "";
+    QTest::newRow("two-digit year 69") << "1/2/69" << "01/02/1969" << "";
     QTest::newRow("two-digit year 99") << "31/12/99" << "31/12/1999" << "";
     QTest::newRow("dots") << "24.12.2023" << "24/12/2023" << "";
     QTest::newRow("dashes day first") << "24-12-2023" << "24/12/2023" << "";
@@ -133,7 +134,7 @@ void ImportValuesTest::amounts_data()
     QTest::newRow("millions") << "1.234.567,89" << 2 << "1234567,89" << "";
     QTest::newRow("dot and three digits is thousands") << "1.500" << 2 << "1500,00" << "";
     QTest::newRow("comma and three digits is decimals") << "1,500" << 2 << "1,50" << "";
-    QTest::newRow("spreadsheet number, three decimals") << "1.2340" << 4 << "1,234" << "";
+    QTest::newRow("workbook number, three decimals") << "1,234" << 4 << "1,234" << "";
     QTest::newRow("four places") << "12.3456" << 4 << "12,3456" << "";
     QTest::newRow("rounded to two") << "12,345" << 2 << "12,35" << "";
     QTest::newRow("euro sign before") << "€ 45,50" << 2 << "45,50" << "";
@@ -202,7 +203,8 @@ void ImportValuesTest::wholeNumbers_data()
     QTest::newRow("leading zeros") << "007" << "7" << "";
     QTest::newRow("zero") << "0" << "0" << "";
     QTest::newRow("dot thousands") << "12.500" << "12500" << "";
-    QTest::newRow("comma thousands") << "12,500" << "12500" << "";
+    QTest::newRow("comma is decimals") << "12,500" << "" << "non è intero";
+    QTest::newRow("workbook number, three decimals") << "1,234" << "" << "non è intero";
     QTest::newRow("blank thousands") << "1 234 567" << "1234567" << "";
     QTest::newRow("km") << "12500 km" << "12500" << "";
     QTest::newRow("Km with a point") << "12.500 Km." << "12500" << "";
@@ -210,6 +212,7 @@ void ImportValuesTest::wholeNumbers_data()
     QTest::newRow("cc glued") << "1600cc" << "1600" << "";
     QTest::newRow("zero decimals") << "12,00" << "12" << "";
     QTest::newRow("spreadsheet zero decimals") << "12500.0" << "12500" << "";
+    QTest::newRow("English thousands and decimals") << "1,234.00" << "1234" << "";
     QTest::newRow("decimals") << "12,5" << "" << "non è intero";
     QTest::newRow("thousands and decimals") << "1.234,56" << "" << "non è intero";
     QTest::newRow("negative") << "-5" << "" << "negativo";

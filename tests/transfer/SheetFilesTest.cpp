@@ -137,18 +137,18 @@ void SheetFilesTest::fixtures_data()
     // The workbooks: dates as dates, numbers as numbers, the rows of the sheet.
     const Cells vehicleSheet{
         vehicleHeaders,
-        {"AB123CD", "Fiat", "Panda", "15/03/2019", "12500", "1234.5", "", "Città"},
+        {"AB123CD", "Fiat", "Panda", "15/03/2019", "12500", "1234,5", "", "Città"},
         {"EF456GH", "Iveco", "Iveco", "01/07/2021", "98000", "", "", "Due\nrighe"},
-        {"XY000ZZ", "Ford", "Transit", "", "7", "0.5", "", ""},
-        {"XY000ZZ", "Ford", "Transit", "", "7", "0.5", "", ""},
+        {"XY000ZZ", "Ford", "Transit", "", "7", "0,5", "", ""},
+        {"XY000ZZ", "Ford", "Transit", "", "7", "0,5", "", ""},
     };
     QTest::newRow("vehicles, xlsx") << "veicoli.xlsx" << vehicleSheet << QList<int>{1, 2, 3, 5, 6};
     QTest::newRow("vehicles, ods") << "veicoli.ods" << vehicleSheet << QList<int>{1, 2, 3, 5, 6};
     // Dates formatted as dates (shown month first) and a formula, whose value is read.
     const Cells tripSheet{
         {"Data partenza", "Targa", "Km alla partenza", "Km al rientro", "Km percorsi", "Importo totale", "Viaggio in corso"},
-        {"15/03/2024", "AB123CD", "12500", "12630", "130", "45.5", "No"},
-        {"02/01/1999", "EF456GH", "98000", "98012", "12", "1234.56", "Sì"},
+        {"15/03/2024", "AB123CD", "12500", "12630", "130", "45,5", "No"},
+        {"02/01/1999", "EF456GH", "98000", "98012", "12", "1234,56", "Sì"},
     };
     QTest::newRow("trips, xlsx") << "viaggi.xlsx" << tripSheet << QList<int>{1, 2, 3};
     QTest::newRow("trips, ods") << "viaggi.ods" << tripSheet << QList<int>{1, 2, 3};
@@ -205,8 +205,8 @@ void SheetFilesTest::builtWorkbooks_data()
         << Cells{{"Targa", "Note", "", "Km"},
                  {"AB  1", "x", "x", "1500"},
                  {"AB  1", "x", "x", "1500"},
-                 {"08:30", "VERO", "ab\nc\nd", "0.15"},
-                 {"29/02/2024", "-1.25", "1.2340", ""}}
+                 {"08:30", "VERO", "ab\nc\nd", "0,15"},
+                 {"29/02/2024", "-1,25", "1,234", ""}}
         << QList<int>{1, 2, 3, 1000004, 1000005};
 
     // Shared and inline strings (phonetic runs left out), a formula's value,

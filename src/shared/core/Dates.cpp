@@ -45,7 +45,7 @@ QDate parseDate(QStringView text, bool& ok)
     if (year < 0 || i != t.size() || yearDigits == 3)
         return QDate();
     if (yearDigits == 2)
-        year += year < 50 ? 2000 : 1900;
+        year = fullYearOf(year);
     const QDate date(year, month, day);
     if (!date.isValid())
         return QDate();

@@ -18,6 +18,13 @@ QString formatDate(const QDate& date);
 // year do not read). Invalid date and ok = false when the text does not read.
 QDate parseDate(QStringView text, bool& ok);
 
+// The year a two-digit year (0-99) stands for: 00-49 are 2000-2049, 50-99 are
+// 1950-1999. Every reader of dates, typed or imported, takes this one rule.
+inline int fullYearOf(int twoDigitYear)
+{
+    return twoDigitYear + (twoDigitYear < 50 ? 2000 : 1900);
+}
+
 // "hh:mm", 24-hour; empty for an invalid time.
 QString formatTime(const QTime& time);
 

@@ -96,7 +96,8 @@ bool readNumber(QStringView raw, Kind kind, Number& number, QString& why)
         decimal = last;
     } else if (dots + commas == 1 && (last == u'.' || last == u',')) {
         const bool threeDigits = groups.last().size() == 3 && !groups[groups.size() - 2].isEmpty();
-        if (kind == Kind::Whole || last == u'.')
+        // A comma is always the decimal one, as an Italian user writes it.
+        if (last == u'.')
             decimal = threeDigits ? QChar() : last;
         else
             decimal = last;
@@ -171,10 +172,9 @@ ValueResult importDate(QStringView raw)
     static const QRegularExpression serial(QStringLiteral(R"(^(\d{5,})(?:[.,]\d+)?$)"));
     if (const QRegularExpressionMatch m = dayFirst.match(text); m.hasMatch()) {
         int year = m.captured(4).toInt();
-        // Two-digit years: 00-69 are this century's, 70-99 the last one's, as
-        // the spreadsheet programs read them.
+        // Two-digit years as the program's date boxes read them.
         if (m.captured(4).size() == 2)
-            year += year < 70 ? 2000 : 1900;
+            year = fullYearOf(year);
         return dateOf(year, m.captured(3).toInt(), m.captured(1).toInt(), text);
     }
     if (const QRegularExpressionMatch m = yearFirst.match(text); m.hasMatch())

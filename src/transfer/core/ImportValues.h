@@ -20,7 +20,8 @@ struct ValueResult {
 // Dates written d/m/yyyy, d/m/yy, d.m.yyyy, d-m-yyyy or yyyy-mm-dd (a time
 // after the date is dropped), or as a spreadsheet serial number of at least
 // five digits (a shorter number is more likely a year or a count than a date,
-// and is refused). Two-digit years 00-69 are 2000-2069, 70-99 are 1970-1999.
+// and is refused). Two-digit years 00-49 are 2000-2049, 50-99 are 1950-1999
+// (fullYearOf, as the date boxes read them).
 // The date must exist and lie in the years 1900 to 2100.
 ValueResult importDate(QStringView raw);
 
@@ -34,7 +35,8 @@ ValueResult importSerialDate(double serial);
 // commas, spaces or apostrophes ("1.234,50", "1,234.50", "1 234,50"), a euro
 // sign or "EUR" before or after. One separator alone is the decimal one, but
 // for a dot followed by exactly three digits, which is a thousands separator
-// ("1.500" is one thousand five hundred). The result is the normalised amount
+// ("1.500" is one thousand five hundred); a comma alone is always the decimal
+// separator ("1,500" is one and a half), as the workbook readers write numbers. The result is the normalised amount
 // with `places` rounding places ("1234,50").
 ValueResult importAmount(QStringView raw, int places);
 
@@ -46,7 +48,8 @@ ValueResult importDecimal(QStringView raw);
 // A whole number (kilometres, displacement, seats, travellers): thousands
 // separators and a unit after it are dropped ("12.500", "12500 km",
 // "1.600 cc" give 12500, 12500 and 1600); decimals that are all zeros are
-// allowed ("12,00"). Digits only, without leading zeros.
+// allowed ("12,00"). A comma alone is the decimal separator, so "12,500" is
+// not a whole number. Digits only, without leading zeros.
 ValueResult importWholeNumber(QStringView raw);
 
 } // namespace transfer

@@ -741,9 +741,10 @@ QString plainNumber(QStringView written)
     }
     if (text == u"-0")
         text = QStringLiteral("0");
-    const qsizetype dot = text.indexOf(u'.');
-    if (dot >= 0 && text.size() - dot - 1 == 3)
-        text += u'0';
+    // The decimal comma, as the sheet shows the number to an Italian user: a
+    // comma is always the decimal separator to the value readers, so the
+    // number reads back exactly, whatever its decimals.
+    text.replace(u'.', u',');
     return text;
 }
 
