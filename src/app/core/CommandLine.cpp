@@ -6,6 +6,7 @@
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveError.h"
+#include "transfer/core/ImportCommand.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -133,18 +134,29 @@ QString usage()
                           "               rimette i dati della copia di sicurezza FILE nella cartella del\n"
                           "               programma, dopo aver salvato in una copia i dati attuali; solo se\n"
                           "               nessun'altra copia del programma sta usando gli archivi\n"
+                          "  --importa-veicoli FILE\n"
+                          "               importa i veicoli da un foglio di calcolo (.xlsx, .ods, .csv\n"
+                          "               o un'esportazione .xls del programma); scrive le righe\n"
+                          "               importate e quelle che non si possono importare; se una riga\n"
+                          "               ha un errore non importa nulla ed esce con stato 1\n"
+                          "  --importa-viaggi FILE\n"
+                          "               importa allo stesso modo i viaggi nel registro\n"
+                          "  --salta-errori\n"
+                          "               con --importa-veicoli o --importa-viaggi: importa le righe\n"
+                          "               senza errori e salta le altre\n"
                           "  -h, --help   mostra questo aiuto\n"
                           "  --version    mostra la versione del programma\n"
                           "\n"
-                          "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti o\n"
-                          "copia di sicurezza non valida, 2 opzione sconosciuta o incompleta, 3 archivio o\n"
-                          "file non leggibile o non scrivibile, o archivi in uso da un'altra copia.\n");
+                          "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti,\n"
+                          "copia di sicurezza non valida o righe non importate, 2 opzione sconosciuta o\n"
+                          "incompleta, 3 archivio o file non leggibile o non scrivibile, o archivi in uso\n"
+                          "da un'altra copia (un'importazione non ha importato nulla).\n");
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     const QStringList known{QStringLiteral("--scadenze"), QStringLiteral("--help"), QStringLiteral("-h"),
-                            QStringLiteral("--version")};
+                            QStringLiteral("--version"), QStringLiteral("--salta-errori")};
     // The backup options take a file: one at a time, alone on the line.
     const QString& first = arguments.value(0);
     const bool backupOption = first == QLatin1String("--backup") || first == QLatin1String("--verifica-backup")
@@ -162,10 +174,28 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return verifyBackup(file, out, err);
         return restoreBackup(file, out, err);
     }
-    for (const QString& argument : arguments) {
+    const QString importVehicles = QStringLiteral("--importa-veicoli");
+    const QString importTrips = QStringLiteral("--importa-viaggi");
+    // An import: its option and its file.
+    std::optional<transfer::RecordKind> importKind;
+    QString importFile;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == importVehicles || argument == importTrips) {
+            if (importKind)
+                return usageError(QStringLiteral("si può importare un solo file alla volta"), err);
+            if (i + 1 >= arguments.size() || arguments[i + 1].isEmpty() || arguments[i + 1].startsWith(u'-'))
+                return usageError(QStringLiteral("manca il file da importare dopo %1").arg(argument), err);
+            importKind = argument == importVehicles ? transfer::RecordKind::Vehicle : transfer::RecordKind::Trip;
+            importFile = arguments[++i];
+            continue;
+        }
         if (!known.contains(argument))
             return usageError(QStringLiteral("opzione sconosciuta: %1").arg(argument), err);
     }
+    const bool skipProblems = arguments.contains(QStringLiteral("--salta-errori"));
+    if (skipProblems && !importKind && !arguments.contains(QStringLiteral("--help")))
+        return usageError(QStringLiteral("--salta-errori vale solo con --importa-veicoli o --importa-viaggi"), err);
     if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         out << usage();
         out.flush();
@@ -175,6 +205,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         out << maker::programName() << ' ' << maker::programVersion() << '\n';
         out.flush();
         return Ok;
+    }
+    if (importKind) {
+        if (arguments.contains(QStringLiteral("--scadenze")))
+            return usageError(QStringLiteral("--scadenze e l'importazione vanno chieste separatamente"), err);
+        return transfer::runImportCommand(*importKind, importFile, skipProblems, out, err);
     }
     return printDeadlines(out, err);
 }

@@ -11,12 +11,12 @@ class QTextStream;
 namespace cli {
 
 enum Status {
-    Ok = 0,            // done; for --scadenze: nothing due
-    SomethingDue = 1,  // --scadenze: at least one vehicle listed
+    Ok = 0,            // done; for --scadenze: nothing due; for an import: every row imported
+    SomethingDue = 1,  // --scadenze: at least one vehicle listed; an import: rows not imported
     CheckFailed = 1,   // the backup options: a backup damaged, changed or not ours
-    Usage = 2,         // an option the program does not know
+    Usage = 2,         // an option the program does not know, or one without what it needs
     ArchiveFailed = 3, // an archive or file could not be read or written, or the archives are busy
-                       // (the message is on standard error)
+                       // (the message is on standard error); an import then imported nothing
 };
 
 // True when `arguments` (without the program name) ask for the command line
