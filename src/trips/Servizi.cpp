@@ -16,6 +16,7 @@
 #include "shared/core/Environment.h"
 #include "shared/core/Settings.h"
 #include "storage/FieldText.h"
+#include "transfer/Importa.h"
 #include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
 #include "trips/StampaIstruttore.h"
@@ -477,6 +478,18 @@ void TfrmServizi::cmdEsportaClick()
 {
     TfrmExpServizi exporter(this);
     ui::runModal(exporter);
+}
+
+void TfrmServizi::cmdImportaClick()
+{
+    if (!mayLeaveCard())
+        return;
+    TfrmImporta importer(transfer::RecordKind::Trip, this);
+    if (!importer.chooseFile())
+        return;
+    ui::runModal(importer);
+    if (const QByteArray stored = importer.shownRecord(); !stored.isEmpty())
+        loadRecord(TSchedaViaggio::decode(stored), importer.shownPosition());
 }
 
 void TfrmServizi::cmdInCorsoClick()

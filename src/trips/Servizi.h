@@ -40,6 +40,7 @@ public:
     PictureButton* cmdAvanti;
     PictureButton* cmdUltimo;
     PictureButton* cmdEsporta;
+    PictureButton* cmdImporta;
     PictureButton* cmdInCorso;
     PictureButton* cmdGuida;
     PictureButton* cmdEsci;
@@ -138,6 +139,7 @@ public:
     void cmdAvantiClick();
     void cmdUltimoClick();
     void cmdEsportaClick();
+    void cmdImportaClick();
     void cmdInCorsoClick();
     void cmdGuidaClick();
     void cmdEsciClick();

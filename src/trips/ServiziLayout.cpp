@@ -60,6 +60,8 @@ const CommandDef kCommands[] = {
      "Visualizza l'ultima scheda in archivio.", "Alt+End"},
     {&TfrmServizi::cmdEsporta, "cmdEsporta", ":/esporta.svg", kTool, &TfrmServizi::cmdEsportaClick,
      "Esporta le schede in archivio in un file di Microsoft Excel.", "Ctrl+E"},
+    {&TfrmServizi::cmdImporta, "cmdImporta", ":/importa.svg", kTool, &TfrmServizi::cmdImportaClick,
+     "Importa viaggi da un foglio di calcolo.", "Ctrl+Shift+I"},
     {&TfrmServizi::cmdInCorso, "cmdInCorso", ":/incorso.svg", kTool, &TfrmServizi::cmdInCorsoClick,
      "Visualizza il riepilogo dei viaggi in corso.", "Ctrl+R"},
     {&TfrmServizi::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &TfrmServizi::cmdGuidaClick,
@@ -258,7 +260,7 @@ QWidget* TfrmServizi::buildToolbar()
     group({cmdFile}, 12);
     group({cmdStampa}, 12);
     group({cmdPrimo, cmdIndietro, lblPosizione, cmdAvanti, cmdUltimo}, 12);
-    group({cmdEsporta, cmdInCorso}, 0);
+    group({cmdEsporta, cmdImporta, cmdInCorso}, 0);
     row->addStretch(1);
     group({cmdGuida, cmdEsci}, 0);
     return bar;

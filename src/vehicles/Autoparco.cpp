@@ -9,6 +9,7 @@
 #include "shared/Guida.h"
 #include "shared/core/TextFold.h"
 #include "storage/FieldText.h"
+#include "transfer/Importa.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/AnteprimaAutomezzo.h"
 #include "vehicles/ExpAutoparco.h"
@@ -263,6 +264,18 @@ void TfrmAutoparco::cmdEsportaClick()
 {
     TfrmExpAutoparco exporter(this);
     ui::runModal(exporter);
+}
+
+void TfrmAutoparco::cmdImportaClick()
+{
+    if (!mayLeaveCard())
+        return;
+    TfrmImporta importer(transfer::RecordKind::Vehicle, this);
+    if (!importer.chooseFile())
+        return;
+    ui::runModal(importer);
+    if (const QByteArray stored = importer.shownRecord(); !stored.isEmpty())
+        loadRecord(TSchedaVeicolo::decode(stored), importer.shownPosition());
 }
 
 void TfrmAutoparco::cmdSlideshowClick()

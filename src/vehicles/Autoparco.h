@@ -40,6 +40,7 @@ public:
     PictureButton* cmdAvanti;
     PictureButton* cmdUltimo;
     PictureButton* cmdEsporta;
+    PictureButton* cmdImporta;
     PictureButton* cmdSlideshow;
     PictureButton* cmdGuida;
     PictureButton* cmdEsci;
@@ -125,6 +126,7 @@ public:
     void cmdAvantiClick();
     void cmdUltimoClick();
     void cmdEsportaClick();
+    void cmdImportaClick();
     void cmdSlideshowClick();
     void cmdGuidaClick();
     void cmdEsciClick();

@@ -140,6 +140,8 @@ const CommandDef kCommands[] = {
      "Visualizza l'ultima scheda in archivio.", "Alt+End"},
     {&TfrmAutoparco::cmdEsporta, "cmdEsporta", ":/esporta.svg", kTool, &TfrmAutoparco::cmdEsportaClick,
      "Esporta archivio in Excel.", "Ctrl+E"},
+    {&TfrmAutoparco::cmdImporta, "cmdImporta", ":/importa.svg", kTool, &TfrmAutoparco::cmdImportaClick,
+     "Importa veicoli da un foglio di calcolo.", "Ctrl+Shift+I"},
     {&TfrmAutoparco::cmdSlideshow, "cmdSlideshow", ":/slideshow.svg", kTool, &TfrmAutoparco::cmdSlideshowClick,
      "Esegui lo slide show del parco automezzi.", "F5"},
     {&TfrmAutoparco::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &TfrmAutoparco::cmdGuidaClick,
@@ -277,7 +279,7 @@ void TfrmAutoparco::buildToolbar(QWidget* bar)
     group({cmdTrova, cmdFile}, 14);
     group({cmdAnteprima, cmdStampa}, 14);
     group({cmdPrimo, cmdIndietro, lblPosizione, cmdAvanti, cmdUltimo}, 14);
-    group({cmdEsporta, cmdSlideshow}, 0);
+    group({cmdEsporta, cmdImporta, cmdSlideshow}, 0);
     row->addStretch(1);
     group({cmdGuida, cmdEsci}, 0);
 }

@@ -116,7 +116,8 @@ QString autoparco()
         QStringLiteral("I pulsanti Anteprima e Stampa producono la scheda del veicolo su un foglio A4 con la foto e "
                        "tutti i dati visualizzati, anche se non ancora salvati. Il pulsante Esporta trasferisce "
                        "l'intero archivio dei veicoli in un file di Microsoft Excel (Parco_Automezzi.xls) che si può "
-                       "aprire con qualsiasi foglio di calcolo."),
+                       "aprire con qualsiasi foglio di calcolo. Il pulsante Importa aggiunge all'archivio i veicoli "
+                       "di un foglio di calcolo."),
     });
 }
 
@@ -184,7 +185,8 @@ QString servizi()
             "correnti e senza allegati: è utile per i viaggi che si ripetono. Con \"Allega file\" si "
             "possono associare al viaggio fino a tre documenti, ad esempio le ricevute dei rifornimenti."),
         QStringLiteral("Il pulsante Stampa produce la scheda riepilogativa del viaggio su un foglio A4; il pulsante "
-                       "Esporta trasferisce l'intero registro in un file di Microsoft Excel (Viaggi.xls)."),
+                       "Esporta trasferisce l'intero registro in un file di Microsoft Excel (Viaggi.xls); il pulsante "
+                       "Importa aggiunge al registro i viaggi di un foglio di calcolo."),
     });
 }
 
@@ -245,6 +247,34 @@ QString export_(const QString& archive, const QString& file, const QString& reco
     });
 }
 
+QString importa()
+{
+    return paragraphs({
+        QStringLiteral("Il pulsante Importa della scheda dei veicoli e di quella dei viaggi legge un foglio di calcolo "
+                       "(Microsoft Excel .xlsx, LibreOffice .ods, un file CSV oppure un'esportazione .xls del "
+                       "programma) e ne aggiunge le righe all'archivio: la prima riga del foglio deve contenere le "
+                       "intestazioni delle colonne."),
+        QStringLiteral("Le colonne sono riconosciute dalla loro intestazione (\"Targa\", \"Marca\", \"Scad. bollo\", "
+                       "\"Km percorsi\" e i nomi simili); per ogni colonna non riconosciuta si sceglie dall'elenco "
+                       "il campo da riempire oppure \"ignora\". La scelta viene ricordata per i file successivi con le "
+                       "stesse intestazioni."),
+        QStringLiteral("Le date si possono scrivere come gg/mm/aaaa, gg/mm/aa (da 00 a 49 sono gli anni 2000, da 50 a "
+                       "99 gli anni 1900) o aaaa-mm-gg; gli importi e i litri con la virgola o il punto per i "
+                       "decimali, con il punto delle migliaia e il simbolo dell'euro; i chilometri e la cilindrata "
+                       "come numeri interi, anche con l'unità di misura (\"1.600 cc\")."),
+        QStringLiteral("L'anteprima mostra le righe come verranno salvate; l'elenco sottostante indica ogni riga che "
+                       "non si può importare, con la colonna e il motivo: una data inesistente, lettere in un "
+                       "importo, un testo più lungo del campo (che si può far accorciare con l'apposita casella), "
+                       "un campo obbligatorio vuoto. Un veicolo con una targa già in archivio o già presente più "
+                       "sopra nel file non viene importato due volte: con \"Aggiorna le schede dei veicoli già in "
+                       "archivio\" la sua scheda viene invece aggiornata con le celle non vuote della riga. Un viaggio "
+                       "già presente nel registro (stessa targa, data di partenza, destinazione e chilometri alla "
+                       "partenza) viene saltato."),
+        QStringLiteral("Il pulsante Importa salva tutte le righe in una sola volta: se qualcosa va storto, ad esempio "
+                       "il disco è pieno, l'archivio resta esattamente com'era e nessuna riga viene importata."),
+    });
+}
+
 } // namespace
 
 namespace help {
@@ -259,6 +289,7 @@ QString title(HelpTopic topic)
     case HelpTopic::RiepCosti: return QStringLiteral("App Riepilogo consumi carburante e chilometri percorsi");
     case HelpTopic::ExpAutoparco: return QStringLiteral("Esportazione archivio veicoli in Microsoft Excel");
     case HelpTopic::ExpServizi: return QStringLiteral("Esportazione registro viaggi in Microsoft Excel");
+    case HelpTopic::Importa: return QStringLiteral("Importazione di veicoli e viaggi da un foglio di calcolo");
     }
     return {};
 }
@@ -277,6 +308,7 @@ QString text(HelpTopic topic)
     case HelpTopic::ExpServizi:
         return export_(QStringLiteral("l'intero registro dei viaggi"), QStringLiteral("Viaggi.xls"),
                        QStringLiteral("viaggio registrato"));
+    case HelpTopic::Importa: return importa();
     }
     return {};
 }

@@ -11,6 +11,7 @@ enum class HelpTopic {
     RiepCosti,    // fuel and distance summary
     ExpAutoparco, // vehicle export
     ExpServizi,   // trip export
+    Importa,      // the import of vehicles and trips
 };
 
 namespace help {
@@ -18,7 +19,7 @@ namespace help {
 // Every topic, in the order of the enumeration.
 inline constexpr HelpTopic allTopics[] = {
     HelpTopic::Avvio,     HelpTopic::Autoparco,    HelpTopic::Scadenze,   HelpTopic::Servizi,
-    HelpTopic::RiepCosti, HelpTopic::ExpAutoparco, HelpTopic::ExpServizi,
+    HelpTopic::RiepCosti, HelpTopic::ExpAutoparco, HelpTopic::ExpServizi, HelpTopic::Importa,
 };
 
 // The title shown above the text of the help window.

@@ -380,8 +380,10 @@ void updateRecord(const ImportPlan& plan, const PlannedRow& row, char* data)
     record.encodeInto(data);
 }
 
-ArchiveError storePlan(const ImportPlan& plan, const std::function<void(double)>& progress)
+ArchiveError storePlan(const ImportPlan& plan, const std::function<void(double)>& progress, int* firstAppended)
 {
+    if (firstAppended)
+        *firstAppended = 0;
     if (plan.rows.empty())
         return {};
     const bool vehicles = plan.kind == RecordKind::Vehicle;
@@ -401,10 +403,13 @@ ArchiveError storePlan(const ImportPlan& plan, const std::function<void(double)>
         }
     }
     int first = 0;
-    return archive.writeAll(
+    const ArchiveError error = archive.writeAll(
         positions, [&](qint64 i, char* data) { updateRecord(plan, *updates[std::size_t(i)], data); },
         qint64(appends.size()), [&](qint64 i, char* data) { fillNewRecord(plan, *appends[std::size_t(i)], data); },
         first, progress);
+    if (error.ok() && firstAppended && !appends.empty())
+        *firstAppended = first;
+    return error;
 }
 
 } // namespace transfer

@@ -83,8 +83,10 @@ void fillNewRecord(const ImportPlan& plan, const PlannedRow& row, char* data);
 void updateRecord(const ImportPlan& plan, const PlannedRow& row, char* data);
 
 // Stores the plan in its archive in one go, all or nothing (see
-// RecordArchive::writeAll); `progress` gets the fraction done. With nothing
-// to store, nothing is written.
-ArchiveError storePlan(const ImportPlan& plan, const std::function<void(double)>& progress = {});
+// RecordArchive::writeAll); `progress` gets the fraction done and
+// `firstAppended`, when given, the position of the first new card (0: none).
+// With nothing to store, nothing is written.
+ArchiveError storePlan(const ImportPlan& plan, const std::function<void(double)>& progress = {},
+                       int* firstAppended = nullptr);
 
 } // namespace transfer
