@@ -11,6 +11,7 @@
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "transfer/Importa.h"
+#include "trips/ExpServizi.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/ExpAutoparco.h"
@@ -103,6 +104,7 @@ private Q_SLOTS:
     void diskFullLeavesTheArchiveAsItWas();
     void tripCardImportsTrips();
     void exportedVehiclesComeBackTheSame();
+    void exportedTripsComeBackTheSame();
 };
 
 void TestImportWindow::vehicleCardImportsWhatThePreviewShows()
@@ -316,6 +318,71 @@ void TestImportWindow::exportedVehiclesComeBackTheSame()
                                     .arg(QLatin1String(V::fieldName(field)))
                                     .arg(p)
                                     .arg(back[field], original[field])));
+        }
+    }
+}
+
+void TestImportWindow::exportedTripsComeBackTheSame()
+{
+    using T = TSchedaViaggio;
+    const QString trips = QString::fromLatin1(kArchivioViaggi);
+    QByteArray archive;
+    for (int i = 1; i <= 3; ++i) {
+        T t;
+        t[T::DataPartenza] = QStringLiteral("0%1/03/2025").arg(i);
+        t[T::OraPartenza] = QStringLiteral("08:3%1").arg(i);
+        t[T::DataRientro] = QStringLiteral("0%1/03/2025").arg(i + 1);
+        t[T::OraRientro] = QStringLiteral("18:00");
+        t[T::Luogo] = QStringLiteral("Reggio nell'Emilia %1").arg(i);
+        t[T::Itinerario] = QStringLiteral("A1; SS9 & <tangenziale>");
+        t[T::Scopo] = QStringLiteral("Consegna \"urgente\"");
+        t[T::Veicolo] = QStringLiteral("Fiat Ducato");
+        t[T::Targa] = QStringLiteral("AB%1CD").arg(100 + i);
+        t[T::Conduttore] = QStringLiteral("Rossi");
+        t[T::Supplementare] = QStringLiteral("Bianchi");
+        t[T::Persone] = QStringLiteral("Verdi, Neri");
+        t[T::TotViaggiatori] = QStringLiteral("4");
+        t[T::Merce] = QStringLiteral("=1+1");
+        t[T::LitriTot] = QStringLiteral("45,5");
+        t[T::ImportoTot] = QStringLiteral("1234,5678");
+        t[T::KmPartenza] = QStringLiteral("%1").arg(12000 + i);
+        t[T::KmRientro] = QStringLiteral("%1").arg(12130 + i);
+        t[T::KmPercorsi] = QStringLiteral("130");
+        t[T::InCorso] = i == 2 ? QStringLiteral("Sì") : QStringLiteral("No");
+        archive += t.encode();
+    }
+    fx->env.writeFile(trips, archive);
+    {
+        TfrmExpServizi exporter(nullptr);
+        fx->env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::askText(), MessageAnswer::Yes);
+        fx->env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::doneText(), MessageAnswer::No);
+        exporter.FormShow();
+        exporter.cmdEsportaClick();
+        QVERIFY(QFile::rename(exporter.filePath(), fx->env.path(QStringLiteral("esportati.xls"))));
+    }
+    QVERIFY(QFile::remove(fx->env.path(trips)));
+    TfrmImporta w(transfer::RecordKind::Trip, nullptr);
+    QVERIFY(w.loadFile(fx->env.path(QStringLiteral("esportati.xls"))));
+    QVERIFY(w.cboColonne.empty());
+    QCOMPARE(problemTexts(w), QStringList());
+    fx->env.ui.expectMessage(MessageKind::Confirmation, TfrmImporta::confirmText(w.plan()), MessageAnswer::Yes);
+    fx->env.ui.expectMessage(MessageKind::Information, QStringLiteral("Importazione completata: 3 nuove schede."));
+    w.btnImporta->click();
+    const QByteArray back = fx->env.readFile(trips);
+    QCOMPARE(back.size(), archive.size());
+    for (int p = 0; p < 3; ++p) {
+        const T original = T::decode(archive.mid(p * T::Length, T::Length));
+        const T stored = T::decode(back.mid(p * T::Length, T::Length));
+        for (const ExportColumn& column : TfrmExpServizi::tripLayout().columns) {
+            int f = 0;
+            while (T::offset(static_cast<T::Field>(f)) != column.offset)
+                ++f;
+            const auto field = static_cast<T::Field>(f);
+            QVERIFY2(stored[field] == original[field],
+                     qPrintable(QStringLiteral("%1 %2: \"%3\" instead of \"%4\"")
+                                    .arg(QLatin1String(T::fieldName(field)))
+                                    .arg(p + 1)
+                                    .arg(stored[field], original[field])));
         }
     }
 }
