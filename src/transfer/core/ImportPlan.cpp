@@ -81,15 +81,18 @@ ValueResult readValue(RecordKind kind, const ImportField& field, const QString& 
     case ValueKind::Text: {
         // A card's box holds one line.
         QString text = raw;
-        text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-        text.replace(u'\n', u' ');
-        text.replace(u'\r', u' ');
-        text.replace(u'\t', u' ');
+        if (text.contains(u'\n') || text.contains(u'\r') || text.contains(u'\t')) {
+            text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+            text.replace(u'\n', u' ');
+            text.replace(u'\r', u' ');
+            text.replace(u'\t', u' ');
+        }
         if (field.field == V::Targa && kind == RecordKind::Vehicle)
             text = normalizePlate(text);
         else if (field.field == T::Targa && kind == RecordKind::Trip)
             text = normalizePlate(text);
-        result.text = fieldtext::trimmed(text);
+        const bool edged = !text.isEmpty() && (text.front().unicode() <= 0x20 || text.back().unicode() <= 0x20);
+        result.text = edged ? fieldtext::trimmed(text) : text; // shares the cell's text when it can
         break;
     }
     case ValueKind::Date: result = importDate(raw); break;
@@ -229,6 +232,7 @@ ImportPlan planImport(RecordKind kind, const SheetTable& table, const std::vecto
     }
     const qsizetype targaAt = indexOf(plan.fields, kind == RecordKind::Vehicle ? int(V::Targa) : int(T::Targa));
     QHash<QString, int> seen; // key -> row number where it was first seen
+    seen.reserve(qsizetype(table.rows.size()));
     plan.rows.reserve(table.rows.size());
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         const QStringList& cells = table.rows[r];

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace transfer {
@@ -52,10 +53,14 @@ bool readNumber(QStringView raw, Kind kind, Number& number, QString& why)
                                                   QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression unitAfter(QStringLiteral(R"(\s*(?:km|cc|cm3|cm³|kw|cv|kg|l|lt|litri)\.?$)"),
                                               QRegularExpression::CaseInsensitiveOption);
-    if (kind == Kind::Amount) {
+    // Only a text with something other than digits, signs and separators can carry a currency or a unit.
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || c == u'.' || c == u',' || c == u'-' || c == u'+' || c == u' ';
+    });
+    if (!plain && kind == Kind::Amount) {
         text.remove(currencyBefore);
         text.remove(currencyAfter);
-    } else {
+    } else if (!plain) {
         text.remove(unitAfter);
     }
     text = text.trimmed();
@@ -165,6 +170,10 @@ ValueResult importDate(QStringView raw)
     const QString text = raw.trimmed().toString();
     if (text.isEmpty())
         return {};
+    // The program's own form, and d/m/yy, read as the date boxes read them.
+    bool typed = false;
+    if (const QDate date = parseDate(text, typed); typed)
+        return dateOf(date.year(), date.month(), date.day(), text);
     static const QRegularExpression dayFirst(
         QStringLiteral(R"(^(\d{1,2})([/.\-])(\d{1,2})\2(\d{4}|\d{2})(?:\s+\d{1,2}[:.]\d{2}(?:[:.]\d{2})?)?$)"));
     static const QRegularExpression yearFirst(
