@@ -53,11 +53,15 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!plan_ || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+        if (!plan_ || !index.isValid())
+            return {};
+        if (role == Qt::TextAlignmentRole && index.column() == 0)
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
         const PlannedRow& row = plan_->rows[std::size_t(index.row())];
         if (index.column() == 0)
-            return row.sourceRow;
+            return role == Qt::DisplayRole ? QVariant(row.sourceRow) : QVariant();
         if (index.column() == 1)
             return row.position > 0 ? QStringLiteral("aggiorna la scheda %1").arg(row.position)
                                     : QStringLiteral("nuova scheda");
@@ -246,6 +250,8 @@ void TfrmImporta::buildColumns()
             combo->addItem(QString::fromUtf8(f.caption), f.field);
         combo->setCurrentIndex(std::max(0, combo->findData(fields_[std::size_t(column)])));
         combo->setAccessibleName(caption->text());
+        combo->setMinimumWidth(220);
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         caption->setBuddy(combo);
         grid->addWidget(caption, at / 3, (at % 3) * 2);
         grid->addWidget(combo, at / 3, (at % 3) * 2 + 1);
@@ -253,6 +259,8 @@ void TfrmImporta::buildColumns()
         cboColonne.push_back(combo);
         ++at;
     }
+    // The pairs keep to the left; what is left of the width stays empty.
+    grid->setColumnStretch(6, 1);
     grpColonne->setVisible(!unmatched_.empty());
 }
 
@@ -271,6 +279,8 @@ void TfrmImporta::replan()
     preview_->setPlan(nullptr);
     plan_ = transfer::planImport(kind_, table_, fields_, existing_, options);
     preview_->setPlan(&plan_);
+    grdAnteprima->setColumnWidth(0, 50);
+    grdAnteprima->setColumnWidth(1, 150);
     lstProblemi->clear();
     QStringList texts;
     texts.reserve(qsizetype(plan_.problems.size()));
