@@ -207,6 +207,7 @@ bool TfrmImporta::loadArchive()
 
 bool TfrmImporta::loadFile(const QString& path)
 {
+    const ui::WaitCursor busy;
     transfer::SheetRead read = transfer::readSheet(path);
     if (read.error) {
         ui::warning(parentWidget() ? parentWidget() : this, read.error.message);
@@ -277,7 +278,12 @@ void TfrmImporta::replan()
     options.cutLongTexts = chkTaglia->isChecked();
     options.updateExisting = kind_ == RecordKind::Vehicle && chkAggiorna->isChecked();
     preview_->setPlan(nullptr);
-    plan_ = transfer::planImport(kind_, table_, fields_, existing_, options);
+    {
+        // Over the card while the window is not shown yet.
+        ProgressNotice notice(isVisible() ? this : parentWidget(), QStringLiteral("Lettura del foglio in corso..."));
+        plan_ = transfer::planImport(kind_, table_, fields_, existing_, options,
+                                     [&notice](double fraction) { notice.update(fraction); });
+    }
     preview_->setPlan(&plan_);
     grdAnteprima->setColumnWidth(0, 50);
     grdAnteprima->setColumnWidth(1, 150);

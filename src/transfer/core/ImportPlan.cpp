@@ -210,7 +210,8 @@ QString ImportPlan::summary() const
 }
 
 ImportPlan planImport(RecordKind kind, const SheetTable& table, const std::vector<int>& columnFields,
-                      const ExistingRecords& existing, const ImportOptions& options)
+                      const ExistingRecords& existing, const ImportOptions& options,
+                      const std::function<void(double)>& progress)
 {
     ImportPlan plan;
     plan.kind = kind;
@@ -235,6 +236,8 @@ ImportPlan planImport(RecordKind kind, const SheetTable& table, const std::vecto
     seen.reserve(qsizetype(table.rows.size()));
     plan.rows.reserve(table.rows.size());
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        if (progress && r % 4096 == 4095)
+            progress(double(r) / double(table.rows.size()));
         const QStringList& cells = table.rows[r];
         const int sourceRow = r < table.sourceRows.size() ? table.sourceRows[r] : int(r) + 2;
         PlannedRow row;

@@ -71,9 +71,11 @@ struct ImportPlan {
     QString summary() const;
 };
 
-// The plan for `table`, whose column c fills `columnFields[c]` (kIgnored: none).
+// The plan for `table`, whose column c fills `columnFields[c]` (kIgnored: none);
+// `progress` gets the fraction of the rows read now and then.
 ImportPlan planImport(RecordKind kind, const SheetTable& table, const std::vector<int>& columnFields,
-                      const ExistingRecords& existing, const ImportOptions& options);
+                      const ExistingRecords& existing, const ImportOptions& options,
+                      const std::function<void(double)>& progress = {});
 
 // The record a new row becomes: its values, and for a trip the zeros of the
 // numbers left blank, as the trip card saves them. `data` is zeroed.
