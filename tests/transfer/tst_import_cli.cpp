@@ -5,12 +5,15 @@
 #include "TestApp.h"
 #include "TestMain.h"
 #include "app/core/CommandLine.h"
+#include "storage/ArchiveFile.h"
+#include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTextStream>
 #include <QtTest>
 
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void statuses();
     void helpNamesTheImports();
     void programImportsWithoutADisplay();
+    void archiveHeldTooLongImportsNothing();
+    void programKilledDuringALargeImportLeavesAllOrNothing();
 
 private:
     qint64 records(const QString& archive, int length) const { return QFileInfo(app->path(archive)).size() / length; }
@@ -157,6 +162,89 @@ void TestImportCli::programImportsWithoutADisplay()
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(QFileInfo(folder.filePath(kVehicles)).size(), qint64(TSchedaVeicolo::Length));
+}
+
+void TestImportCli::archiveHeldTooLongImportsNothing()
+{
+    // Another copy of the program holds the vehicle archive for longer than an import waits.
+    app->writeFile(kVehicles, QByteArray());
+    const auto previous = platform::ArchiveFile::setLockTimeout(std::chrono::milliseconds(200));
+    platform::ArchiveFile holder(app->path(kVehicles));
+    QVERIFY(holder.open().ok());
+    QVERIFY(holder.lock(platform::ArchiveFile::LockMode::Exclusive).ok());
+    app->writeFile(QStringLiteral("foglio.csv"), kGoodVehicles);
+    QString written, errors;
+    QTextStream outStream(&written), errStream(&errors);
+    const int status = cli::run({QStringLiteral("--importa-veicoli"), app->path(QStringLiteral("foglio.csv"))},
+                                outStream, errStream);
+    platform::ArchiveFile::setLockTimeout(previous);
+    QCOMPARE(status, 3);
+    QVERIFY2(errors.startsWith(QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.")),
+             qPrintable(errors));
+    QVERIFY2(errors.contains(QStringLiteral("Nessuna riga è stata importata.")), qPrintable(errors));
+    QCOMPARE(records(kVehicles, TSchedaVeicolo::Length), 0);
+}
+
+void TestImportCli::programKilledDuringALargeImportLeavesAllOrNothing()
+{
+#ifdef _WIN32
+    QSKIP("kills a child process with SIGKILL");
+#else
+    // The program imports 30,000 vehicles into a folder holding two; it is
+    // killed at a random moment, while it reads, plans or stores. Whoever
+    // opens the archive next finds the two cards, or the two and every
+    // imported one.
+    const int rows = 30000;
+    QByteArray sheet = "Tipo;Marca;Modello;Targa;Km;Scad. bollo\n";
+    for (int i = 0; i < rows; ++i)
+        sheet += "Auto;Fiat;Panda;IM" + QByteArray::number(100000 + i) + ";12.500 km;5/3/25\n";
+    app->writeFile(QStringLiteral("grande.csv"), sheet);
+    QTemporaryDir folder;
+    QVERIFY(QFile::copy(QStringLiteral(ROTAMONDO_EXECUTABLE), folder.filePath(QStringLiteral("rotamondo"))));
+    QFile::setPermissions(folder.filePath(QStringLiteral("rotamondo")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TSchedaVeicolo seeded;
+    seeded[TSchedaVeicolo::Targa] = QStringLiteral("AB123CD");
+    const QByteArray before = seeded.encode() + seeded.encode();
+    const QString archive = folder.filePath(kVehicles);
+    auto* random = QRandomGenerator::global();
+    int killed = 0;
+    int whole = 0;
+    int cutHalfWay = 0; // killed while storing: a batch the next open takes back
+    for (int round = 0; round < 8; ++round) {
+        QFile::remove(archive + QStringLiteral("-journal"));
+        {
+            QFile f(archive);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(before);
+        }
+        QProcess program;
+        program.start(folder.filePath(QStringLiteral("rotamondo")),
+                      {QStringLiteral("--importa-veicoli"), app->path(QStringLiteral("grande.csv"))});
+        QVERIFY(program.waitForStarted());
+        QTest::qSleep(static_cast<int>(random->bounded(50, 900)));
+        if (program.state() == QProcess::Running) {
+            program.kill();
+            ++killed;
+        }
+        QVERIFY(program.waitForFinished(60000));
+        const qint64 left = QFileInfo(archive).size();
+        cutHalfWay += left != qint64(before.size()) && left != qint64(2 + rows) * TSchedaVeicolo::Length;
+
+        RecordArchive reopened(archive, TSchedaVeicolo::Length);
+        QVERIFY(reopened.open().ok());
+        int n = 0;
+        QVERIFY(reopened.count(n).ok());
+        QVERIFY2(n == 2 || n == 2 + rows, qPrintable(QString::number(n)));
+        whole += n == 2 + rows;
+        QByteArray first;
+        QVERIFY(reopened.readRecords(1, 2, first).ok());
+        QCOMPARE(first, before);
+        QCOMPARE(QFileInfo(archive).size(), qint64(n) * TSchedaVeicolo::Length);
+        QCOMPARE(QFileInfo(archive + QStringLiteral("-journal")).size(), 0);
+    }
+    qInfo("imports killed: %d of 8; found whole: %d; killed while storing: %d", killed, whole, cutHalfWay);
+#endif
 }
 
 ROTA_TEST_GUILESS(TestImportCli);
