@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -161,9 +163,12 @@ constexpr int kSaveCard = 2, kSaveCardChecked = 3;
 
 // Saves the last vehicle card as the card window does: the record encoded
 // from the card, rewritten in place (journal, write, sync), blindly or only
-// over the bytes it was read from; or appended as a new card.
+// over the bytes it was read from; or appended as a new card. A save is
+// dominated by the sync, whose time varies from one to the next: the median
+// of several saves is reported.
 Result saveCard(Save how)
 {
+    constexpr int kSaves = 15;
     Result r;
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     int n = 0;
@@ -172,22 +177,28 @@ Result saveCard(Save how)
         return r;
     archive.close();
     const TSchedaVeicolo card = TSchedaVeicolo::decode(raw);
-    QElapsedTimer t;
-    t.start();
-    RecordArchive saving(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
-    int position = n;
-    ArchiveError saved = saving.open();
-    if (saved.ok()) {
-        switch (how) {
-        case Save::InPlace: saved = saving.write(n, card.encode()); break;
-        case Save::InPlaceIfUnchanged: saved = saving.writeIfUnchanged(n, raw, card.encode()); break;
-        case Save::AsNew: saved = saving.append(card.encode(), position); break;
+    std::vector<double> times;
+    for (int i = 0; i < kSaves; ++i) {
+        QElapsedTimer t;
+        t.start();
+        RecordArchive saving(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
+        int position = n;
+        ArchiveError saved = saving.open();
+        if (saved.ok()) {
+            switch (how) {
+            case Save::InPlace: saved = saving.write(n, card.encode()); break;
+            case Save::InPlaceIfUnchanged: saved = saving.writeIfUnchanged(n, raw, card.encode()); break;
+            case Save::AsNew: saved = saving.append(card.encode(), position); break;
+            }
         }
-    }
-    if (saved.ok())
+        saving.close();
+        times.push_back(t.nsecsElapsed() / 1e6);
+        if (saved.failed())
+            return r;
         r.lines = position;
-    saving.close();
-    r.ms = t.nsecsElapsed() / 1e6;
+    }
+    std::sort(times.begin(), times.end());
+    r.ms = times[times.size() / 2];
     return r;
 }
 

@@ -178,6 +178,12 @@ void TfrmBackup::FormShow()
     lstRecords->setFocus(Qt::OtherFocusReason);
 }
 
+void TfrmBackup::refreshList()
+{
+    const int index = lstRecords->selectedPosition() - 1;
+    fill(index >= 0 && index < shown_.size() ? shown_[index].file.path : QString());
+}
+
 void TfrmBackup::FormClose()
 {
     lstRecords->clearLines();

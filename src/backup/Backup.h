@@ -31,6 +31,11 @@ public:
     void FormShow() override;
     void FormClose() override;
 
+protected:
+    // The backups listed again, the one selected staying selected.
+    void refreshList() override;
+
+public:
     void btnBackupClick();
     void btnVerificaClick();
     void btnRipristinaClick();

@@ -66,6 +66,11 @@ void DeadlineListWindow::FormShow()
                            false); // in list order already
 }
 
+void DeadlineListWindow::refreshList()
+{
+    FormShow();
+}
+
 void DeadlineListWindow::FormClose()
 {
     lstRecords->clearLines();

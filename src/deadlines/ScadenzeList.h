@@ -27,6 +27,7 @@ public:
     void FormClose() override;
 
 protected:
+    void refreshList() override;
     DeadlineListWindow(DeadlineKind kind, QWidget* parent);
 
 private:

@@ -48,6 +48,13 @@ public:
             box.setDefaultButton(QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::Cancel);
             break;
+        case MessageKind::Dilemma:
+            box.setIcon(QMessageBox::Warning);
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            // Nothing is decided by a stray Enter: the safe answer is the default.
+            box.setDefaultButton(QMessageBox::Cancel);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
         case MessageKind::Notice:
             box.setIcon(QMessageBox::NoIcon);
             box.setStandardButtons(QMessageBox::Ok);
@@ -184,7 +191,8 @@ QString filterListingEveryFile(const QString& filter)
 QString messageTitle(MessageKind kind)
 {
     switch (kind) {
-    case MessageKind::Warning: return QStringLiteral("Attenzione");
+    case MessageKind::Warning:
+    case MessageKind::Dilemma: return QStringLiteral("Attenzione");
     case MessageKind::Information: return QStringLiteral("Informazione");
     case MessageKind::Error: return QStringLiteral("Errore");
     case MessageKind::Confirmation:

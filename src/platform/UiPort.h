@@ -21,6 +21,7 @@ enum class MessageKind {
     Error,        // the file system refused an archive operation
     Confirmation, // a question with Yes and No
     Question,     // a question with Yes, No and Cancel (Cancel: nothing happens)
+    Dilemma,      // a warning that needs a choice: Yes, No and Cancel (Cancel: nothing happens)
     Notice,       // a plain box without icon, OK only
 };
 

@@ -83,6 +83,53 @@ std::optional<int> CardArchive::store(const QString& shownPosition, const QByteA
     return position;
 }
 
+std::optional<int> CardArchive::save(const QString& shownPosition, const QByteArray& bytes, const QByteArray& loaded,
+                                     const std::function<QStringList(const QByteArray& current)>& changedCaptions,
+                                     const std::function<void(const QByteArray& current, int position)>& showStored,
+                                     bool staleBesides)
+{
+    const QString shown = fieldtext::trimmed(shownPosition);
+    if (shown.isEmpty() || loaded.isEmpty())
+        return store(shownPosition, bytes);
+
+    // The record is compared with what the card was loaded from under the
+    // archive's lock; what stands there now is read in the same opening.
+    const int position = shown.toInt();
+    QByteArray current;
+    {
+        RecordArchive archive(fileName_(), recordLength_);
+        ArchiveError error = archive.open();
+        if (error.ok() && !staleBesides)
+            error = archive.writeIfUnchanged(position, loaded, bytes);
+        const bool changed = staleBesides || error.kind() == ArchiveError::Changed;
+        if (changed)
+            error = archive.read(position, current);
+        archive.close();
+        if (error.failed()) {
+            reportFailure();
+            return std::nullopt;
+        }
+        if (!changed)
+            return position;
+    }
+
+    switch (askAboutStaleCard(changedCaptions(current))) {
+    case StaleChoice::Overwrite: return store(shownPosition, bytes);
+    case StaleChoice::ShowStored: showStored(current, position); break;
+    case StaleChoice::Stay: break;
+    }
+    return std::nullopt;
+}
+
+CardArchive::StaleChoice CardArchive::askAboutStaleCard(const QStringList& changedCaptions) const
+{
+    switch (UiPort::current().message(owner_, MessageKind::Dilemma, cardrules::staleCardQuestion(changedCaptions))) {
+    case MessageAnswer::Yes: return StaleChoice::Overwrite;
+    case MessageAnswer::No: return StaleChoice::ShowStored;
+    default: return StaleChoice::Stay;
+    }
+}
+
 std::optional<CardArchive::Stored> CardArchive::move(cardrules::CardMove move, QLabel* position,
                                                      const std::function<bool()>& mayLeave)
 {

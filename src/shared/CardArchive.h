@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -50,6 +51,20 @@ public:
     // shows; blank for a new card): a new card is appended after the last
     // record, a stored one is written in place. The position it went to.
     std::optional<int> store(const QString& shownPosition, const QByteArray& bytes);
+
+    // Stores the card as store() does, but a card loaded from the archive is
+    // written back only over the bytes it was loaded from (`loaded`): when
+    // another workstation rewrote the record meanwhile, or when `staleBesides`
+    // says something kept beside the record changed (the photo), the user is
+    // asked, with `changedCaptions(current)` naming what the other
+    // workstation changed, whether to overwrite it (then it is stored), to
+    // see the stored card (handed to `showStored`) or to go back to the card.
+    // A new card (blank position) is appended. The position the card went
+    // to; nothing when it was not stored (an archive failure is told).
+    std::optional<int> save(const QString& shownPosition, const QByteArray& bytes, const QByteArray& loaded,
+                            const std::function<QStringList(const QByteArray& current)>& changedCaptions,
+                            const std::function<void(const QByteArray& current, int position)>& showStored,
+                            bool staleBesides = false);
     // A navigation command from the card whose position `position` shows: the
     // record to show, if any (cardrules::moveOutcome). An empty archive is told,
     // and Next on it empties `position`. When the move leads to a record,
@@ -61,9 +76,39 @@ public:
     void reportFailure() const;
 
 private:
+    // What the user chose about a card another workstation changed.
+    enum class StaleChoice { Overwrite, ShowStored, Stay };
+    StaleChoice askAboutStaleCard(const QStringList& changedCaptions) const;
+
     QWidget* owner_;
     std::function<QString()> fileName_;
     int recordLength_;
     MessageKind failure_;
     NowhereMove nowhere_;
 };
+
+// The texts of every field of a stored record, in layout order: what
+// cardrules::differingFields compares.
+template <typename R>
+QStringList recordTexts(const QByteArray& bytes)
+{
+    QStringList texts;
+    if (bytes.size() < R::Length)
+        return texts;
+    const R record = R::decode(bytes);
+    for (std::size_t i = 0; i < R::FieldCount; ++i)
+        texts.push_back(record[static_cast<typename R::Field>(i)]);
+    return texts;
+}
+
+// The captions (`caption(field index)`) of the fields that differ between two
+// stored records of layout R.
+template <typename R>
+QStringList changedFieldCaptions(const QByteArray& loaded, const QByteArray& current,
+                                 const std::function<QString(int field)>& caption)
+{
+    QStringList captions;
+    for (const int field : cardrules::differingFields(recordTexts<R>(loaded), recordTexts<R>(current)))
+        captions.push_back(caption(field));
+    return captions;
+}

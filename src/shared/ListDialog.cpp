@@ -3,6 +3,7 @@
 #include "shared/ListDialog.h"
 
 #include "platform/Look.h"
+#include "platform/UiPort.h"
 #include "reports/ListReport.h"
 #include "shared/PictureButton.h"
 #include "shared/core/Environment.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
@@ -45,6 +47,17 @@ ListDialog::ListDialog(QWidget* parent, const QString& objectName, const QString
     resize(size);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(look::sheet(QStringLiteral("#%1 { background: @page; }").arg(objectName) + style));
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setObjectName(QStringLiteral("scAggiorna"));
+    connect(refresh, &QShortcut::activated, this, &ListDialog::rebuildList);
+}
+
+void ListDialog::rebuildList()
+{
+    if (!list_ || !list_->isVisible())
+        return;
+    const ui::WaitCursor busy;
+    list_->rebuildKeepingSelection([this] { refreshList(); });
 }
 
 QString ListDialog::pageStyle()

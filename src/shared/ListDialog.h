@@ -73,6 +73,14 @@ protected:
     // Two pages in the same place filling the window, `first` showing.
     QStackedLayout* stackPages(QWidget* first, QWidget* second);
 
+    // F5: builds the list again in place from the archives as they are now
+    // (other workstations may have changed them since it was built), the
+    // selection kept on the same record when it is still listed.
+    void rebuildList();
+    // Fills the list again as the window built it last (the same search, the
+    // same vehicle); the window's other boxes stay as they are.
+    virtual void refreshList() = 0;
+
     // What btnStampaClick prints: by default the title given to setUpList and
     // the lines of the list.
     virtual QString printTitle() const;

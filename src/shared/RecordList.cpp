@@ -217,6 +217,25 @@ void RecordList::selectRow(int row)
     horizontalScrollBar()->setValue(left); // move down to the entry, not sideways
 }
 
+void RecordList::rebuildKeepingSelection(const std::function<void()>& rebuild)
+{
+    const int position = selectedPosition();
+    const QString text = selectedText();
+    const bool hadSelection = selectedRow() >= 0;
+    const int scrolled = verticalScrollBar()->value();
+    rebuild();
+    verticalScrollBar()->setValue(scrolled);
+    // A rebuild that selected an entry itself knew better.
+    if (!hadSelection || selectedRow() >= 0)
+        return;
+    for (int row = 0, n = count(); row < n; ++row) {
+        if (position > 0 ? this->position(row) == position : line(row) == text) {
+            selectRow(row);
+            return;
+        }
+    }
+}
+
 QString RecordList::selectedText() const
 {
     const int row = selectedRow();

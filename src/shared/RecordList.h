@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class RecordListModel;
 
 // `lstRecords` of the list windows: one line of text per record, drawn in
@@ -39,6 +41,12 @@ public:
     void selectRow(int row);      // also scrolls to it
     QString selectedText() const; // empty when nothing is selected
     int selectedPosition() const; // 0 when nothing is selected
+    // Runs `rebuild`, which fills the list again, and selects the entry of the
+    // record selected before (by its position; by its text for lines that
+    // stand for no record) when it is still listed, keeping the scroll as near
+    // as it can. Nothing is selected when that record is gone; an entry that
+    // `rebuild` selects itself stays selected.
+    void rebuildKeepingSelection(const std::function<void()>& rebuild);
 
 Q_SIGNALS:
     // A double click on an entry, or Enter on the selected entry (on the

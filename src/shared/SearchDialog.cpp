@@ -203,6 +203,16 @@ void SearchDialog::btnCercaClick()
     txtTrova->setFocus(Qt::OtherFocusReason);
 }
 
+void SearchDialog::refreshList()
+{
+    // Only the results are built again; the criteria page has no list.
+    if (pages_->currentWidget() != panContainer)
+        return;
+    const QString findText = txtTrova->text();
+    btnCercaClick();
+    txtTrova->setText(findText);
+}
+
 void SearchDialog::btnAnnullaClick()
 {
     close();

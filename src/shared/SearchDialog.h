@@ -76,6 +76,11 @@ public:
 
     void FormShow() override;
     void FormClose() override;
+
+protected:
+    void refreshList() override;
+
+public:
     void btnCercaMouseDown();
     void btnCercaClick();
     void btnAnnullaClick();

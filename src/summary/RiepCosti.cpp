@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -62,6 +63,9 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     setAttribute(Qt::WA_StyledBackground);
     resize(1280, 720); // the size once restored; a resize drops the maximised state, so it comes first
     setWindowState(Qt::WindowMaximized);
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setObjectName(QStringLiteral("scAggiorna"));
+    connect(refresh, &QShortcut::activated, this, &TfrmRiepCosti::rebuildSummary);
 
     auto* heading = label("lblTitolo", QStringLiteral("Riepilogo consumi carburante e chilometri percorsi"), this);
     imgGuida = new PictureButton(QStringLiteral("imgGuida"), QStringLiteral(":/guida.svg"), this);
@@ -263,6 +267,17 @@ void TfrmRiepCosti::FormShow()
     txtTrova->setFocus(Qt::OtherFocusReason);
     if (unreadable_ > 0)
         QTimer::singleShot(0, this, &TfrmRiepCosti::warnUnreadable);
+}
+
+void TfrmRiepCosti::rebuildSummary()
+{
+    const ui::WaitCursor busy;
+    ArchiveError error;
+    lstRecords->rebuildKeepingSelection([this, &error] { error = buildSummary(); });
+    if (error.failed())
+        ui::notice(this, QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
+    else if (unreadable_ > 0)
+        warnUnreadable();
 }
 
 void TfrmRiepCosti::warnUnreadable()

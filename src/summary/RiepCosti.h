@@ -57,6 +57,9 @@ public:
 
     void FormShow();
     void FormClose();
+    // F5: the summary built again from the register as it is now, the
+    // selection kept on the same trip when it is still listed.
+    void rebuildSummary();
     void btnEsciClick();
     void btnTrovaClick();
     void btnStampaClick();

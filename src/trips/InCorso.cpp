@@ -36,8 +36,13 @@ TfrmInCorso::TfrmInCorso(QWidget* parent)
 void TfrmInCorso::FormShow()
 {
     resetFind();
-    lstRecords->clearLines();
+    refreshList();
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
 
+void TfrmInCorso::refreshList()
+{
+    lstRecords->clearLines();
     // A failure ends the list silently; the trips found so far stay listed.
     const ui::WaitCursor busy;
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
@@ -49,7 +54,6 @@ void TfrmInCorso::FormShow()
         lstRecords->setEntries(std::move(build.entries), false); // in list order already
     }
     archive.close();
-    txtTrova->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmInCorso::FormClose()

@@ -19,5 +19,10 @@ public:
 
     void FormShow() override;
     void FormClose() override;
+
+protected:
+    void refreshList() override;
+
+public:
     void lstRecordsDblClick();
 };

@@ -3,6 +3,7 @@
 #include "trips/Servizi.h"
 
 #include "platform/UiPort.h"
+#include "shared/AccessibleNames.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/CardFields.h"
@@ -213,6 +214,13 @@ QLineEdit* TfrmServizi::box(F field) const
 
 void TfrmServizi::loadRecord(const TSchedaViaggio& record, int position)
 {
+    loadStored(record.encode(), position);
+}
+
+void TfrmServizi::loadStored(const QByteArray& stored, int position)
+{
+    const TSchedaViaggio record = TSchedaViaggio::decode(stored);
+    loaded_ = stored;
     for (int i = 0; i < TSchedaViaggio::TextFieldCount; ++i) {
         boxes_[static_cast<std::size_t>(i)]->setText(fieldtext::trimmed(record[static_cast<F>(i)]));
         boxes_[static_cast<std::size_t>(i)]->setCursorPosition(0); // a long text shows from its beginning
@@ -286,6 +294,7 @@ void TfrmServizi::newCard()
         label->clear();
     chkInCorso->setChecked(false);
     lblPosizione->clear();
+    loaded_.clear();
     txtDataRientro->setFocus(Qt::OtherFocusReason);
     changes_.settle();
 }
@@ -306,6 +315,7 @@ void TfrmServizi::cmdDuplicaClick()
     for (QLabel* label : attachments_)
         label->clear();
     lblPosizione->clear();
+    loaded_.clear();
     txtDataRientro->setFocus(Qt::OtherFocusReason);
     ui::information(this,
                     QStringLiteral("E' ora possibile apportare le proprie modifiche alla scheda corrente.\n\r\n\r"
@@ -345,10 +355,18 @@ bool TfrmServizi::saveCard()
     }
 
     const QString stored = fieldtext::trimmed(lblPosizione->text());
-    const std::optional<int> position = archive_.store(stored, cardRecord().encode());
+    const QByteArray bytes = cardRecord().encode();
+    const std::optional<int> position = archive_.save(
+        stored, bytes, loaded_,
+        [this](const QByteArray& current) {
+            return changedFieldCaptions<TSchedaViaggio>(
+                loaded_, current, [this](int field) { return fieldCaption(static_cast<F>(field)); });
+        },
+        [this](const QByteArray& current, int at) { loadStored(current, at); });
     if (!position)
         return false;
     lblPosizione->setText(QString::number(*position));
+    loaded_ = bytes;
     changes_.settle();
     ui::information(
         this,
@@ -358,6 +376,36 @@ bool TfrmServizi::saveCard()
     return true;
 }
 
+QString TfrmServizi::fieldCaption(F field) const
+{
+    if (field >= F::File01)
+        return cardrules::attachmentCaption(field - F::File01);
+    if (field == F::InCorso)
+        return accessible::spokenCaption(chkInCorso->text());
+    if (boxForm(field))
+        return boxCaption(field);
+    if (const int row = refuellingRow(field); row >= 0) {
+        static const char* const kColumns[kRefuellingColumns] = {"Data", "Ora", "Stazione", "Litri", "Importo"};
+        return QStringLiteral("%1 del %2° rifornimento")
+            .arg(QLatin1String(kColumns[(field - kFirstRefuelling) % kRefuellingColumns]))
+            .arg(row + 1);
+    }
+    switch (field) {
+    case F::LitriTot: return QStringLiteral("Tot. litri");
+    case F::ImportoTot: return QStringLiteral("Importo totale");
+    case F::KmPartenza: return QStringLiteral("Km alla partenza");
+    case F::KmRientro: return QStringLiteral("Km al rientro");
+    case F::KmPercorsi: return QStringLiteral("Km percorsi");
+    default: break;
+    }
+    // The trip and people boxes carry their caption as a label that names them.
+    const QLineEdit* edit = box(field);
+    for (const QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == edit)
+            return accessible::spokenCaption(label->text());
+    return QLatin1String(TSchedaViaggio::fieldName(field));
+}
+
 // ---------------------------------------------------------------------------
 // Navigation
 
@@ -365,7 +413,7 @@ void TfrmServizi::navigate(cardrules::CardMove move)
 {
     if (const std::optional<CardArchive::Stored> shown
         = archive_.move(move, lblPosizione, [this] { return mayLeaveCard(); }))
-        loadRecord(TSchedaViaggio::decode(shown->bytes), shown->position);
+        loadStored(shown->bytes, shown->position);
 }
 
 void TfrmServizi::cmdPrimoClick()

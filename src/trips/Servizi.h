@@ -118,6 +118,9 @@ public:
     // Puts every field of `record` into its control and shows `position`
     // (navigation, the trip search and the list of trips in progress).
     void loadRecord(const TSchedaViaggio& record, int position);
+    // The same from the record's stored bytes, which a later save compares
+    // with the archive before writing over them.
+    void loadStored(const QByteArray& stored, int position);
     // The record as the controls hold it now.
     TSchedaViaggio cardRecord() const;
     // Before the card on screen gives way to another (a pick from the trip
@@ -177,6 +180,8 @@ private:
     void navigate(cardrules::CardMove move);
     // Validates and stores the card; false when it was not stored (the user was told why).
     bool saveCard();
+    // The caption of a field as the question about a card changed elsewhere names it.
+    QString fieldCaption(TSchedaViaggio::Field field) const;
     // A new card: today's departure, every other box as a new card has it.
     void newCard();
     // What the card holds as a save would keep it: record and position.
@@ -187,4 +192,6 @@ private:
     StatusHints* hints_;
     CardArchive archive_;
     CardChanges changes_;
+    // The record's bytes as last loaded or saved; empty for a card not yet stored.
+    QByteArray loaded_;
 };

@@ -55,5 +55,5 @@ void loadPickedTrip(const char* raw, int position)
 {
     auto* card = qobject_cast<TfrmServizi*>(windows::find(AppWindow::Servizi));
     if (card && card->mayLeaveCard())
-        card->loadRecord(V::decode(raw), position);
+        card->loadStored(QByteArray(raw, V::Length), position);
 }

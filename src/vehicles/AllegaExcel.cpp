@@ -327,13 +327,18 @@ bool TfrmAllegaExcel::eventFilter(QObject* watched, QEvent* event)
 void TfrmAllegaExcel::FormShow()
 {
     resetFind();
-    lblTotale->setText(QStringLiteral("0,00"));
     lblTitolo->setText(ledgerTitle(cardText(&TfrmAutoparco::txtMarca), cardText(&TfrmAutoparco::txtModello),
                                    cardText(&TfrmAutoparco::txtTarga)));
     lblVeicolo->setText(lblTitolo->text());
     const QString position = card() ? card()->lblPosizione->text() : QString();
     lblFile->setText(env::programPath(costFileName(position)));
+    refreshList();
+    txtTrova->setFocus(Qt::OtherFocusReason);
+}
 
+void TfrmAllegaExcel::refreshList()
+{
+    lblTotale->setText(QStringLiteral("0,00"));
     // File order, not sorted. A cost without an amount is not listed; an
     // amount that does not read as a number is listed and counts 0, and one
     // warning afterwards says how many there are. A failure of the file ends
@@ -351,7 +356,6 @@ void TfrmAllegaExcel::FormShow()
     else if (ledger.lines.count() > 0)
         lblTotale->setText(total.runningText());
     lstRecords->setStoredLines(std::move(ledger.lines));
-    txtTrova->setFocus(Qt::OtherFocusReason);
     // Said once the list is on screen, so that the user sees what it is about.
     if (const int unreadable = total.unreadable(); unreadable > 0)
         QTimer::singleShot(0, this, [this, unreadable] { ui::warning(this, unreadableAmountsText(unreadable)); });
@@ -376,6 +380,7 @@ void TfrmAllegaExcel::btnAggiungiClick()
     txtBeneficiario->clear();
     txtImporto->setText(QStringLiteral("0,00"));
     lblPosizione->clear();
+    loaded_.clear();
     changes_.settle();
     showEntryPanel();
 }
@@ -399,15 +404,21 @@ void TfrmAllegaExcel::btnModificaClick()
         close();
         return;
     }
-    const TVoceCosto record = TVoceCosto::decode(stored->bytes);
+    showStoredEntry(stored->bytes, stored->position);
+    showEntryPanel();
+}
+
+void TfrmAllegaExcel::showStoredEntry(const QByteArray& stored, int position)
+{
+    const TVoceCosto record = TVoceCosto::decode(stored);
     txtData->setText(fieldtext::trimmed(record[C::Data]));
     txtCausale->setText(fieldtext::trimmed(record[C::Causale]));
     txtPagatore->setText(fieldtext::trimmed(record[C::Pagatore]));
     txtBeneficiario->setText(fieldtext::trimmed(record[C::Beneficiario]));
     txtImporto->setText(fieldtext::trimmed(record[C::Importo]));
-    lblPosizione->setText(QString::number(stored->position));
+    lblPosizione->setText(QString::number(position));
+    loaded_ = stored;
     changes_.settle();
-    showEntryPanel();
 }
 
 void TfrmAllegaExcel::btnSalvaClick()
@@ -441,10 +452,19 @@ bool TfrmAllegaExcel::saveEntry()
 
     // A stored cost is rewritten in place; a new one goes after the last.
     const bool isNew = fieldtext::trimmed(lblPosizione->text()).isEmpty();
-    const std::optional<int> position = archive_.store(lblPosizione->text(), record.encode());
+    const QByteArray bytes = record.encode();
+    const std::optional<int> position = archive_.save(
+        lblPosizione->text(), bytes, loaded_,
+        [this](const QByteArray& current) {
+            static const char* const kCaptions[] = {"Data", "Causale", "Pagatore", "Beneficiario", "Importo"};
+            return changedFieldCaptions<TVoceCosto>(loaded_, current,
+                                                    [](int field) { return QString::fromLatin1(kCaptions[field]); });
+        },
+        [this](const QByteArray& current, int at) { showStoredEntry(current, at); });
     if (!position)
         return false;
     lblPosizione->setText(QString::number(*position));
+    loaded_ = bytes;
     changes_.settle();
     ui::information(
         this,

@@ -50,6 +50,11 @@ public:
 
     void FormShow() override;
     void FormClose() override;
+
+protected:
+    void refreshList() override;
+
+public:
     void btnAggiungiClick();
     void btnModificaClick();
     void btnSalvaClick();
@@ -73,12 +78,16 @@ private:
     QWidget* buildListPanel();
     QWidget* buildEntryPanel();
     void showEntryPanel();
+    // Fills the entry panel with the stored cost `stored` at `position`.
+    void showStoredEntry(const QByteArray& stored, int position);
     static TfrmAutoparco* card();
 
     QStackedLayout* panels_ = nullptr;
     // The vehicle's cost file (lblFile); a failure to store a cost is a warning.
     CardArchive archive_;
     CardChanges changes_;
+    // The cost's bytes as last loaded or saved; empty for a cost not yet stored.
+    QByteArray loaded_;
 };
 
 // Opens the cost ledger of the card on screen over `owner`: creates it, shows

@@ -102,6 +102,13 @@ TSchedaVeicolo TfrmAutoparco::cardRecord() const
 
 void TfrmAutoparco::loadRecord(const TSchedaVeicolo& rec, int position)
 {
+    loadStored(rec.encode(), position);
+}
+
+void TfrmAutoparco::loadStored(const QByteArray& stored, int position)
+{
+    const TSchedaVeicolo rec = TSchedaVeicolo::decode(stored);
+    loaded_ = stored;
     for (int i = 0; i < SchedaVeicoloDef::DataFieldCount; ++i) {
         boxes_[i]->setText(fieldtext::trimmed(rec[static_cast<F>(i)]));
         boxes_[i]->setCursorPosition(0); // a long text shows from its beginning
@@ -134,6 +141,8 @@ void TfrmAutoparco::newCard()
         label->clear();
     showDefaultPicture();
     lblPosizione->clear();
+    loaded_.clear();
+    loadedPhoto_ = {};
     txtTipo->setFocus();
     changes_.settle();
 }
@@ -182,6 +191,8 @@ void TfrmAutoparco::cmdDuplicaClick()
     for (QLabel* label : attachments_)
         label->clear();
     lblPosizione->clear();
+    loaded_.clear();
+    loadedPhoto_ = {};
     showDefaultPicture();
     txtTipo->setFocus();
     ui::information(this,
@@ -217,10 +228,21 @@ bool TfrmAutoparco::saveCard()
     }
 
     const QString stored = fieldtext::trimmed(lblPosizione->text());
-    const std::optional<int> position = archive_.store(stored, cardRecord().encode());
+    const QByteArray bytes = cardRecord().encode();
+    // A photo another workstation put in or took away since the card was
+    // loaded counts as a field changed there. It is asked about on its own
+    // only when this window changed the photo too: otherwise the save leaves
+    // the photo file alone, and the other photo stays.
+    const bool photoReplaced = !stored.isEmpty() && !loaded_.isEmpty() && photo::stampFor(stored) != loadedPhoto_;
+    const bool photoChangedHere = photoOrigin_ == PhotoOrigin::Photo || photoOrigin_ == PhotoOrigin::NoPhoto;
+    const std::optional<int> position = archive_.save(
+        stored, bytes, loaded_,
+        [this, photoReplaced](const QByteArray& current) { return changedCaptions(current, photoReplaced); },
+        [this](const QByteArray& current, int at) { loadStored(current, at); }, photoReplaced && photoChangedHere);
     if (!position)
         return false;
     lblPosizione->setText(QString::number(*position));
+    loaded_ = bytes;
     // A photo that could not be stored is reported instead of the success,
     // and the card still counts as holding changes.
     if (!storePhoto())
@@ -232,6 +254,18 @@ bool TfrmAutoparco::saveCard()
             ? QStringLiteral("La scheda corrente è stata inserita in archivio.")
             : QStringLiteral("Le modifiche apportate alla scheda corrente sono state salvate in archivio."));
     return true;
+}
+
+QStringList TfrmAutoparco::changedCaptions(const QByteArray& current, bool photoReplaced) const
+{
+    QStringList captions = changedFieldCaptions<TSchedaVeicolo>(loaded_, current, [](int field) {
+        return field < SchedaVeicoloDef::DataFieldCount
+            ? boxCaption(field)
+            : cardrules::attachmentCaption(field - SchedaVeicoloDef::DataFieldCount);
+    });
+    if (photoReplaced)
+        captions.push_back(QStringLiteral("Foto"));
+    return captions;
 }
 
 void TfrmAutoparco::cmdTrovaClick()
@@ -318,7 +352,7 @@ void TfrmAutoparco::navigate(cardrules::CardMove move)
 {
     if (const std::optional<CardArchive::Stored> shown
         = archive_.move(move, lblPosizione, [this] { return mayLeaveCard(); }))
-        loadRecord(TSchedaVeicolo::decode(shown->bytes), shown->position);
+        loadStored(shown->bytes, shown->position);
 }
 
 // ---------------------------------------------------------------------------

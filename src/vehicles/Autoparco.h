@@ -5,6 +5,7 @@
 #include "shared/CardChanges.h"
 #include "shared/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
+#include "vehicles/Photo.h"
 #include "vehicles/core/PhotoRules.h"
 
 #include <array>
@@ -103,6 +104,9 @@ public:
     // attachment labels, the position, then the photo of that position. The
     // navigation commands and the vehicle search show a card through it.
     void loadRecord(const TSchedaVeicolo& rec, int position);
+    // The same from the record's stored bytes, which a later save compares
+    // with the archive before writing over them.
+    void loadStored(const QByteArray& stored, int position);
     // The card on screen as a record (the boxes as they are, unsaved typing included).
     TSchedaVeicolo cardRecord() const;
     // The box of a data field (Tipo .. Note) and the label of an attachment field (File01 .. Desc03).
@@ -159,8 +163,13 @@ private:
 
     void newCard();
     void navigate(cardrules::CardMove move);
-    // Validates and stores the card; false when it was not stored (the user was told why).
+    // Validates and stores the card; false when it was not stored (the user
+    // was told why, or chose to see the card another workstation stored
+    // meanwhile, which is then on screen).
     bool saveCard();
+    // The captions of the fields that differ between the card as loaded and
+    // `current`, as the question about a card changed elsewhere names them.
+    QStringList changedCaptions(const QByteArray& current, bool photoReplaced) const;
     // What the card holds as a save would keep it: record, position, photo.
     QByteArray cardState() const;
 
@@ -174,6 +183,9 @@ private:
     // photoOnSave says; false after reporting a failure.
     bool storePhoto();
     PhotoOrigin photoOrigin_ = PhotoOrigin::NoPhoto;
+    // The photo file as the card was loaded or saved: another workstation
+    // that replaced it since is asked about before a save.
+    photo::FileStamp loadedPhoto_;
     int boxIndex(const QObject* object) const; // -1 for anything but one of the 32 boxes
 
     // Opens the cost ledger of the card on screen (TfrmAllegaExcel).
@@ -185,4 +197,6 @@ private:
     StatusHints* hints_;
     CardArchive archive_;
     CardChanges changes_;
+    // The record's bytes as last loaded or saved; empty for a card not yet stored.
+    QByteArray loaded_;
 };

@@ -30,16 +30,18 @@ void TfrmAutoparco::showDefaultPicture()
 
 bool TfrmAutoparco::hasPhoto() const
 {
-    return photoOrigin_ == PhotoOrigin::Photo;
+    return photoOrigin_ == PhotoOrigin::Photo || photoOrigin_ == PhotoOrigin::StoredPhoto;
 }
 
 void TfrmAutoparco::loadPhoto()
 {
+    // The stamp is taken first: a photo replaced while it is read is asked about at the next save.
+    loadedPhoto_ = photo::stampFor(lblPosizione->text());
     const photo::StoredPhoto stored = photo::load(lblPosizione->text());
     switch (stored.state) {
     case photo::StoredPhoto::State::Photo:
         imgFoto->setPicture(stored.picture);
-        photoOrigin_ = PhotoOrigin::Photo;
+        photoOrigin_ = PhotoOrigin::StoredPhoto;
         return;
     case photo::StoredPhoto::State::None:
         // No photo file, or only the default drawing: the default picture, without a word.
@@ -64,10 +66,25 @@ bool TfrmAutoparco::storePhoto()
     const QString file = photo::pathFor(position);
     const QFileInfo existing(file);
     switch (photoOnSave(photoOrigin_, existing.exists() || existing.isSymLink())) {
-    case PhotoOnSave::Keep: return true;
-    case PhotoOnSave::Write:
-        if (photo::store(imgFoto->picture(), position))
+    case PhotoOnSave::Keep:
+        if (photoOrigin_ == PhotoOrigin::NoPhoto) {
+            // Stored without a photo: a file another workstation adds later is the card's photo.
+            photoOrigin_ = PhotoOrigin::NoFile;
+        } else if (photoOrigin_ != PhotoOrigin::StandIn && photo::stampFor(position) != loadedPhoto_) {
+            // The card was stored over a newer one and this window never touched
+            // the photo: the one another workstation put there stays, and shows.
+            loadPhoto();
             return true;
+        }
+        loadedPhoto_ = photo::stampFor(position);
+        return true;
+    case PhotoOnSave::Write:
+        if (photo::store(imgFoto->picture(), position)) {
+            // Stored once: later saves leave the file's bytes alone.
+            photoOrigin_ = PhotoOrigin::StoredPhoto;
+            loadedPhoto_ = photo::stampFor(position);
+            return true;
+        }
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
                                    "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della "
@@ -75,8 +92,11 @@ bool TfrmAutoparco::storePhoto()
                         .arg(shown(file)));
         return false;
     case PhotoOnSave::Remove:
-        if (photo::remove(position))
+        if (photo::remove(position)) {
+            photoOrigin_ = PhotoOrigin::NoFile;
+            loadedPhoto_ = photo::stampFor(position);
             return true;
+        }
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
                                    "togliere la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della "

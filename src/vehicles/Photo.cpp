@@ -5,6 +5,7 @@
 #include "vehicles/core/PhotoRules.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -136,6 +137,14 @@ StoredPhoto load(const QString& position)
     if (picture.isNull())
         return {StoredPhoto::State::Unreadable, {}};
     return {StoredPhoto::State::Photo, picture};
+}
+
+FileStamp stampFor(const QString& position)
+{
+    const QFileInfo file(pathFor(position));
+    if (!file.exists())
+        return {};
+    return {true, file.size(), file.lastModified().toMSecsSinceEpoch()};
 }
 
 QList<int> positionsWithFiles()

@@ -55,6 +55,16 @@ struct StoredPhoto {
 // Photo load: creates the folder when missing and reads the card's photo.
 StoredPhoto load(const QString& position);
 
+// What tells that the photo file of a card was replaced or taken away: its
+// size and time of last change (all empty when there is no file).
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    qint64 modifiedMs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampFor(const QString& position);
+
 // The positions of the cards that have a photo file, in no order (the default
 // drawings among them are not told apart here).
 QList<int> positionsWithFiles();

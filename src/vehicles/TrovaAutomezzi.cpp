@@ -68,7 +68,7 @@ void TfrmTrovaAutomezzi::applyPicked(const char* raw, int position)
     if (tag == kTagAutoparco) {
         auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
         if (card && card->mayLeaveCard())
-            card->loadRecord(record, position);
+            card->loadStored(QByteArray(raw, V::Length), position);
     } else if (tag == kTagServizi) {
         QWidget* card = windows::find(AppWindow::Servizi);
         setBoxText(card, "txtVeicolo",

@@ -82,6 +82,7 @@ private Q_SLOTS:
         QTest::newRow("error") << MessageKind::Error << "Errore";
         QTest::newRow("confirmation") << MessageKind::Confirmation << "Conferma";
         QTest::newRow("question") << MessageKind::Question << "Conferma";
+        QTest::newRow("dilemma") << MessageKind::Dilemma << "Attenzione";
         QTest::newRow("notice") << MessageKind::Notice << "Rotamondo";
         // clang-format on
     }

@@ -37,6 +37,7 @@ public:
         onScreen = windowHandle() && windowHandle()->isVisible();
     }
     void FormClose() override { }
+    void refreshList() override { }
     int builds = 0;
     bool onScreen = false;
 };

@@ -10,6 +10,7 @@ QString ScriptedUi::kindName(MessageKind kind)
     case MessageKind::Error: return QStringLiteral("error");
     case MessageKind::Confirmation: return QStringLiteral("confirmation");
     case MessageKind::Question: return QStringLiteral("question");
+    case MessageKind::Dilemma: return QStringLiteral("dilemma");
     case MessageKind::Notice: return QStringLiteral("notice");
     }
     return {};

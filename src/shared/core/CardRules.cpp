@@ -141,4 +141,38 @@ int firstBlank(const QStringList& texts)
     return blank == texts.end() ? -1 : int(blank - texts.begin());
 }
 
+QString staleCardQuestion(const QStringList& changedCaptions)
+{
+    QString text = QStringLiteral("Attenzione: questa scheda è stata modificata da un'altra postazione dopo essere "
+                                  "stata aperta.\r\n\r\n");
+    if (!changedCaptions.isEmpty())
+        text += QStringLiteral("Campi modificati dall'altra postazione: %1.\r\n\r\n")
+                    .arg(changedCaptions.join(QStringLiteral(", ")));
+    text += QStringLiteral("Sì: salva questa scheda al posto di quella in archivio (le modifiche dell'altra "
+                           "postazione vanno perse).\r\n"
+                           "No: mostra la scheda così com'è ora in archivio (le modifiche fatte in questa "
+                           "finestra vanno perse).\r\n"
+                           "Annulla: torna alla scheda senza salvare.");
+    return text;
+}
+
+QString attachmentCaption(int slot)
+{
+    return (slot < 3 ? QStringLiteral("Nome %1° file allegato") : QStringLiteral("Descrizione %1° file allegato"))
+        .arg(slot % 3 + 1);
+}
+
+QList<int> differingFields(const QStringList& a, const QStringList& b)
+{
+    QList<int> differing;
+    const int n = int(std::max(a.size(), b.size()));
+    for (int i = 0; i < n; ++i) {
+        const QString left = i < a.size() ? fieldtext::trimmed(a[i]) : QString();
+        const QString right = i < b.size() ? fieldtext::trimmed(b[i]) : QString();
+        if (left != right)
+            differing.push_back(i);
+    }
+    return differing;
+}
+
 } // namespace cardrules

@@ -86,4 +86,17 @@ QString impossibleTimeText(const QString& caption);
 // save requires, in the order they are checked); -1 when none is.
 int firstBlank(const QStringList& texts);
 
+// Asked when a card is saved over a record another workstation changed after
+// the card was loaded: names the captions of the fields that differ and says
+// what each answer does.
+QString staleCardQuestion(const QStringList& changedCaptions);
+
+// The caption of attachment field `slot` of a card (0-2: the names of the
+// three files, 3-5: their descriptions), as the attachments window shows it
+// without its colon: "Nome 2° file allegato", "Descrizione 1° file allegato".
+QString attachmentCaption(int slot);
+
+// The indexes of the fields whose texts differ (blanks at the ends do not count).
+QList<int> differingFields(const QStringList& a, const QStringList& b);
+
 } // namespace cardrules

@@ -5,6 +5,7 @@ PhotoOnSave photoOnSave(PhotoOrigin origin, bool photoFileExists)
     switch (origin) {
     case PhotoOrigin::Photo: return PhotoOnSave::Write;
     case PhotoOrigin::NoPhoto: return photoFileExists ? PhotoOnSave::Remove : PhotoOnSave::Keep;
+    case PhotoOrigin::StoredPhoto:
     case PhotoOrigin::NoFile:
     case PhotoOrigin::StandIn: break;
     }

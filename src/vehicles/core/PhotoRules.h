@@ -13,9 +13,12 @@ enum class PhotoOrigin {
     // drawing. Saving leaves the folder alone: a file that comes back (a
     // network folder that was away) is the card's photo.
     NoFile,
-    // A photo of the vehicle: loaded from the card's photo file or picked by
-    // the user.
+    // A photo of the vehicle the user picked: saving writes it.
     Photo,
+    // The photo loaded from the card's photo file: saving leaves the file's
+    // bytes as they are (no recompression, and no putting back a photo
+    // another workstation replaced meanwhile).
+    StoredPhoto,
     // The default picture standing in for a stored photo that could not be
     // read (locked for a moment, damaged); saving never touches the file.
     StandIn,
