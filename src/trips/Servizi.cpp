@@ -537,7 +537,7 @@ void TfrmServizi::cmdImportaClick()
         return;
     ui::runModal(importer);
     if (const QByteArray stored = importer.shownRecord(); !stored.isEmpty())
-        loadRecord(TSchedaViaggio::decode(stored), importer.shownPosition());
+        loadStored(stored, importer.shownPosition());
 }
 
 void TfrmServizi::cmdInCorsoClick()

@@ -309,7 +309,7 @@ void TfrmAutoparco::cmdImportaClick()
         return;
     ui::runModal(importer);
     if (const QByteArray stored = importer.shownRecord(); !stored.isEmpty())
-        loadRecord(TSchedaVeicolo::decode(stored), importer.shownPosition());
+        loadStored(stored, importer.shownPosition());
 }
 
 void TfrmAutoparco::cmdSlideshowClick()
