@@ -6,11 +6,16 @@
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveError.h"
+#include "storage/TSchedaVeicolo.h"
+#include "storage/TSchedaViaggio.h"
 #include "transfer/core/ImportCommand.h"
+#include "transfer/core/XlsxExport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace cli {
 
@@ -109,6 +114,29 @@ int usageError(const QString& message, QTextStream& err)
     return Usage;
 }
 
+// --esporta-veicoli FILE, --esporta-viaggi FILE: the full export to a workbook.
+int exportWorkbook(const QString& option, const QString& file, QTextStream& out, QTextStream& err)
+{
+    const bool vehicles = option == QLatin1String("--esporta-veicoli");
+    const xlsx::ExportOutcome outcome = vehicles ? xlsx::exportVehicles(QLatin1String(kArchivioVeicoli), file)
+                                                 : xlsx::exportTrips(QLatin1String(kArchivioViaggi), file);
+    switch (outcome.kind) {
+    case xlsx::ExportOutcome::ArchiveFailed: err << terminalText(ArchiveError::message()) << '\n'; break;
+    case xlsx::ExportOutcome::WriteFailed: err << terminalText(xlsx::writeFailedText(file)) << '\n'; break;
+    case xlsx::ExportOutcome::Done:
+        out << QStringLiteral("Schede esportate in %1: %L2\n").arg(file).arg(outcome.records);
+        out.flush();
+        return Ok;
+    }
+    err.flush();
+    return ArchiveFailed;
+}
+
+bool isExportOption(const QString& argument)
+{
+    return argument == QLatin1String("--esporta-veicoli") || argument == QLatin1String("--esporta-viaggi");
+}
+
 } // namespace
 
 bool wantsCommandLine(const QStringList& arguments)
@@ -144,6 +172,12 @@ QString usage()
                           "  --salta-errori\n"
                           "               con --importa-veicoli o --importa-viaggi: importa le righe\n"
                           "               senza errori e salta le altre\n"
+                          "  --esporta-veicoli FILE.xlsx\n"
+                          "               esporta ogni campo di ogni scheda del parco automezzi nel\n"
+                          "               foglio di calcolo di Excel FILE.xlsx\n"
+                          "  --esporta-viaggi FILE.xlsx\n"
+                          "               esporta ogni campo di ogni scheda del registro viaggi, con i\n"
+                          "               rifornimenti in un foglio a parte, in FILE.xlsx\n"
                           "  -h, --help   mostra questo aiuto\n"
                           "  --version    mostra la versione del programma\n"
                           "\n"
@@ -155,6 +189,15 @@ QString usage()
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
+    // An export takes its file and nothing else.
+    if (const auto exporting = std::find_if(arguments.begin(), arguments.end(), isExportOption);
+        exporting != arguments.end()) {
+        const QString file = arguments.size() == 2 && exporting == arguments.begin() ? arguments[1] : QString();
+        if (file.isEmpty() || file.startsWith(QLatin1Char('-')))
+            return usageError(
+                QStringLiteral("%1 vuole il nome del file da scrivere, e nessun'altra opzione").arg(*exporting), err);
+        return exportWorkbook(*exporting, file, out, err);
+    }
     const QStringList known{QStringLiteral("--scadenze"), QStringLiteral("--help"), QStringLiteral("-h"),
                             QStringLiteral("--version"), QStringLiteral("--salta-errori")};
     // The backup options take a file: one at a time, alone on the line.
