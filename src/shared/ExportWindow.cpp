@@ -12,6 +12,8 @@
 #include "shared/core/Spreadsheet.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +32,8 @@ constexpr int kRowHeight = 21;
 const PictureCommand<ExportWindow> kCommands[] = {
     {&ExportWindow::cmdEsporta, "cmdEsporta", ":/esporta.svg", kTool, &ExportWindow::cmdEsportaClick,
      "Esporta l'archivio in formato Microsoft Excel.", "Ctrl+E"},
+    {&ExportWindow::cmdEsportaXlsx, "cmdEsportaXlsx", ":/esporta_xlsx.svg", kTool, &ExportWindow::cmdEsportaXlsxClick,
+     "Esporta in formato Excel (.xlsx) ogni campo di ogni scheda in archivio.", "Ctrl+Shift+E"},
     {&ExportWindow::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &ExportWindow::cmdGuidaClick,
      "Visualizza la pagina della guida sensibile al contesto.", "F1"},
     {&ExportWindow::cmdEsci, "cmdEsci", ":/esci_small.svg", kTool, &ExportWindow::cmdEsciClick,
@@ -122,6 +126,7 @@ QWidget* ExportWindow::buildToolbar()
     row->setContentsMargins(10, 5, 10, 5);
     row->setSpacing(8);
     row->addWidget(cmdEsporta, 0, Qt::AlignVCenter);
+    row->addWidget(cmdEsportaXlsx, 0, Qt::AlignVCenter);
     row->addSpacing(14);
     row->addWidget(title, 0, Qt::AlignVCenter);
     row->addStretch(1);
@@ -218,6 +223,7 @@ void ExportWindow::FormShow()
         error = table_->load(QLatin1String(layout_.archive), layout_.recordLength, progress.callback());
     }
     cmdEsporta->setEnabled(table_->isLoaded());
+    cmdEsportaXlsx->setEnabled(table_->isLoaded());
     lblSchede->setText(table_->isLoaded() ? countText(table_->records()) : QString());
     if (error.failed())
         ui::error(this, ArchiveError::message());
@@ -266,6 +272,57 @@ void ExportWindow::cmdEsportaClick()
     }
     if (ui::confirm(this, doneText()))
         TMisc::Open(QLatin1Char('"') + filePath() + QLatin1Char('"'), this);
+}
+
+QString ExportWindow::xlsxTitle()
+{
+    return QStringLiteral("Esporta in formato Excel (.xlsx)");
+}
+
+QString ExportWindow::xlsxFilter()
+{
+    return QStringLiteral("Cartella di lavoro di Excel (*.xlsx)");
+}
+
+QString ExportWindow::xlsxReplaceText(const QString& path)
+{
+    return QStringLiteral("Il file \"%1\" esiste già.\r\n\r\nSi vuole sostituirlo?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString ExportWindow::xlsxDoneText(const QString& path)
+{
+    return QStringLiteral("Le schede in archivio sono state esportate con successo nel file \"%1\".\r\n\r\n"
+                          "Si vuole aprire il file di Excel?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+void ExportWindow::cmdEsportaXlsxClick()
+{
+    // An archive that could not be read is not offered for export either.
+    if (!table_->isLoaded())
+        return;
+    const QString chosen = UiPort::current().saveFileName(this, xlsxTitle(), xlsxFilter(),
+                                                          env::programPath(QLatin1String(layout_.xlsxFileName)));
+    if (chosen.isEmpty())
+        return;
+    // The picker asked before replacing the name it gave, not the one with .xlsx added.
+    const QString path = xlsx::withXlsxExtension(chosen);
+    if (path != chosen && QFileInfo::exists(path) && !ui::confirm(this, xlsxReplaceText(path)))
+        return;
+    xlsx::ExportOutcome outcome;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this, writingText());
+        outcome = layout_.exportXlsx(QLatin1String(layout_.archive), path, progress.callback());
+    }
+    switch (outcome.kind) {
+    case xlsx::ExportOutcome::ArchiveFailed: ui::error(this, ArchiveError::message()); return;
+    case xlsx::ExportOutcome::WriteFailed: ui::warning(this, xlsx::writeFailedText(path)); return;
+    case xlsx::ExportOutcome::Done: break;
+    }
+    if (ui::confirm(this, xlsxDoneText(path)))
+        TMisc::Open(QLatin1Char('"') + path + QLatin1Char('"'), this);
 }
 
 void ExportWindow::cmdGuidaClick()

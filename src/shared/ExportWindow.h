@@ -3,6 +3,7 @@
 
 #include "shared/core/ExportTable.h"
 #include "shared/core/HelpTexts.h"
+#include "transfer/core/XlsxExport.h"
 
 #include <QDialog>
 
@@ -22,15 +23,21 @@ struct ExportLayout {
     const char* fileName; // the spreadsheet file in the program folder
     const char* sheetName;
     HelpTopic help;
+    // The full export to an Excel workbook: the name first proposed in the
+    // program folder, and the export itself (xlsx::exportVehicles or exportTrips).
+    const char* xlsxFileName;
+    xlsx::ExportOutcome (*exportXlsx)(const QString& archive, const QString& path, const ScanProgress& progress);
 };
 
 // An export window: the whole archive in a preview grid and, on request, the
-// grid written to the spreadsheet file in the program folder. The vehicle and
+// grid written to the spreadsheet file in the program folder, or every field
+// of the archive written to an Excel workbook the user names. The vehicle and
 // the trip export are this window with their own ExportLayout.
 class ExportWindow : public QDialog {
     Q_OBJECT
 public:
     PictureButton* cmdEsporta;
+    PictureButton* cmdEsportaXlsx;
     PictureButton* cmdGuida;
     PictureButton* cmdEsci;
     QLabel* lblSchede;
@@ -47,6 +54,9 @@ public:
     void FormShow();
     // Asks, writes the file, offers to open it.
     void cmdEsportaClick();
+    // Asks for the workbook's file, writes every field of the archive there
+    // with its progress shown, offers to open it.
+    void cmdEsportaXlsxClick();
     void cmdGuidaClick();
     void cmdEsciClick();
 
@@ -55,6 +65,10 @@ public:
     static QString doneText();
     static QString writingText(); // over the window while the file is written
     static QString failedText();
+    static QString xlsxTitle();                          // the title of the save-file picker
+    static QString xlsxFilter();                         // and its filter
+    static QString xlsxReplaceText(const QString& path); // the name the picker gave, with .xlsx added, exists
+    static QString xlsxDoneText(const QString& path);
 
 protected:
     ExportWindow(const ExportLayout& layout, QWidget* parent);

@@ -48,6 +48,7 @@ const ExportLayout kLayout{
     kArchivioViaggi,   T::Length,
     kColumns,          "Viaggi.xls",
     "Registro Viaggi", HelpTopic::ExpServizi,
+    "Viaggi.xlsx",     &xlsx::exportTrips,
 };
 
 } // namespace

@@ -3,7 +3,8 @@
 
 #include "shared/ExportWindow.h"
 
-// The trip register in a grid and its export to Viaggi.xls.
+// The trip register in a grid, its export to Viaggi.xls and the export of
+// every field, refuellings included, to an Excel workbook.
 class TfrmExpServizi : public ExportWindow {
     Q_OBJECT
 public:

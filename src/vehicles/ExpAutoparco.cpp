@@ -48,10 +48,16 @@ constexpr ExportColumn kColumns[] = {
 static_assert(std::size(kColumns) == 25);
 
 const ExportLayout kLayout{
-    "TfrmExpAutoparco", " Esportazione archivio veicoli in Microsoft Excel",
-    kArchivioVeicoli,   V::Length,
-    kColumns,           "Parco_Automezzi.xls",
-    "Parco Automezzi",  HelpTopic::ExpAutoparco,
+    "TfrmExpAutoparco",
+    " Esportazione archivio veicoli in Microsoft Excel",
+    kArchivioVeicoli,
+    V::Length,
+    kColumns,
+    "Parco_Automezzi.xls",
+    "Parco Automezzi",
+    HelpTopic::ExpAutoparco,
+    "Parco_Automezzi.xlsx",
+    &xlsx::exportVehicles,
 };
 
 } // namespace

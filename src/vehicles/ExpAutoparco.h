@@ -3,7 +3,8 @@
 
 #include "shared/ExportWindow.h"
 
-// The vehicle archive in a grid and its export to Parco_Automezzi.xls.
+// The vehicle archive in a grid, its export to Parco_Automezzi.xls and the
+// export of every field to an Excel workbook.
 class TfrmExpAutoparco : public ExportWindow {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "transfer/core/SheetReader.h"
 #include "trips/ExpServizi.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
@@ -536,8 +537,113 @@ private Q_SLOTS:
         QCOMPARE(w->grdRecords->model()->rowCount(), 10);
         QCOMPARE(rowTexts(w->grdRecords, 0).join(QString()), QString());
         QVERIFY(!w->cmdEsporta->isEnabled());
-        w->cmdEsporta->click(); // no question, no file
+        QVERIFY(!w->cmdEsportaXlsx->isEnabled());
+        w->cmdEsporta->click();     // no question, no file
+        w->cmdEsportaXlsx->click(); // no file picker either
         QVERIFY(!QFile::exists(w->filePath()));
+    }
+
+    // The workbook: the file picked, ".xlsx" added to a name without it, every
+    // record written and read back by the import reader, the offer to open it.
+    void xlsxCommandWritesTheWorkbookPicked_data()
+    {
+        // clang-format off
+        QTest::addColumn<bool>("vehicles");
+        QTest::addColumn<QString>("picked");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("vehicles") << true << "Parco.xlsx" << "Parco.xlsx";
+        QTest::newRow("trips, no extension") << false << "Viaggi 2024" << "Viaggi 2024.xlsx";
+        QTest::newRow("trips, another extension") << false << "Viaggi.xls" << "Viaggi.xls.xlsx";
+        // clang-format on
+    }
+    void xlsxCommandWritesTheWorkbookPicked()
+    {
+        QFETCH(bool, vehicles);
+        QFETCH(QString, picked);
+        QFETCH(QString, written);
+        writeArchive(kArchivioVeicoli, {fullVehicle(), vehicle("Furgone", "Iveco", "Daily", "XY987ZW")});
+        writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No"), trip("21/05/2024", "Pisa", "Sì")});
+        auto w = makeWindow(vehicles);
+        open(*w);
+        QVERIFY(w->cmdEsportaXlsx->isEnabled());
+        const QString path = env->path(written);
+        env->ui.answerSaveFile(env->path(picked));
+        env->ui.expectMessage(MessageKind::Confirmation, ExportWindow::xlsxDoneText(path), MessageAnswer::Yes);
+        w->cmdEsportaXlsx->click();
+        const transfer::SheetRead read = transfer::readSheet(path);
+        QVERIFY2(!read.error, qPrintable(read.error.message));
+        QCOMPARE(read.table.rows.size(), std::size_t(2));
+        const qsizetype column = read.table.headers.indexOf(vehicles ? u"Marca" : u"Data partenza");
+        QCOMPARE(read.table.rows[1][column], vehicles ? QStringLiteral("Iveco") : QStringLiteral("21/05/2024"));
+        QCOMPARE(env->ui.openedUrls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+        QVERIFY(!QFile::exists(w->filePath())); // the .xls export is another command
+    }
+
+    void xlsxPickerCancelledWritesNothing()
+    {
+        TfrmExpServizi w;
+        open(w);
+        env->ui.answerSaveFile(QString());
+        w.cmdEsportaXlsx->click();
+        QCOMPARE(QDir(env->folder()).entryList({QStringLiteral("*.xlsx")}, QDir::Files), QStringList());
+    }
+
+    // The picker asked about the name it gave; a workbook of the name with
+    // ".xlsx" added is replaced only when the user says so.
+    void xlsxNameWithExtensionAddedIsReplacedOnlyOnYes()
+    {
+        writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No")});
+        env->writeFile(QStringLiteral("Viaggi.xlsx"), "cartella precedente");
+        TfrmExpServizi w;
+        open(w);
+        const QString path = env->path(QStringLiteral("Viaggi.xlsx"));
+        env->ui.answerSaveFile(env->path(QStringLiteral("Viaggi")));
+        env->ui.expectMessage(MessageKind::Confirmation, ExportWindow::xlsxReplaceText(path), MessageAnswer::No);
+        w.cmdEsportaXlsx->click();
+        QCOMPARE(env->readFile(QStringLiteral("Viaggi.xlsx")), QByteArray("cartella precedente"));
+
+        env->ui.answerSaveFile(env->path(QStringLiteral("Viaggi")));
+        env->ui.expectMessage(MessageKind::Confirmation, ExportWindow::xlsxReplaceText(path), MessageAnswer::Yes);
+        env->ui.expectMessage(MessageKind::Confirmation, ExportWindow::xlsxDoneText(path), MessageAnswer::No);
+        w.cmdEsportaXlsx->click();
+        QVERIFY(!transfer::readSheet(path).error);
+    }
+
+    void xlsxFailedWriteIsToldAndLeavesNothing()
+    {
+        writeArchive(kArchivioVeicoli, {fullVehicle()});
+        TfrmExpAutoparco w;
+        open(w);
+        const QString path = env->path(QStringLiteral("manca/Parco.xlsx"));
+        env->ui.answerSaveFile(path);
+        env->ui.expectMessage(MessageKind::Warning, xlsx::writeFailedText(path));
+        w.cmdEsportaXlsx->click();
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(env->ui.openedUrls().isEmpty());
+    }
+
+    // The workbook names the fields the .xls export has as the .xls export does.
+    void xlsxHeadersAreTheXlsHeaders_data()
+    {
+        // clang-format off
+        QTest::addColumn<bool>("vehicles");
+        QTest::newRow("vehicles") << true;
+        QTest::newRow("trips") << false;
+        // clang-format on
+    }
+    void xlsxHeadersAreTheXlsHeaders()
+    {
+        QFETCH(bool, vehicles);
+        const ExportLayout& layout = makeWindow(vehicles)->exportLayout();
+        const auto columns = vehicles ? xlsx::vehicleColumns() : xlsx::tripColumns();
+        for (const ExportColumn& xls : layout.columns) {
+            const auto same = std::find_if(columns.begin(), columns.end(), [&](const xlsx::FieldColumn& c) {
+                return (vehicles ? V::offset(V::Field(c.field)) : T::offset(T::Field(c.field))) == xls.offset;
+            });
+            QVERIFY2(same != columns.end(), xls.header);
+            QCOMPARE(QString::fromUtf8(same->header), QString::fromUtf8(xls.header));
+            QCOMPARE(same->kind, xls.kind);
+        }
     }
 
     void commandsShowTheirHints_data()
@@ -546,6 +652,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("hint");
         QTest::newRow("cmdEsporta") << "cmdEsporta" << "Esporta l'archivio in formato Microsoft Excel. (Ctrl+E)";
+        QTest::newRow("cmdEsportaXlsx") << "cmdEsportaXlsx" << "Esporta in formato Excel (.xlsx) ogni campo di ogni scheda in archivio. (Ctrl+Shift+E)";
         QTest::newRow("cmdGuida") << "cmdGuida" << "Visualizza la pagina della guida sensibile al contesto. (F1)";
         QTest::newRow("cmdEsci") << "cmdEsci" << "Esci da questo ambiente di lavoro. (Ctrl+W)";
         // clang-format on
