@@ -386,6 +386,25 @@ private Q_SLOTS:
         QCOMPARE(refuellings[3], QStringLiteral(",,,,1,,,\"72,5\",\"1283,25\""));
     }
 
+    // The progress of an export only moves on, and ends at the whole.
+    void exportTellsHowFarItIs()
+    {
+        QByteArray archive;
+        for (int i = 0; i < 1500; ++i)
+            archive += tripsArchive();
+        app->writeFile(QLatin1String(kArchivioViaggi), archive);
+        QList<double> told;
+        const QString path = app->path(QStringLiteral("Viaggi.xlsx"));
+        QCOMPARE(xlsx::exportTrips(QLatin1String(kArchivioViaggi), path, [&told](double f) { told << f; }).kind,
+                 xlsx::ExportOutcome::Done);
+        QVERIFY2(told.size() >= 10, qPrintable(QString::number(told.size())));
+        for (qsizetype i = 1; i < told.size(); ++i)
+            QVERIFY2(told[i] >= told[i - 1], qPrintable(QStringLiteral("%1 after %2").arg(told[i]).arg(told[i - 1])));
+        QVERIFY(told.first() >= 0);
+        QCOMPARE(told.last(), 1.0);
+        QCOMPARE(transfer::readSheet(path).table.rows.size(), std::size_t(3000));
+    }
+
     void archiveThatCannotBeReadWritesNothing()
     {
         const QString path = app->path(QStringLiteral("Viaggi.xlsx"));

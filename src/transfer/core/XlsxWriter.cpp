@@ -241,6 +241,18 @@ bool putInPlace(const QString& from, const QString& to)
     return true;
 }
 
+// Of the commit: finishing the workbook (the library packs every part into
+// the zip in one call that tells nothing of its progress, nor can it run on
+// another thread in its namespace), then reading it back.
+constexpr double kFinishShare = 0.7;
+
+ScanProgress part(const ScanProgress& progress, double from, double to)
+{
+    if (!progress)
+        return {};
+    return [progress, from, to](double fraction) { progress(from + (to - from) * std::clamp(fraction, 0.0, 1.0)); };
+}
+
 } // namespace
 
 Cell cellOf(spreadsheet::CellKind kind, QStringView text)
@@ -421,11 +433,13 @@ bool Writer::commit(const ScanProgress& progress)
         return false;
     }
     const lxw_error closed = lxw().workbook_close(s.book);
+    if (progress)
+        progress(kFinishShare);
     s.book = nullptr;
     QStringList parts;
     for (std::size_t i = 0; i < s.sheets.size(); ++i)
         parts.append(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
-    if (closed != LXW_NO_ERROR || !readsBackWhole(s.temporary, parts, s.rowsKept, progress)
+    if (closed != LXW_NO_ERROR || !readsBackWhole(s.temporary, parts, s.rowsKept, part(progress, kFinishShare, 1))
         || !putInPlace(s.temporary, s.path)) {
         s.failed = true;
         s.discard();
