@@ -25,102 +25,109 @@ constexpr auto kDate = CellKind::Date;
 
 // clang-format off
 constexpr FieldColumn kVehicleColumns[] = {
-    {V::Tipo, "Tipo veicolo", 250},
-    {V::Destinazione, "Destinazione ed uso", 300},
-    {V::Marca, "Marca", 250},
-    {V::Modello, "Modello", 250},
-    {V::Targa, "Targa", 200},
-    {V::Anno, "Immatricolazione", 200, kDate},
-    {V::Colore, "Colore", 250},
-    {V::Telaio, "Telaio", 250},
-    {V::Pneumatici, "Pneumatici", 300},
-    {V::Stato, "Stato veicolo", 250},
-    {V::Chilometri, "Km percorsi", 250, kNumber},
-    {V::Lettura, "Data lettura", 200, kDate},
-    {V::Alimentazione, "Alimentazione", 250},
-    {V::Cilindrata, "Cilindrata", 250, kNumber},
-    {V::KW, "kW", 250, kNumber},
-    {V::Ambiente, "Compatibilità ambientale", 250},
-    {V::Posti, "Numero posti", 200, kNumber},
-    {V::Portata, "Portata massima", 200, kNumber},
-    {V::Compagnia, "Compagnia assicurativa", 300},
-    {V::TelAssicuratore, "Tel. assicuratore", 200},
-    {V::Polizza, "Importo polizza", 200, kNumber},
-    {V::Incidenti, "Incidenti subiti", 400},
-    {V::Proprietario, "Proprietario", 300},
-    {V::Autista, "Autista", 250},
-    {V::TelAutista, "Tel. autista", 200},
-    {V::Meccanico, "Meccanico", 250},
-    {V::TelMeccanico, "Tel. meccanico", 200},
-    {V::ScadRevisione, "Scad. revisione", 200, kDate},
-    {V::ScadTagliando, "Scad. tagliando", 200, kDate},
-    {V::ScadAssicurazione, "Scad. assicurazione", 200, kDate},
-    {V::ScadBollo, "Scad. bollo", 200, kDate},
-    {V::Note, "Note", 400},
-    {V::File01, "Nome 1° file allegato", 300},
-    {V::File02, "Nome 2° file allegato", 300},
-    {V::File03, "Nome 3° file allegato", 300},
-    {V::Desc01, "Descrizione 1° file allegato", 300},
-    {V::Desc02, "Descrizione 2° file allegato", 300},
-    {V::Desc03, "Descrizione 3° file allegato", 300},
+    {V::Tipo, "Tipo veicolo", 18},
+    {V::Destinazione, "Destinazione ed uso", 22},
+    {V::Marca, "Marca", 14},
+    {V::Modello, "Modello", 16},
+    {V::Targa, "Targa", 10},
+    {V::Anno, "Immatricolazione", 11, kDate},
+    {V::Colore, "Colore", 12},
+    {V::Telaio, "Telaio", 12},
+    {V::Pneumatici, "Pneumatici", 18},
+    {V::Stato, "Stato veicolo", 14},
+    {V::Chilometri, "Km percorsi", 10, kNumber},
+    {V::Lettura, "Data lettura", 11, kDate},
+    {V::Alimentazione, "Alimentazione", 12},
+    {V::Cilindrata, "Cilindrata", 8, kNumber},
+    {V::KW, "kW", 6, kNumber},
+    {V::Ambiente, "Compatibilità ambientale", 12},
+    {V::Posti, "Numero posti", 6, kNumber},
+    {V::Portata, "Portata massima", 10, kNumber},
+    {V::Compagnia, "Compagnia assicurativa", 22},
+    {V::TelAssicuratore, "Tel. assicuratore", 14},
+    {V::Polizza, "Importo polizza", 11, kNumber},
+    {V::Incidenti, "Incidenti subiti", 30},
+    {V::Proprietario, "Proprietario", 22},
+    {V::Autista, "Autista", 18},
+    {V::TelAutista, "Tel. autista", 13},
+    {V::Meccanico, "Meccanico", 18},
+    {V::TelMeccanico, "Tel. meccanico", 13},
+    {V::ScadRevisione, "Scad. revisione", 11, kDate},
+    {V::ScadTagliando, "Scad. tagliando", 11, kDate},
+    {V::ScadAssicurazione, "Scad. assicurazione", 11, kDate},
+    {V::ScadBollo, "Scad. bollo", 11, kDate},
+    {V::Note, "Note", 40},
+    {V::File01, "Nome 1° file allegato", 22},
+    {V::File02, "Nome 2° file allegato", 22},
+    {V::File03, "Nome 3° file allegato", 22},
+    {V::Desc01, "Descrizione 1° file allegato", 28},
+    {V::Desc02, "Descrizione 2° file allegato", 28},
+    {V::Desc03, "Descrizione 3° file allegato", 28},
 };
 
 constexpr FieldColumn kTripColumns[] = {
-    {T::DataPartenza, "Data partenza", 200, kDate},
-    {T::OraPartenza, "Ora partenza", 200},
-    {T::DataRientro, "Data rientro", 200, kDate},
-    {T::OraRientro, "Ora rientro", 200},
-    {T::Luogo, "Luogo destinazione", 250},
-    {T::Itinerario, "Itinerario", 350},
-    {T::Scopo, "Scopo del viaggio", 250},
-    {T::Veicolo, "Marca e modello veicolo", 250},
-    {T::Targa, "Targa", 200},
-    {T::Conduttore, "Conduttore", 250},
-    {T::Supplementare, "Conduttore supplementare", 250},
-    {T::Persone, "Altre persone a bordo", 350},
-    {T::TotViaggiatori, "Tot. viaggiatori", 200, kNumber},
-    {T::Merce, "Merce trasportata", 300},
-    {T::LitriTot, "Tot. litri", 200, kNumber},
-    {T::ImportoTot, "Importo totale", 200, kNumber},
-    {T::KmPartenza, "Km alla partenza", 200, kNumber},
-    {T::KmRientro, "Km al rientro", 200, kNumber},
-    {T::KmPercorsi, "Km percorsi", 200, kNumber},
-    {T::InCorso, "Viaggio in corso", 180},
-    {T::File01, "Nome 1° file allegato", 300},
-    {T::File02, "Nome 2° file allegato", 300},
-    {T::File03, "Nome 3° file allegato", 300},
-    {T::Desc01, "Descrizione 1° file allegato", 300},
-    {T::Desc02, "Descrizione 2° file allegato", 300},
-    {T::Desc03, "Descrizione 3° file allegato", 300},
+    {T::DataPartenza, "Data partenza", 11, kDate},
+    {T::OraPartenza, "Ora partenza", 7},
+    {T::DataRientro, "Data rientro", 11, kDate},
+    {T::OraRientro, "Ora rientro", 7},
+    {T::Luogo, "Luogo destinazione", 22},
+    {T::Itinerario, "Itinerario", 30},
+    {T::Scopo, "Scopo del viaggio", 26},
+    {T::Veicolo, "Marca e modello veicolo", 20},
+    {T::Targa, "Targa", 10},
+    {T::Conduttore, "Conduttore", 18},
+    {T::Supplementare, "Conduttore supplementare", 18},
+    {T::Persone, "Altre persone a bordo", 26},
+    {T::TotViaggiatori, "Tot. viaggiatori", 6, kNumber},
+    {T::Merce, "Merce trasportata", 22},
+    {T::LitriTot, "Tot. litri", 8, kNumber},
+    {T::ImportoTot, "Importo totale", 11, kNumber},
+    {T::KmPartenza, "Km alla partenza", 10, kNumber},
+    {T::KmRientro, "Km al rientro", 10, kNumber},
+    {T::KmPercorsi, "Km percorsi", 10, kNumber},
+    {T::InCorso, "Viaggio in corso", 6},
+    {T::File01, "Nome 1° file allegato", 22},
+    {T::File02, "Nome 2° file allegato", 22},
+    {T::File03, "Nome 3° file allegato", 22},
+    {T::Desc01, "Descrizione 1° file allegato", 28},
+    {T::Desc02, "Descrizione 2° file allegato", 28},
+    {T::Desc03, "Descrizione 3° file allegato", 28},
 };
 
 // The refuelling sheet: the trip it belongs to, then the refuelling as the
 // card's table heads it.
 const Column kRefuellingColumns[] = {
-    {QStringLiteral("N. viaggio"), 100},
-    {QStringLiteral("Targa"), 200},
-    {QStringLiteral("Data partenza"), 200},
-    {QStringLiteral("Rifornimento"), 120},
-    {QStringLiteral("Data"), 160},
-    {QStringLiteral("Ora"), 120},
-    {QStringLiteral("Stazione di servizio"), 300},
-    {QStringLiteral("Litri"), 150},
-    {QStringLiteral("Importo"), 150},
+    {QStringLiteral("N. viaggio"), 6},
+    {QStringLiteral("Targa"), 10},
+    {QStringLiteral("Data partenza"), 11},
+    {QStringLiteral("Rifornimento"), 4},
+    {QStringLiteral("Data"), 11},
+    {QStringLiteral("Ora"), 7},
+    {QStringLiteral("Stazione di servizio"), 24},
+    {QStringLiteral("Litri"), 8},
+    {QStringLiteral("Importo"), 11},
 };
 // clang-format on
 
 static_assert(std::size(kVehicleColumns) == V::FieldCount);
 static_assert(std::size(kTripColumns) == T::FieldCount - 25); // less five refuellings of five fields
 
-constexpr int kPositionWidth = 60; // "N.", as in the export grid
+constexpr int kPositionWidth = 6; // "N."
 constexpr int kRefuellings = 5;
 constexpr int kRefuellingFields = 5; // date, time, station, litres, amount
 
+// A column as wide as its texts usually are, and never narrower than its
+// header in bold with the autofilter's button beside it.
+Column columnOf(const QString& header, int width)
+{
+    return {header, double(std::max<qsizetype>(width, header.size() + 4))};
+}
+
 Sheet sheetOf(const QString& name, std::span<const FieldColumn> columns)
 {
-    Sheet sheet{name, {{QStringLiteral("N."), kPositionWidth}}};
+    Sheet sheet{name, {columnOf(QStringLiteral("N."), kPositionWidth)}};
     for (const FieldColumn& c : columns)
-        sheet.columns.append({QString::fromUtf8(c.header), c.width});
+        sheet.columns.append(columnOf(QString::fromUtf8(c.header), c.width));
     return sheet;
 }
 
@@ -284,9 +291,10 @@ QList<Sheet> vehicleSheets()
 
 QList<Sheet> tripSheets()
 {
-    return {sheetOf(QStringLiteral("Registro Viaggi"), kTripColumns),
-            Sheet{QStringLiteral("Rifornimenti"),
-                  QList<Column>(std::begin(kRefuellingColumns), std::end(kRefuellingColumns))}};
+    Sheet refuellings{QStringLiteral("Rifornimenti"), {}};
+    for (const Column& c : kRefuellingColumns)
+        refuellings.columns.append(columnOf(c.header, int(c.width)));
+    return {sheetOf(QStringLiteral("Registro Viaggi"), kTripColumns), refuellings};
 }
 
 bool hasRefuelling(QStringView date, QStringView time, QStringView station, QStringView litres, QStringView amount)

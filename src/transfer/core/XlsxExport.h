@@ -22,7 +22,7 @@ namespace xlsx {
 struct FieldColumn {
     int field;          // in the record layout
     const char* header; // UTF-8
-    int width;          // pixels
+    int width;          // characters its texts usually take
     spreadsheet::CellKind kind = spreadsheet::CellKind::Text;
 };
 

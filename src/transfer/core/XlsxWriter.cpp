@@ -162,13 +162,6 @@ Cell dateCell(QStringView text)
     return {Cell::Type::Date, {}, double(QDate(1899, 12, 30).daysTo(date)), QStringLiteral("dd/mm/yyyy")};
 }
 
-// Column widths: Excel's unit is the width of a digit of the default font
-// (7 pixels) plus 5 pixels of margin.
-double widthInCharacters(int pixels)
-{
-    return std::max(1.0, (pixels - 5) / 7.0);
-}
-
 // Reads the workbook at `path` back whole: every part unpacks with its
 // checksum, and each sheet part ends as a sheet does after the number of
 // rows it was given. A disk that filled up while the parts were written is
@@ -373,7 +366,7 @@ Writer::Writer(const QString& path, const QList<Sheet>& sheets) : state_(std::ma
         s.nextRow.push_back(1);
         s.rowsKept.push_back(1);
         for (int c = 0; c < sheet.columns.size(); ++c) {
-            s.check(lxw().worksheet_set_column(w, lxw_col_t(c), lxw_col_t(c), widthInCharacters(sheet.columns[c].width),
+            s.check(lxw().worksheet_set_column(w, lxw_col_t(c), lxw_col_t(c), std::max(1.0, sheet.columns[c].width),
                                                nullptr));
             s.check(lxw().worksheet_write_string(w, 0, lxw_col_t(c),
                                                  escapedText(sheet.columns[c].header).toUtf8().constData(), s.bold));

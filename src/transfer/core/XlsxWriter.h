@@ -40,10 +40,11 @@ struct Cell {
 // other text stays a text cell, exactly as written: "007", "1,5,0", "5/3/2024".
 Cell cellOf(spreadsheet::CellKind kind, QStringView text);
 
-// A column: its header and its width in pixels on a screen at 96 dpi.
+// A column: its header and its width, in characters of the sheet's font
+// (Excel's unit: the width of a digit).
 struct Column {
     QString header;
-    int width = 120;
+    double width = 12;
 };
 
 struct Sheet {
