@@ -163,6 +163,40 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("prova.xlsx")});
     }
 
+    // A sheet that fills up goes on in sheets of its own, each with the header.
+    void fullSheetGoesOnInASheetOfItsOwn()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("prova.xlsx"));
+        {
+            Writer writer(path, kSheets, 3); // the header and two rows
+            for (const char* text : {"a", "b", "c", "d", "e"})
+                QVERIFY(writer.addRow(0, {cellOf(CellKind::Text, QString::fromLatin1(text))}));
+            QVERIFY(writer.addRow(1, {cellOf(CellKind::Date, u"10/11/2024")}));
+            QVERIFY(writer.commit());
+        }
+        const QByteArray book = part(path, QStringLiteral("xl/workbook.xml"));
+        qsizetype at = 0;
+        for (const char* name : {"Primo", "Secondo", "Primo (2)", "Primo (3)"}) {
+            at = book.indexOf("<sheet name=\"" + QByteArray(name) + "\"", at);
+            QVERIFY2(at >= 0, name);
+        }
+        // clang-format off
+        const QList<QPair<QString, QList<QByteArray>>> rows{
+            {"sheet1.xml", {"<t>Testo</t>", "<t>a</t>", "<t>b</t>"}},
+            {"sheet3.xml", {"<t>Testo</t>", "<t>c</t>", "<t>d</t>"}},
+            {"sheet4.xml", {"<t>Testo</t>", "<t>e</t>"}},
+        };
+        // clang-format on
+        for (const auto& [name, texts] : rows) {
+            const QByteArray sheet = part(path, QStringLiteral("xl/worksheets/") + name);
+            QCOMPARE(sheet.count("<row "), texts.size());
+            for (const QByteArray& text : texts)
+                QVERIFY2(sheet.contains(text), qPrintable(name + u' ' + QString::fromLatin1(text)));
+            QVERIFY(sheet.contains("state=\"frozen\""));
+        }
+    }
+
     // A workbook that cannot be written whole leaves the old file as it was
     // and nothing else in the folder.
     void failedWriteLeavesNoHalfFile_data()

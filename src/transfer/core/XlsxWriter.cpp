@@ -279,7 +279,12 @@ struct Writer::State {
     QString temporary; // the file being written, beside `path`
     QByteArray folder; // where the library keeps its own temporary files
     lxw_workbook* book = nullptr;
+    QList<Sheet> given;
+    std::vector<int> lastOf; // the sheet of the workbook that each sheet given goes on in
+    qint64 rowsPerSheet = Writer::kMostRows;
+    // Each sheet of the workbook, in its order:
     std::vector<lxw_worksheet*> sheets;
+    std::vector<int> owner;       // of each sheet: the sheet given it holds rows of
     std::vector<int> columns;     // of each sheet
     std::vector<qint64> nextRow;  // of each sheet: the header is row 0
     std::vector<qint64> rowsKept; // of each sheet: rows holding a cell, the header too
@@ -297,6 +302,36 @@ struct Writer::State {
             it = formats.insert(code, f);
         }
         return it.value();
+    }
+
+    // Adds a sheet of the workbook for the sheet given `index`, with its
+    // header row; `part` counts the sheets it already takes.
+    void addSheet(int index, int part)
+    {
+        const Sheet& sheet = given[index];
+        QString name = sheet.name;
+        if (part > 0) {
+            const QString suffix = QStringLiteral(" (%1)").arg(part + 1);
+            name = name.left(31 - suffix.size()) + suffix;
+        }
+        lxw_worksheet* w = lxw().workbook_add_worksheet(book, name.toUtf8().constData());
+        if (!w) {
+            failed = true;
+            return;
+        }
+        lastOf[std::size_t(index)] = int(sheets.size());
+        sheets.push_back(w);
+        owner.push_back(index);
+        columns.push_back(int(sheet.columns.size()));
+        nextRow.push_back(1);
+        rowsKept.push_back(1);
+        for (int c = 0; c < sheet.columns.size(); ++c) {
+            check(lxw().worksheet_set_column(w, lxw_col_t(c), lxw_col_t(c), std::max(1.0, sheet.columns[c].width),
+                                             nullptr));
+            check(lxw().worksheet_write_string(w, 0, lxw_col_t(c),
+                                               escapedText(sheet.columns[c].header).toUtf8().constData(), bold));
+        }
+        lxw().worksheet_freeze_panes(w, 1, 0);
     }
 
     void check(lxw_error error)
@@ -319,7 +354,7 @@ struct Writer::State {
     }
 };
 
-Writer::Writer(const QString& path, const QList<Sheet>& sheets) : state_(std::make_unique<State>())
+Writer::Writer(const QString& path, const QList<Sheet>& sheets, qint64 rowsPerSheet) : state_(std::make_unique<State>())
 {
     State& s = *state_;
     s.path = path;
@@ -355,24 +390,11 @@ Writer::Writer(const QString& path, const QList<Sheet>& sheets) : state_(std::ma
     }
     s.bold = lxw().workbook_add_format(s.book);
     lxw().format_set_bold(s.bold);
-    for (const Sheet& sheet : sheets) {
-        lxw_worksheet* w = lxw().workbook_add_worksheet(s.book, sheet.name.toUtf8().constData());
-        if (!w) {
-            s.failed = true;
-            return;
-        }
-        s.sheets.push_back(w);
-        s.columns.push_back(int(sheet.columns.size()));
-        s.nextRow.push_back(1);
-        s.rowsKept.push_back(1);
-        for (int c = 0; c < sheet.columns.size(); ++c) {
-            s.check(lxw().worksheet_set_column(w, lxw_col_t(c), lxw_col_t(c), std::max(1.0, sheet.columns[c].width),
-                                               nullptr));
-            s.check(lxw().worksheet_write_string(w, 0, lxw_col_t(c),
-                                                 escapedText(sheet.columns[c].header).toUtf8().constData(), s.bold));
-        }
-        lxw().worksheet_freeze_panes(w, 1, 0);
-    }
+    s.given = sheets;
+    s.rowsPerSheet = std::max<qint64>(2, rowsPerSheet);
+    s.lastOf.assign(std::size_t(sheets.size()), -1);
+    for (int i = 0; i < sheets.size() && !s.failed; ++i)
+        s.addSheet(i, 0);
 }
 
 Writer::~Writer()
@@ -384,11 +406,18 @@ Writer::~Writer()
 bool Writer::addRow(int sheet, const std::vector<Cell>& cells)
 {
     State& s = *state_;
-    if (s.failed || sheet < 0 || std::size_t(sheet) >= s.sheets.size())
+    if (s.failed || sheet < 0 || sheet >= s.given.size())
         return false;
-    lxw_worksheet* w = s.sheets[std::size_t(sheet)];
-    const lxw_row_t row = lxw_row_t(s.nextRow[std::size_t(sheet)]++);
-    const int columns = std::min(int(cells.size()), s.columns[std::size_t(sheet)]);
+    std::size_t at = std::size_t(s.lastOf[std::size_t(sheet)]);
+    if (s.nextRow[at] >= s.rowsPerSheet) {
+        s.addSheet(sheet, int(std::count(s.owner.begin(), s.owner.end(), sheet)));
+        if (s.failed)
+            return false;
+        at = std::size_t(s.lastOf[std::size_t(sheet)]);
+    }
+    lxw_worksheet* w = s.sheets[at];
+    const lxw_row_t row = lxw_row_t(s.nextRow[at]++);
+    const int columns = std::min(int(cells.size()), s.columns[at]);
     bool kept = false;
     for (int c = 0; c < columns && !s.failed; ++c) {
         const Cell& cell = cells[std::size_t(c)];
@@ -406,7 +435,7 @@ bool Writer::addRow(int sheet, const std::vector<Cell>& cells)
         kept = true;
     }
     if (kept)
-        ++s.rowsKept[std::size_t(sheet)];
+        ++s.rowsKept[at];
     return !s.failed;
 }
 

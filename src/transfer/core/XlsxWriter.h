@@ -54,15 +54,22 @@ struct Sheet {
 
 class Writer {
 public:
+    // The rows of a sheet in Excel, its header included.
+    static constexpr qint64 kMostRows = 1'048'576;
+
     // A workbook of `sheets`, in that order, to be written to `path`: the
-    // header rows are written at once.
-    Writer(const QString& path, const QList<Sheet>& sheets);
+    // header rows are written at once. A sheet that fills up goes on in a
+    // sheet of its own with the same header, named after it ("Rifornimenti
+    // (2)"), after the others; `rowsPerSheet` (the header included) is
+    // Excel's limit but for tests.
+    Writer(const QString& path, const QList<Sheet>& sheets, qint64 rowsPerSheet = kMostRows);
     ~Writer(); // a workbook not committed leaves nothing behind
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
-    // Adds a row to `sheet` after its last one; cells past the sheet's
-    // columns are left out. False once anything has failed.
+    // Adds a row to `sheet` (an index in the sheets given) after its last
+    // one; cells past the sheet's columns are left out. False once anything
+    // has failed.
     bool addRow(int sheet, const std::vector<Cell>& cells);
 
     // Finishes the workbook, reads it back whole (every part, and every row
