@@ -60,7 +60,7 @@ QList<Field> awkwardVehicle()
         {V::KW, QStringLiteral("051"), QStringLiteral("051")},
         {V::Posti, QStringLiteral("5"), QStringLiteral("5")},
         {V::Portata, QStringLiteral("3.500 kg"), QStringLiteral("3.500 kg")},
-        {V::Polizza, QStringLiteral("1.234,50"), QStringLiteral("1234.5")},
+        {V::Polizza, QStringLiteral("1.234,50"), QStringLiteral("1234,5")},
         {V::TelAutista, QStringLiteral("0612345678"), QStringLiteral("0612345678")},
         {V::Meccanico, QStringLiteral("Officina \"Da Gino\""), QStringLiteral("Officina \"Da Gino\"")},
         {V::Proprietario, QStringLiteral("Rossi & Figli <S.r.l.>"), QStringLiteral("Rossi & Figli <S.r.l.>")},
@@ -279,7 +279,7 @@ private Q_SLOTS:
             {"Data rientro", "11/11/2024"}, {"Ora rientro", "18:05"},
             {"Luogo destinazione", "Città di Castello"}, {"Itinerario", "=SOMMA(A1:A2)"},
             {"Targa", "AB123CD"}, {"Conduttore", "Mario D'Angelo"}, {"Tot. viaggiatori", "3"},
-            {"Tot. litri", "72.5"}, {"Importo totale", "1283.25"}, {"Km alla partenza", "12500"},
+            {"Tot. litri", "72,5"}, {"Importo totale", "1283,25"}, {"Km alla partenza", "12500"},
             {"Km al rientro", "12950"}, {"Km percorsi", "450"}, {"Viaggio in corso", "No"},
         };
         const QList<QPair<const char*, QString>> going{
@@ -299,8 +299,8 @@ private Q_SLOTS:
         QCOMPARE(refuellings.table.headers, (QStringList{"N. viaggio", "Targa", "Data partenza", "Rifornimento", "Data",
                                                          "Ora", "Stazione di servizio", "Litri", "Importo"}));
         const std::vector<QStringList> rows{
-            {"1", "AB123CD", "10/11/2024", "1", "10/11/2024", "09:15", "Q8 \"Centro\"", "32.5", "48.75"},
-            {"1", "AB123CD", "10/11/2024", "3", "", "", "Eni", "40", "1234.5"},
+            {"1", "AB123CD", "10/11/2024", "1", "10/11/2024", "09:15", "Q8 \"Centro\"", "32,5", "48,75"},
+            {"1", "AB123CD", "10/11/2024", "3", "", "", "Eni", "40", "1234,5"},
         };
         // clang-format on
         QCOMPARE(refuellings.table.rows, rows);
