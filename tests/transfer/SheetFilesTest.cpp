@@ -223,6 +223,14 @@ void SheetFilesTest::builtWorkbooks_data()
                  {"ab123cd", "", "12500", "02/01/1904", "12:00"},
                  {"VERO", "#DIV/0!", "2", "", ""}}
         << QList<int>{1, 4, 5};
+    // Characters XML cannot carry, as Excel escapes them; an escaped escape
+    // stays as typed, and what only looks like one is text.
+    QTest::newRow("xlsx escapes") << xlsxOf("",
+        "<row r=\"1\"><c t=\"inlineStr\"><is><t>Nota_x0031_</t></is></c></row>"
+        "<row r=\"2\"><c t=\"inlineStr\"><is><t>x_x0041_y</t></is></c><c t=\"inlineStr\"><is><t>_x005F_x0041_</t></is></c>"
+        "<c t=\"inlineStr\"><is><t>_x00G1_</t></is></c><c t=\"inlineStr\"><is><t>a_x0009_b</t></is></c></row>")
+        << Cells{{"Nota1", "", "", ""}, {"xAy", "_x0041_", "_x00G1_", "a\tb"}}
+        << QList<int>{1, 2};
     // clang-format on
 }
 

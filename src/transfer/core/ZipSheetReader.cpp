@@ -243,8 +243,33 @@ int columnOfReference(QStringView reference)
     return i == 0 ? -1 : column - 1;
 }
 
+// A workbook text with its escapes read: characters XML cannot carry (a
+// carriage return, control characters) are written "_x000D_", and an
+// underscore that would start such a sequence "_x005F_". Read in one pass, so
+// that "_x005F_x0041_" gives back "_x0041_" as typed.
+QString unescapedText(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            bool ok = false;
+            const uint code = QStringView(text).mid(i + 2, 4).toUInt(&ok, 16);
+            if (ok) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 // The text of the <t> elements under the current element (a shared string or
-// an inline string), leaving out phonetic runs; reads to its end.
+// an inline string), leaving out phonetic runs, its escapes read; reads to its end.
 QString runText(QXmlStreamReader& xml)
 {
     QString text;
@@ -269,7 +294,7 @@ QString runText(QXmlStreamReader& xml)
         default: break;
         }
     }
-    return text;
+    return unescapedText(text);
 }
 
 struct Workbook {
