@@ -16,6 +16,7 @@
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
 #include "shared/core/Environment.h"
+#include "shared/core/Settings.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
 #include "vehicles/Autoparco.h"
@@ -265,9 +266,9 @@ void TfrmAvvio::imgEsciClick()
 // gone by then; ending the count early stops the scan and waits for the thread.
 class TfrmAvvio::BadgeCount {
 public:
-    BadgeCount(TfrmAvvio* launcher, int request, const QDate& today)
-        : thread_([this, launcher, request, today] {
-              const DueVehicles due = countDueVehicles(today, &stop_);
+    BadgeCount(TfrmAvvio* launcher, int request, const QDate& today, int leadDays)
+        : thread_([this, launcher, request, today, leadDays] {
+              const DueVehicles due = countDueVehicles(today, leadDays, &stop_);
               if (!due.stopped)
                   QMetaObject::invokeMethod(
                       launcher,
@@ -296,7 +297,7 @@ TfrmAvvio::~TfrmAvvio() = default;
 void TfrmAvvio::refreshBadge()
 {
     badgeCount_.reset();
-    badgeCount_ = std::make_unique<BadgeCount>(this, ++badgeRequest_, env::today());
+    badgeCount_ = std::make_unique<BadgeCount>(this, ++badgeRequest_, env::today(), settings::leadDays());
 }
 
 void TfrmAvvio::showBadge(const DueVehicles& due)

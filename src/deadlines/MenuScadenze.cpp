@@ -3,15 +3,26 @@
 #include "deadlines/MenuScadenze.h"
 
 #include "deadlines/ScadenzeList.h"
+#include "deadlines/core/DeadlineCalendar.h"
 #include "platform/Look.h"
+#include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
 #include "shared/Guida.h"
 #include "shared/PictureButton.h"
 #include "shared/PictureCommands.h"
+#include "shared/core/Environment.h"
+#include "shared/core/Settings.h"
+#include "storage/ArchiveError.h"
 
+#include <QDir>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +52,34 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
     lblIstruzioni->setStyleSheet(look::sheet(QStringLiteral("color: @text;")));
     lblIstruzioni->setAlignment(Qt::AlignCenter);
 
+    lblPreavviso = new QLabel(QStringLiteral("Giorni di preavviso delle scadenze:"), area);
+    lblPreavviso->setObjectName(QStringLiteral("lblPreavviso"));
+    lblPreavviso->setFont(look::verdana(11, true));
+    lblPreavviso->setStyleSheet(look::sheet(QStringLiteral("color: @text;")));
+    spnPreavviso = new QSpinBox(area);
+    spnPreavviso->setObjectName(QStringLiteral("spnPreavviso"));
+    spnPreavviso->setRange(settings::kMinLeadDays, settings::kMaxLeadDays);
+    spnPreavviso->setFont(look::verdana(11, true));
+    spnPreavviso->setMinimumSize(90, 30);
+    spnPreavviso->setAlignment(Qt::AlignRight);
+    spnPreavviso->setValue(settings::leadDays());
+    spnPreavviso->setToolTip(QStringLiteral("Le liste elencano le scadenze passate e quelle dei prossimi giorni "
+                                            "indicati qui (da 1 a 365)"));
+    lblPreavviso->setBuddy(spnPreavviso);
+    connect(spnPreavviso, &QSpinBox::valueChanged, this, &TfrmMenuScadenze::spnPreavvisoChange);
+
+    btnCalendario = new QPushButton(QIcon(QStringLiteral(":/calendario.svg")),
+                                    QStringLiteral("Calendario delle scadenze..."), area);
+    btnCalendario->setObjectName(QStringLiteral("btnCalendario"));
+    btnCalendario->setFont(look::verdana(10, true));
+    btnCalendario->setIconSize(QSize(20, 20));
+    btnCalendario->setMinimumHeight(30);
+    btnCalendario->setAutoDefault(false);
+    btnCalendario->setCursor(Qt::PointingHandCursor);
+    btnCalendario->setToolTip(QStringLiteral("Salva le scadenze dei prossimi 12 mesi in un file .ics da importare "
+                                             "nel calendario (Outlook, Thunderbird, Google Calendar...)"));
+    connect(btnCalendario, &QPushButton::clicked, this, &TfrmMenuScadenze::btnCalendarioClick);
+
     const QSize tile(400, 75); // the 320 x 60 pictures, enlarged in proportion
     btnRevisione = picture(area, QStringLiteral("btnRevisione"), QStringLiteral(":/scad_revisione.svg"), tile);
     btnTagliando = picture(area, QStringLiteral("btnTagliando"), QStringLiteral(":/scad_tagliando.svg"), tile);
@@ -65,6 +104,16 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
     column->addWidget(heading);
     column->addSpacing(14);
     column->addWidget(lblIstruzioni);
+    column->addSpacing(14);
+    auto* lead = new QHBoxLayout;
+    lead->addStretch();
+    lead->addWidget(lblPreavviso);
+    lead->addSpacing(8);
+    lead->addWidget(spnPreavviso);
+    lead->addSpacing(30);
+    lead->addWidget(btnCalendario);
+    lead->addStretch();
+    column->addLayout(lead);
     column->addStretch(1);
     for (PictureButton* b : {btnRevisione, btnTagliando, btnAssicurazione, btnBollo}) {
         column->addWidget(b, 0, Qt::AlignHCenter);
@@ -106,6 +155,8 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
             setTabOrder(previous, b);
         previous = b;
     }
+    setTabOrder(previous, spnPreavviso);
+    setTabOrder(spnPreavviso, btnCalendario);
     btnRevisione->setFocus(Qt::OtherFocusReason);
 
     connect(btnRevisione, &PictureButton::clicked, this, &TfrmMenuScadenze::btnRevisioneClick);
@@ -116,9 +167,58 @@ TfrmMenuScadenze::TfrmMenuScadenze(QWidget* parent)
     connect(imgEsci, &PictureButton::clicked, this, &TfrmMenuScadenze::imgEsciClick);
 }
 
+void TfrmMenuScadenze::showEvent(QShowEvent* event)
+{
+    WorkingWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    const QSignalBlocker quiet(spnPreavviso);
+    spnPreavviso->setValue(settings::leadDays());
+}
+
+void TfrmMenuScadenze::spnPreavvisoChange(int days)
+{
+    if (!settings::setLeadDays(days))
+        ui::warning(this,
+                    QStringLiteral("Attenzione: non è stato possibile salvare i giorni di preavviso in "
+                                   "rotamondo.ini.\r\n\r\nAccertarsi di possedere i privilegi di scrittura "
+                                   "nella cartella di installazione del programma."));
+}
+
+void TfrmMenuScadenze::btnCalendarioClick()
+{
+    const QString file = UiPort::current().saveFileName(this, QStringLiteral("Salva il calendario delle scadenze"),
+                                                        QStringLiteral("Calendario iCalendar (*.ics)"),
+                                                        QStringLiteral("Scadenze.ics"));
+    if (file.isEmpty())
+        return;
+    CalendarWrite written;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        written = writeDeadlineCalendar(file, env::today(), spnPreavviso->value(), env::now(), progress.callback());
+    }
+    if (written.error.failed()) {
+        ui::error(this, ArchiveError::message());
+        return;
+    }
+    const QString shown = QDir::toNativeSeparators(file);
+    if (written.fileFailed) {
+        ui::error(this,
+                  QStringLiteral("Attenzione: non è stato possibile scrivere il file \"%1\".\r\n\r\n"
+                                 "Accertarsi di possedere i privilegi di scrittura nella cartella scelta e "
+                                 "che il disco non sia pieno.")
+                      .arg(shown));
+        return;
+    }
+    ui::information(this,
+                    QStringLiteral("Il calendario delle scadenze è stato salvato nel file \"%1\".\r\n\r\n").arg(shown)
+                        + calendarReport(written));
+}
+
 void TfrmMenuScadenze::openList(DeadlineKind kind)
 {
-    const auto window = makeDeadlineList(kind, this);
+    const auto window = makeDeadlineList(kind, this, spnPreavviso->value());
     ui::runModal(*window);
 }
 

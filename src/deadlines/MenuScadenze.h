@@ -6,6 +6,8 @@
 
 class PictureButton;
 class QLabel;
+class QPushButton;
+class QSpinBox;
 
 // The deadline menu: working area 2. Four picture buttons, one per kind of
 // deadline, each opening its list window.
@@ -15,6 +17,13 @@ public:
     explicit TfrmMenuScadenze(QWidget* parent = nullptr);
 
     QLabel* lblIstruzioni;
+    // The lead time of the lists, the badge and the command line, in days
+    // ([Scadenze] Preavviso of rotamondo.ini), stored as soon as it changes.
+    QLabel* lblPreavviso;
+    QSpinBox* spnPreavviso;
+    // Writes the deadlines of the coming year into an iCalendar file (.ics)
+    // chosen by the user, each with a reminder at the lead time.
+    QPushButton* btnCalendario;
     PictureButton* btnRevisione;
     PictureButton* btnTagliando;
     PictureButton* btnAssicurazione;
@@ -28,6 +37,12 @@ public:
     void btnBolloClick();
     void imgGuidaClick();
     void imgEsciClick();
+    void spnPreavvisoChange(int days);
+    void btnCalendarioClick();
+
+protected:
+    // Reads the lead time again: another workstation may have changed it.
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Creates the list window of `kind`, shows it modally and destroys it.

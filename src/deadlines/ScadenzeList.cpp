@@ -3,25 +3,32 @@
 
 #include "deadlines/ScadenzeList.h"
 
+#include "deadlines/Rinnovo.h"
 #include "deadlines/core/DeadlineScan.h"
+#include "deadlines/core/Renewal.h"
 #include "platform/Look.h"
 #include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
 #include "shared/RecordList.h"
+#include "shared/WindowRegistry.h"
 #include "shared/core/Environment.h"
 #include "shared/core/ListLines.h"
+#include "storage/RecordArchive.h"
+#include "storage/TSchedaVeicolo.h"
+#include "vehicles/Autoparco.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
+DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent, int leadDays)
     : ListDialog(parent, deadlineInfo(kind).windowClass, deadlineInfo(kind).caption, QSize(930, 632),
                  QStringLiteral("QLabel#lblIntestazione { color: white; padding: 0 18px; border-radius: 8px;"
                                 " background: @banner; }"
                                 "QLabel#lblRigo03 { color: @text; }")),
-      info_(deadlineInfo(kind))
+      info_(deadlineInfo(kind)),
+      leadDays_(leadDays)
 {
     auto* heading = new QLabel(info_.caption.trimmed(), this);
     heading->setObjectName(QStringLiteral("lblIntestazione"));
@@ -31,18 +38,22 @@ DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
     lstRecords = new RecordList(this);
     lstRecords->setObjectName(QStringLiteral("lstRecords"));
 
-    lblRigo03 = new QLabel(info_.note, this);
+    lblRigo03 = new QLabel(deadlineNote(kind, leadDays_), this);
     lblRigo03->setObjectName(QStringLiteral("lblRigo03"));
     lblRigo03->setFont(look::verdana(10, true));
     lblRigo03->setAlignment(Qt::AlignCenter);
 
     const QSize icons(20, 20);
     btnStampa = makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa"), this, {}, icons);
+    btnRinnova = makeButton(QStringLiteral("btnRinnova"), QStringLiteral("Rinnova"), this,
+                            QStringLiteral(":/calendario.svg"), icons);
+    btnRinnova->setToolTip(QStringLiteral("Registra la nuova scadenza del veicolo selezionato"));
     btnChiudi = makeButton(QStringLiteral("btnChiudi"), QStringLiteral("Chiudi"), this,
                            QStringLiteral(":/esci_small.svg"), icons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnStampa);
+    buttons->addWidget(btnRinnova);
     buttons->addStretch();
     buttons->addWidget(btnChiudi);
 
@@ -54,7 +65,9 @@ DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent)
     column->addWidget(lblRigo03);
     column->addLayout(buttons);
 
-    setUpList(lstRecords, btnStampa, btnChiudi, info_.printTitle);
+    setUpList(lstRecords, btnStampa, btnChiudi, deadlinePrintTitle(kind, leadDays_));
+    connect(lstRecords, &RecordList::lineDoubleClicked, this, &DeadlineListWindow::lstRecordsDblClick);
+    connect(btnRinnova, &QPushButton::clicked, this, &DeadlineListWindow::btnRinnovaClick);
 }
 
 void DeadlineListWindow::FormShow()
@@ -62,7 +75,7 @@ void DeadlineListWindow::FormShow()
     // A failure part way ends the scan silently; the lines already gathered stay.
     const ui::WaitCursor busy;
     ProgressNotice progress(this);
-    lstRecords->setEntries(scanDeadlineLines(info_.kind, env::today(), true, progress.callback()).entries,
+    lstRecords->setEntries(scanDeadlineLines(info_.kind, env::today(), leadDays_, true, progress.callback()).entries,
                            false); // in list order already
 }
 
@@ -71,18 +84,78 @@ void DeadlineListWindow::refreshList()
     FormShow();
 }
 
+void DeadlineListWindow::lstRecordsDblClick()
+{
+    const int position = lstRecords->selectedPosition();
+    auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
+    if (position <= 0 || !card || !card->mayLeaveCard())
+        return;
+    QByteArray record;
+    const ArchiveError error
+        = applyRecordAt(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length, position,
+                        [&record](const char* raw, int) { record = QByteArray(raw, TSchedaVeicolo::Length); });
+    if (error.failed()) {
+        ui::error(this, ArchiveError::message());
+        return;
+    }
+    close();
+    if (QWidget* menu = windows::find(AppWindow::MenuScadenze))
+        menu->hide();
+    card->open(); // a card shown afresh starts blank: the vehicle goes in after
+    card->loadStored(record, position);
+}
+
+void DeadlineListWindow::btnRinnovaClick()
+{
+    const int position = lstRecords->selectedPosition();
+    if (position <= 0) {
+        ui::warning(this, QStringLiteral("Selezionare nell'elenco il veicolo di cui rinnovare la scadenza."));
+        return;
+    }
+    QByteArray loaded;
+    ArchiveError error
+        = applyRecordAt(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length, position,
+                        [&loaded](const char* raw, int) { loaded = QByteArray(raw, TSchedaVeicolo::Length); });
+    if (error.failed()) {
+        ui::error(this, ArchiveError::message());
+        return;
+    }
+    const QDate proposed = proposedRenewal(TSchedaVeicolo::read(loaded.constData(), info_.field), env::today(),
+                                           renewalMonths(info_.kind));
+    TfrmRinnovo dialog(this, info_.kind, loaded, proposed);
+    if (ui::runModal(dialog) != QDialog::Accepted)
+        return;
+    const RenewalResult result = storeRenewal(position, loaded, info_.kind, dialog.date());
+    switch (result.outcome) {
+    case RenewalOutcome::Stored:
+        // The vehicle card shows the new date too, unless it holds typing of its own.
+        if (auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
+            card && card->lblPosizione->text() == QString::number(position) && !card->holdsUnsavedChanges())
+            card->loadStored(result.stored, position);
+        break;
+    case RenewalOutcome::ChangedElsewhere:
+        ui::warning(this,
+                    QStringLiteral("Attenzione: la scheda del veicolo è stata modificata da un'altra "
+                                   "postazione.\r\n\r\nLa nuova scadenza non è stata registrata: controllare "
+                                   "la scheda e ripetere il rinnovo."));
+        break;
+    case RenewalOutcome::Failed: ui::error(this, ArchiveError::message()); break;
+    }
+    rebuildList();
+}
+
 void DeadlineListWindow::FormClose()
 {
     lstRecords->clearLines();
 }
 
-std::unique_ptr<DeadlineListWindow> makeDeadlineList(DeadlineKind kind, QWidget* parent)
+std::unique_ptr<DeadlineListWindow> makeDeadlineList(DeadlineKind kind, QWidget* parent, int leadDays)
 {
     switch (kind) {
-    case DeadlineKind::Revisione: return std::make_unique<TfrmScadRevisione>(parent);
-    case DeadlineKind::Tagliando: return std::make_unique<TfrmScadTagliando>(parent);
-    case DeadlineKind::Assicurazione: return std::make_unique<TfrmScadAssicurazione>(parent);
-    case DeadlineKind::Bollo: return std::make_unique<TfrmScadBollo>(parent);
+    case DeadlineKind::Revisione: return std::make_unique<TfrmScadRevisione>(parent, leadDays);
+    case DeadlineKind::Tagliando: return std::make_unique<TfrmScadTagliando>(parent, leadDays);
+    case DeadlineKind::Assicurazione: return std::make_unique<TfrmScadAssicurazione>(parent, leadDays);
+    case DeadlineKind::Bollo: return std::make_unique<TfrmScadBollo>(parent, leadDays);
     }
     return nullptr;
 }

@@ -39,6 +39,7 @@ constexpr Swatch kPalette[] = {
     {"computed", 0xFFA52A2A},          // a box the program fills by a calculation
     {"wait", 0xFFC0392B},              // "please wait" while a list is built
     {"alarm", 0xFFD62828},             // the count of the deadlines due
+    {"overdue", 0xFFB01E1E},           // a line of a list that calls for attention: a deadline past
     {"helpTitle", 0xFFDC143C},         // the title of the help window
     {"calendarHead", 0xFF27518F},      // the calendar's month bar and selected day
     {"calendarHover", 0xFF3A6BB3},     // a button of the month bar under the mouse

@@ -161,7 +161,7 @@ void TfrmCalendario::showEvent(QShowEvent* event)
     if (!event->spontaneous()) {
         // The calendar opens on the date the box already holds; on today when it holds none.
         bool ok = false;
-        const QLineEdit* box = targetBox(lblMemory->text());
+        const QLineEdit* box = targetBox_ ? targetBox_.data() : targetBox(lblMemory->text());
         const QDate held = box ? parseDate(box->text(), ok) : QDate();
         calAppuntamenti->setSelectedDate(ok ? held : env::today());
     }
@@ -174,6 +174,11 @@ void TfrmCalendario::showEvent(QShowEvent* event)
 
 void TfrmCalendario::btnImportaDataClick()
 {
+    if (targetBox_) {
+        targetBox_->setText(calAppuntamenti->selectedDate().toString(QStringLiteral("dd/MM/yyyy")));
+        accept();
+        return;
+    }
     const QString tag = lblMemory->text();
     for (const CalendarTarget& target : kTargets) {
         if (tag != QLatin1String(target.tag))
@@ -186,9 +191,21 @@ void TfrmCalendario::btnImportaDataClick()
     }
 }
 
+void TfrmCalendario::setTargetBox(QLineEdit* box)
+{
+    targetBox_ = box;
+}
+
 void TfrmCalendario::btnAnnullaClick()
 {
     reject();
+}
+
+void openCalendarFor(QWidget* owner, QLineEdit* box)
+{
+    TfrmCalendario dialog(owner);
+    dialog.setTargetBox(box);
+    ui::runModal(dialog);
 }
 
 void openCalendar(QWidget* owner, const QString& tag)

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <span>
 
 class QCalendarWidget;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The card a calendar tag writes into.
@@ -37,9 +39,17 @@ public:
     void btnImportaDataClick();
     void btnAnnullaClick();
 
+    // Fills `box` instead of a card's box named by a tag (the date box of a dialog).
+    void setTargetBox(QLineEdit* box);
+
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<QLineEdit> targetBox_;
 };
 
 // Opens a fresh calendar over `owner` for the date box of `tag`, modally.
 void openCalendar(QWidget* owner, const QString& tag);
+// Opens a fresh calendar over `owner` that fills `box`, modally.
+void openCalendarFor(QWidget* owner, QLineEdit* box);

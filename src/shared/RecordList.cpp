@@ -44,8 +44,8 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         painter->save();
         painter->setFont(font_);
-        painter->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText)
-                                 : QColor(Qt::black));
+        const QColor ink = index.data(RecordList::AlertRole).toBool() ? look::colour(u"overdue") : QColor(Qt::black);
+        painter->setPen(selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText) : ink);
         painter->drawText(option.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         painter->restore();
@@ -74,6 +74,7 @@ public:
         switch (role) {
         case Qt::DisplayRole: return line(index.row());
         case RecordList::PositionRole: return position(index.row());
+        case RecordList::AlertRole: return alert(index.row());
         default: return {};
         }
     }
@@ -96,6 +97,7 @@ public:
     qsizetype count() const { return stored_.isSet() ? stored_.count() : entries_.size(); }
     QString line(qsizetype row) const { return stored_.isSet() ? stored_.line(row) : entries_.at(row).line; }
     int position(qsizetype row) const { return stored_.isSet() ? stored_.position(row) : entries_.at(row).position; }
+    bool alert(qsizetype row) const { return !stored_.isSet() && entries_.at(row).alert; }
 
     FindOutcome find(int selected, const QString& findText, const QString& lastFindText) const
     {
@@ -177,6 +179,11 @@ void RecordList::clearLines()
 int RecordList::count() const
 {
     return int(model_->count());
+}
+
+bool RecordList::alert(int row) const
+{
+    return row >= 0 && row < model_->count() && model_->alert(row);
 }
 
 QString RecordList::line(int row) const

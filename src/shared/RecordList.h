@@ -16,11 +16,13 @@ class RecordListModel;
 // built first, sorted once and then shown. Each entry keeps, beside its text
 // (the display role), the position of the record it was built from
 // (PositionRole): picking an entry means that record, never one whose line
-// merely reads the same.
+// merely reads the same. An entry that calls for attention (ListEntry::alert,
+// AlertRole) is drawn in red.
 class RecordList : public QListView {
     Q_OBJECT
 public:
     static constexpr int PositionRole = Qt::UserRole + 1;
+    static constexpr int AlertRole = Qt::UserRole + 2;
 
     explicit RecordList(QWidget* parent = nullptr);
 
@@ -37,6 +39,7 @@ public:
     QString line(int row) const;
     QStringList lines() const;
     int position(int row) const;  // 0 for a row out of range
+    bool alert(int row) const;    // false for a row out of range
     int selectedRow() const;      // -1 when nothing is selected
     void selectRow(int row);      // also scrolls to it
     QString selectedText() const; // empty when nothing is selected

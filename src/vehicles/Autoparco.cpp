@@ -133,6 +133,11 @@ bool TfrmAutoparco::mayLeaveCard()
     return changes_.mayLeave(this, [this] { return saveCard(); });
 }
 
+bool TfrmAutoparco::holdsUnsavedChanges() const
+{
+    return changes_.pending();
+}
+
 void TfrmAutoparco::newCard()
 {
     for (QLineEdit* field : boxes_)

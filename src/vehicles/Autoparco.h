@@ -116,6 +116,8 @@ public:
     // at once when it holds no unsaved changes, otherwise as the user answers
     // the question (Sì saves first, No drops them, Annulla stays).
     bool mayLeaveCard();
+    // Whether the card on screen holds changes not yet saved.
+    bool holdsUnsavedChanges() const;
 
     void FormShow();
     void cmdNuovoClick();

@@ -142,7 +142,7 @@ private Q_SLOTS:
         } else if (window == QLatin1String("in progress")) {
             dialog = std::make_unique<TfrmInCorso>();
         } else {
-            dialog = makeDeadlineList(DeadlineKind::Revisione, nullptr);
+            dialog = makeDeadlineList(DeadlineKind::Revisione, nullptr, settings::kDefaultLeadDays);
         }
         QVERIFY(activate(*dialog));
         QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog.get();

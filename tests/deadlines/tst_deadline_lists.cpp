@@ -4,17 +4,23 @@
 #include "app/Windows.h"
 #include "deadlines/MenuScadenze.h"
 #include "deadlines/ScadenzeList.h"
+#include "deadlines/core/DeadlineScan.h"
+#include "shared/CardChanges.h"
 #include "shared/Guida.h"
 #include "shared/PictureButton.h"
 #include "shared/RecordList.h"
 #include "shared/core/ListLines.h"
+#include "shared/core/Settings.h"
 #include "storage/ArchiveFile.h"
 #include "storage/TSchedaVeicolo.h"
+#include "vehicles/Autoparco.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <functional>
@@ -52,6 +58,12 @@ struct Card {
 Card inspection(const QString& targa, const QString& date)
 {
     return {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), targa, date, {}, {}, {}};
+}
+
+// The line a deadline list shows for `card`, with today 10/03/2025.
+QString listLine(const Card& card, DeadlineKind kind)
+{
+    return deadlineListLine(card.record().encode().constData(), kind, QDate(2025, 3, 10));
 }
 
 QString plateOf(const QString& line)
@@ -219,7 +231,7 @@ private Q_SLOTS:
             QVERIFY(!(w.windowFlags() & Qt::WindowCloseButtonHint));
             // It can be maximised, to give the list the whole screen.
             QVERIFY(w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
-            QCOMPARE(w.lblRigo03->text(), info.note);
+            QCOMPARE(w.lblRigo03->text(), deadlineNote(kind, 7));
             QCOMPARE(w.btnChiudi->text(), QStringLiteral("Chiudi"));
             QCOMPARE(w.btnStampa->text(), QStringLiteral("Stampa"));
             // The note sits under the list.
@@ -248,13 +260,12 @@ private Q_SLOTS:
         const QStringList lines = listed(DeadlineKind::Revisione);
         QCOMPARE(lines.size(), shown ? 1 : 0);
         if (shown)
-            QCOMPARE(lines[0],
-                     deadlineLine(inspection(QStringLiteral("AA111AA"), deadline).record(), V::ScadRevisione));
+            QCOMPARE(lines[0], listLine(inspection(QStringLiteral("AA111AA"), deadline), DeadlineKind::Revisione));
     }
 
-    // A card whose date cannot be read may be overdue: it is listed, showing
-    // the stored text, and hides neither the cards before it nor those after it.
-    // The short form with a two-digit year reads as a date.
+    // A card whose date cannot be read may be overdue: it is listed first, in
+    // red, showing the stored text, and hides neither the cards before it nor
+    // those after it. The short form with a two-digit year reads as a date.
     void unreadableDateIsListedWithItsText()
     {
         writeArchive({
@@ -265,11 +276,12 @@ private Q_SLOTS:
             inspection(QStringLiteral("EE555EE"), QStringLiteral("1/2/26")),
         });
         const QStringList lines = listed(DeadlineKind::Revisione);
-        QCOMPARE(platesOf(lines), (QStringList{"AA111AA", "BB222BB", "CC333CC", "DD444DD"}));
-        QCOMPARE(lines[1],
-                 deadlineLine(inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")).record(),
-                              V::ScadRevisione));
-        QVERIFY(lines[2].contains(QStringLiteral("Scad. presto")));
+        QCOMPARE(platesOf(lines), (QStringList{"BB222BB", "CC333CC", "DD444DD", "AA111AA"}));
+        QCOMPARE(
+            lines[0],
+            listLine(inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")), DeadlineKind::Revisione));
+        QVERIFY(lines[1].contains(QStringLiteral("Scad. presto      data non leggibile")));
+        QVERIFY(lines[2].contains(QStringLiteral("Scad. 1/2/25      scaduta da 37 giorni")));
     }
 
     // Each list watches its own date: a card near several deadlines is in each of those lists, once.
@@ -303,22 +315,170 @@ private Q_SLOTS:
         QCOMPARE(lines[0].mid(73, 18), QStringLiteral("  Scad. ") + dueText);
     }
 
-    // By the text of the lines: type (a-z taken as A-Z), then make and model, then plate; not by date.
-    void linesAreInListOrder()
+    // By date, the most overdue first; on the same date by the text of the
+    // lines: type (a-z taken as A-Z), then make and model, then plate. A past
+    // deadline is red and tells how long ago, one ahead how long is left.
+    void linesTellOverdueFromDueByDate()
     {
         writeArchive({
             {QStringLiteral("furgone"), QStringLiteral("IVECO"), QStringLiteral("Daily"), QStringLiteral("F1"),
-             QStringLiteral("01/03/2025")},
+             QStringLiteral("15/03/2025")},
             {QStringLiteral("Autovettura"), QStringLiteral("Lancia"), QStringLiteral("Ypsilon"), QStringLiteral("L1"),
-             QStringLiteral("02/03/2025")},
+             QStringLiteral("10/03/2025")},
             {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Tipo"), QStringLiteral("T1"),
-             QStringLiteral("03/03/2025")},
+             QStringLiteral("26/02/2025")},
             {QStringLiteral("Furgone"), QStringLiteral("FIAT"), QStringLiteral("Ducato"), QStringLiteral("D1"),
-             QStringLiteral("04/03/2025")},
+             QStringLiteral("11/03/2025")},
             {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("P1"),
-             QStringLiteral("05/03/2025")},
+             QStringLiteral("15/03/2025")},
+            {QStringLiteral("Autocarro"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("Y1"),
+             QStringLiteral("09/03/2025")},
+            {QStringLiteral("Autovettura"), QStringLiteral("FIAT"), QStringLiteral("Panda"), QStringLiteral("N1"),
+             QStringLiteral("18/03/2025")},
         });
-        QCOMPARE(platesOf(listed(DeadlineKind::Revisione)), (QStringList{"P1", "T1", "L1", "D1", "F1"}));
+        const struct {
+            const char* plate;
+            const char* standing;
+            bool red;
+        } expected[] = {
+            {"T1", "scaduta da 12 giorni", true}, {"Y1", "scaduta ieri", true},
+            {"L1", "scade oggi", false},          {"D1", "scade domani", false},
+            {"P1", "scade tra 5 giorni", false},  {"F1", "scade tra 5 giorni", false},
+        };
+        withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
+            QCOMPARE(w.lstRecords->count(), int(std::size(expected)));
+            for (int row = 0; row < w.lstRecords->count(); ++row) {
+                const QString line = w.lstRecords->line(row);
+                QCOMPARE(plateOf(line), QLatin1String(expected[row].plate));
+                QCOMPARE(line.mid(91, 24), QStringLiteral("  ") + fit(QString::fromUtf8(expected[row].standing), 22));
+                QCOMPARE(w.lstRecords->alert(row), expected[row].red);
+                QCOMPARE(w.lstRecords->model()->index(row, 0).data(RecordList::AlertRole).toBool(), expected[row].red);
+            }
+        });
+    }
+
+    // The lead time of the menu's spin box is stored in rotamondo.ini and
+    // used by the lists it opens: day N is listed, day N + 1 is not.
+    void leadTimeFromTheMenu_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("lead");
+        QTest::addColumn<QStringList>("plates");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("printTitle");
+        QTest::newRow("1 day") << 1 << QStringList{"OGGI", "DOMANI"}
+            << "Il presente riepilogo visualizza le revisioni scadute o in scadenza entro domani"
+            << "Veicoli con revisione in scadenza o scadute entro domani";
+        QTest::newRow("7 days, as always") << 7 << QStringList{"OGGI", "DOMANI", "DAY7"}
+            << "Il presente riepilogo visualizza le revisioni scadute o in scadenza nei prossimi 7 giorni"
+            << "Veicoli con revisione in scadenza o scadute";
+        QTest::newRow("30 days") << 30 << QStringList{"OGGI", "DOMANI", "DAY7", "DAY8", "DAY30"}
+            << "Il presente riepilogo visualizza le revisioni scadute o in scadenza nei prossimi 30 giorni"
+            << "Veicoli con revisione in scadenza o scadute nei prossimi 30 giorni";
+        // clang-format on
+    }
+    void leadTimeFromTheMenu()
+    {
+        QFETCH(int, lead);
+        QFETCH(QStringList, plates);
+        QFETCH(QString, note);
+        QFETCH(QString, printTitle);
+        writeArchive({
+            inspection(QStringLiteral("DAY31"), QStringLiteral("10/04/2025")),
+            inspection(QStringLiteral("DAY30"), QStringLiteral("09/04/2025")),
+            inspection(QStringLiteral("DAY8"), QStringLiteral("18/03/2025")),
+            inspection(QStringLiteral("DAY7"), QStringLiteral("17/03/2025")),
+            inspection(QStringLiteral("DOMANI"), QStringLiteral("11/03/2025")),
+            inspection(QStringLiteral("OGGI"), QStringLiteral("10/03/2025")),
+        });
+        auto* menu = app::frmMenuScadenze;
+        menu->open();
+        QCOMPARE(menu->spnPreavviso->value(), 7);
+        QCOMPARE(menu->spnPreavviso->minimum(), 1);
+        QCOMPARE(menu->spnPreavviso->maximum(), 365);
+        menu->spnPreavviso->setValue(lead);
+        QCOMPARE(settings::leadDays(), lead);
+        app->ui.answerPrint(true);
+        withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
+            QCOMPARE(platesOf(w.lstRecords->lines()), plates);
+            QCOMPARE(w.lblRigo03->text(), note);
+            w.btnStampa->click();
+        });
+        QVERIFY(PrintedText::of(app->ui.printed().front()).contains(printTitle));
+    }
+
+    // The menu shows the lead time stored meanwhile (by another workstation)
+    // each time it opens; digits typed in the spin box are days, not the keys
+    // that open the lists.
+    void leadTimeIsReadAgainAndTyped()
+    {
+        auto* menu = app::frmMenuScadenze;
+        QVERIFY(settings::setLeadDays(45));
+        menu->open();
+        QCOMPARE(menu->spnPreavviso->value(), 45);
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        menu->spnPreavviso->setFocus();
+        menu->spnPreavviso->selectAll();
+        QTest::keyClicks(menu->spnPreavviso, QStringLiteral("21")); // a list opened would find no answer queued
+        QCOMPARE(menu->spnPreavviso->value(), 21);
+        QCOMPARE(settings::leadDays(), 21);
+    }
+
+    // A double click or Enter on a line shows the vehicle card of that line's
+    // record (not another card whose line reads the same) in place of the menu.
+    void pickingALineOpensItsCard_data()
+    {
+        // clang-format off
+        QTest::addColumn<bool>("enter");
+        QTest::newRow("double click") << false;
+        QTest::newRow("enter") << true;
+        // clang-format on
+    }
+    void pickingALineOpensItsCard()
+    {
+        QFETCH(bool, enter);
+        Card twin = inspection(QStringLiteral("AA111AA"), QStringLiteral("01/03/2025"));
+        writeArchive({twin, inspection(QStringLiteral("BB222BB"), QStringLiteral("05/03/2025")), twin});
+        auto* card = app::frmAutoparco;
+        auto* menu = app::frmMenuScadenze;
+        menu->open();
+        withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
+            QCOMPARE(platesOf(w.lstRecords->lines()), (QStringList{"AA111AA", "AA111AA", "BB222BB"}));
+            w.lstRecords->selectRow(1);
+            if (enter) {
+                QTest::keyClick(w.lstRecords, Qt::Key_Return);
+            } else {
+                const QRect cell = w.lstRecords->visualRect(w.lstRecords->model()->index(1, 0));
+                QTest::mouseClick(w.lstRecords->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(w.lstRecords->viewport(), Qt::LeftButton, {}, cell.center());
+            }
+            QVERIFY(!w.isVisible());
+        });
+        QVERIFY(card->isVisible());
+        QVERIFY(!menu->isVisible());
+        QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
+        QCOMPARE(card->box(V::Targa)->text(), QStringLiteral("AA111AA"));
+        QCOMPARE(card->box(V::ScadRevisione)->text(), QStringLiteral("01/03/2025"));
+    }
+
+    // The card holds unsaved changes: Annulla keeps them and the list stays open.
+    void pickingALineAsksAboutUnsavedChanges()
+    {
+        writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("01/03/2025"))});
+        auto* card = app::frmAutoparco;
+        card->open();
+        card->box(V::Targa)->setText(QStringLiteral("ZZ999ZZ"));
+        auto* menu = app::frmMenuScadenze;
+        menu->open();
+        app->ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::Cancel);
+        withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
+            w.lstRecords->selectRow(0);
+            QTest::keyClick(w.lstRecords, Qt::Key_Return);
+            QVERIFY(w.isVisible());
+            w.btnChiudi->click();
+        });
+        QCOMPARE(card->box(V::Targa)->text(), QStringLiteral("ZZ999ZZ"));
+        QVERIFY(menu->isVisible());
     }
 
     void missingArchiveIsCreatedEmptyAndListStaysEmpty()

@@ -3,12 +3,14 @@
 #include "app/core/CommandLine.h"
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/ListLines.h"
+#include "shared/core/Settings.h"
 #include "storage/ArchiveError.h"
 #include "storage/TSchedaVeicolo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTextStream>
 #include <QtTest>
 
@@ -57,18 +59,34 @@ QByteArray archiveOf(const QList<V>& cards)
 
 const QString kArchive = QString::fromLatin1(kArchivioVeicoli);
 
+QString lineOf(const V& card, DeadlineKind kind)
+{
+    return deadlineListLine(card.encode().constData(), kind, QDate(2025, 3, 10));
+}
+
 // The report of the command line for kFleet, line by line.
 QString fleetReport()
 {
-    const QString revisione = deadlineLine(kFleet[0], V::ScadRevisione);
-    QStringList tagliando{deadlineLine(kFleet[1], V::ScadTagliando)};
-    return QStringLiteral("Veicoli con revisione in scadenza o scaduta\n") + revisione + QStringLiteral("\n\n")
-        + QStringLiteral("Veicoli con tagliando in scadenza o scaduto\n") + tagliando.front() + QStringLiteral("\n\n")
+    return QStringLiteral("Veicoli con revisione in scadenza o scaduta\n") + lineOf(kFleet[0], DeadlineKind::Revisione)
+        + QStringLiteral("\n\n") + QStringLiteral("Veicoli con tagliando in scadenza o scaduto\n")
+        + lineOf(kFleet[1], DeadlineKind::Tagliando) + QStringLiteral("\n\n")
         + QStringLiteral("Veicoli con assicurazione in scadenza o scaduta\n")
-        + deadlineLine(kFleet[3], V::ScadAssicurazione) + QStringLiteral("\n\n")
-        + QStringLiteral("Veicoli con bollo in scadenza o scaduto\n") + deadlineLine(kFleet[1], V::ScadBollo)
+        + lineOf(kFleet[3], DeadlineKind::Assicurazione) + QStringLiteral("\n\n")
+        + QStringLiteral("Veicoli con bollo in scadenza o scaduto\n") + lineOf(kFleet[1], DeadlineKind::Bollo)
         + QStringLiteral("\n");
 }
+
+// A fleet whose deadlines fall on the edges of the lead times tried (today is 10/03/2025).
+const QList<V> kSpread{
+    card("AA111AA", "Furgone", "09/03/2025", "", "", "11/04/2025"),     // yesterday; day 32
+    card("BB222BB", "Autocarro", "", "11/03/2025", "", "09/04/2025"),   // day 1; day 30
+    card("CC333CC", "Autovettura", "12/03/2025", "17/03/2025"),         // day 2; day 7
+    card("DD444DD", "Autovettura", "", "", "18/03/2025"),               // day 8
+    card("EE555EE", "Motociclo", "10/04/2025", "10/03/2026"),           // day 31; day 365
+    card("FF666FF", "Autovettura", "11/03/2026", "", "", "10/03/2025"), // day 366; today
+    card("GG777GG", "Autovettura", "", "", "31/12/2025"),               // day 296
+    card("HH888HH", "Autovettura", "29/02/2024"),                       // a leap day long past
+};
 
 const QString kNothingDueReport = QStringLiteral("Veicoli con revisione in scadenza o scaduta\nNessun veicolo.\n\n"
                                                  "Veicoli con tagliando in scadenza o scaduto\nNessun veicolo.\n\n"
@@ -130,11 +148,74 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(bool, failed);
         put(archive, app->folder());
-        const DueVehicles due = countDueVehicles(QDate(2025, 3, 10));
+        const DueVehicles due = countDueVehicles(QDate(2025, 3, 10), settings::leadDays());
         QCOMPARE(due.count, count);
         QCOMPARE(due.error.failed(), failed);
         // Counting never creates the archive.
         QCOMPARE(QFileInfo::exists(app->path(kArchive)), archive != Archive::Missing);
+    }
+
+    // For every lead time the badge counts the vehicles the four lists show,
+    // and --scadenze (with --giorni, or with the lead time of rotamondo.ini)
+    // writes the lines of the lists, in their order.
+    void badgeAndReportAgreeWithTheLists_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("lead");
+        QTest::addColumn<int>("vehicles");
+        QTest::newRow("1 day") << 1 << 4;    // AA, BB, FF, HH
+        QTest::newRow("2 days") << 2 << 5;   // + CC
+        QTest::newRow("7 days") << 7 << 5;
+        QTest::newRow("8 days") << 8 << 6;   // + DD
+        QTest::newRow("30 days") << 30 << 6;
+        QTest::newRow("31 days") << 31 << 7; // + EE
+        QTest::newRow("365 days") << 365 << 8; // + GG
+        // clang-format on
+    }
+    void badgeAndReportAgreeWithTheLists()
+    {
+        QFETCH(int, lead);
+        QFETCH(int, vehicles);
+        QFile f(app->path(kArchive));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(archiveOf(kSpread));
+        f.close();
+        const QDate today(2025, 3, 10);
+
+        QSet<int> listed;
+        QString expected;
+        for (DeadlineKind kind : kDeadlineKinds) {
+            const ListBuild list = scanDeadlineLines(kind, today, lead);
+            QVERIFY(list.error.ok());
+            if (!expected.isEmpty())
+                expected += u'\n';
+            expected += deadlineReportHeading(kind, lead) + u'\n';
+            for (const ListEntry& entry : list.entries) {
+                listed.insert(entry.position);
+                expected += entry.line + u'\n';
+            }
+            if (list.entries.isEmpty())
+                expected += QStringLiteral("Nessun veicolo.\n");
+        }
+        QCOMPARE(listed.size(), vehicles);
+        QCOMPARE(countDueVehicles(today, lead).count, vehicles);
+
+        const auto report = [](const QStringList& arguments) {
+            QString written, errors;
+            QTextStream out(&written), err(&errors);
+            const int status = cli::run(arguments, out, err);
+            return std::make_pair(status, written + errors);
+        };
+        QVERIFY(settings::setLeadDays(lead));
+        const auto stored = report({QStringLiteral("--scadenze")});
+        QCOMPARE(stored.first, 1);
+        QCOMPARE(stored.second, expected);
+        // --giorni wins over the stored lead time, for that run only.
+        const int other = lead == 365 ? 1 : 365;
+        QVERIFY(settings::setLeadDays(other));
+        QCOMPARE(report({QStringLiteral("--scadenze"), QStringLiteral("--giorni"), QString::number(lead)}).second,
+                 expected);
+        QCOMPARE(settings::leadDays(), other);
     }
 
     // The command line in the process, and as the installed program runs it:
@@ -156,6 +237,18 @@ private Q_SLOTS:
                                             << kArchiveMessage;
         QTest::newRow("unknown option") << QStringList{"--scadenza"} << Archive::Fleet << 2 << QString()
                                         << QStringLiteral("rotamondo: opzione sconosciuta: --scadenza\nUso: rotamondo");
+        QTest::newRow("lead time of no days") << QStringList{"--scadenze", "--giorni", "0"} << Archive::Fleet << 2
+                                              << QString()
+                                              << QStringLiteral("rotamondo: --giorni richiede un numero di giorni da 1 a 365\n");
+        QTest::newRow("lead time over a year") << QStringList{"--scadenze", "--giorni", "366"} << Archive::Fleet << 2
+                                               << QString()
+                                               << QStringLiteral("rotamondo: --giorni richiede un numero di giorni da 1 a 365\n");
+        QTest::newRow("lead time not a number") << QStringList{"--scadenze", "--giorni", "tanti"} << Archive::Fleet << 2
+                                                << QString()
+                                                << QStringLiteral("rotamondo: --giorni richiede un numero di giorni da 1 a 365\n");
+        QTest::newRow("lead time missing") << QStringList{"--scadenze", "--giorni"} << Archive::Fleet << 2
+                                           << QString()
+                                           << QStringLiteral("rotamondo: --giorni richiede un numero di giorni da 1 a 365\n");
         QTest::newRow("unknown beside a known one") << QStringList{"--scadenze", "-x"} << Archive::Fleet << 2
                                                     << QString() << QStringLiteral("rotamondo: opzione sconosciuta: -x\n");
         QTest::newRow("help") << QStringList{"--help"} << Archive::Fleet << 0 << cli::usage() << QString();

@@ -58,6 +58,41 @@ private Q_SLOTS:
         QCOMPARE(settings::filePath(), dir.filePath(QStringLiteral("rotamondo.ini")));
         QCOMPARE(settings::maxTripKm(), maxKm);
     }
+
+    // The lead time of the deadlines: 7 days unless set, kept within 1 to 365.
+    void leadTimeFromTheProgramFolder_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("ini"); // empty: no file
+        QTest::addColumn<int>("days");
+        QTest::newRow("no file") << QByteArray() << 7;
+        QTest::newRow("set") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n") << 30;
+        QTest::newRow("names in any case") << QByteArray("[scadenze]\npreavviso = 1\n") << 1;
+        QTest::newRow("a year") << QByteArray("[Scadenze]\nPreavviso=365\n") << 365;
+        QTest::newRow("over a year") << QByteArray("[Scadenze]\nPreavviso=400\n") << 365;
+        QTest::newRow("zero") << QByteArray("[Scadenze]\nPreavviso=0\n") << 1;
+        QTest::newRow("unreadable value") << QByteArray("[Scadenze]\nPreavviso=una settimana\n") << 7;
+        QTest::newRow("other section") << QByteArray("[Viaggi]\nPreavviso=30\n") << 7;
+        // clang-format on
+    }
+    void leadTimeFromTheProgramFolder()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(int, days);
+        QTemporaryDir dir;
+        const EnvironmentOverride folder(dir.path());
+        if (!ini.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("rotamondo.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini);
+        }
+        QCOMPARE(settings::leadDays(), days);
+        // Stored and read back, the other lines kept.
+        QVERIFY(settings::setLeadDays(days == 365 ? 12 : days + 1));
+        QCOMPARE(settings::leadDays(), days == 365 ? 12 : days + 1);
+        if (!ini.isEmpty() && ini.startsWith("[Viaggi]"))
+            QVERIFY(QFile(dir.filePath(QStringLiteral("rotamondo.ini"))).size() > ini.size());
+    }
 };
 
 #include "SettingsTest.moc"

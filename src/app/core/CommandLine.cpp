@@ -3,8 +3,10 @@
 #include "app/core/Maker.h"
 #include "backup/core/BackupSchedule.h"
 #include "backup/core/Restore.h"
+#include "deadlines/core/DeadlineCalendar.h"
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/Environment.h"
+#include "shared/core/Settings.h"
 #include "storage/ArchiveError.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
@@ -30,9 +32,10 @@ QString terminalText(QString message)
     return message;
 }
 
-int printDeadlines(QTextStream& out, QTextStream& err)
+// The report of the four lists; with `calendarFile`, the calendar of the coming year written there too.
+int printDeadlines(int leadDays, const QString& calendarFile, QTextStream& out, QTextStream& err)
 {
-    const DeadlineReportText report = deadlineReportText(env::today());
+    const DeadlineReportText report = deadlineReportText(env::today(), leadDays);
     if (report.error.failed()) {
         err << terminalText(ArchiveError::message()) << '\n';
         err.flush();
@@ -40,6 +43,27 @@ int printDeadlines(QTextStream& out, QTextStream& err)
     }
     out << report.text;
     out.flush();
+    if (!calendarFile.isEmpty()) {
+        const QString target = QDir::toNativeSeparators(QFileInfo(calendarFile).absoluteFilePath());
+        const CalendarWrite written = writeDeadlineCalendar(calendarFile, env::today(), leadDays, env::now());
+        if (written.error.failed()) {
+            err << terminalText(ArchiveError::message()) << '\n';
+            err.flush();
+            return ArchiveFailed;
+        }
+        if (written.fileFailed) {
+            err << QStringLiteral("Impossibile scrivere il calendario %1.\n").arg(target);
+            err.flush();
+            return ArchiveFailed;
+        }
+        out << QStringLiteral("\nCalendario delle scadenze scritto in %1: %2 scadenze dei prossimi 12 mesi.\n")
+                   .arg(target)
+                   .arg(written.events);
+        if (written.unreadable > 0)
+            out << QStringLiteral("Date non leggibili tralasciate: %1 (correggerle nelle schede dei veicoli).\n")
+                       .arg(written.unreadable);
+        out.flush();
+    }
     return report.anythingDue ? SomethingDue : Ok;
 }
 
@@ -150,8 +174,14 @@ QString usage()
                           "Senza opzioni avvia il programma.\n"
                           "\n"
                           "  --scadenze   scrive le revisioni, i tagliandi, le assicurazioni e i bolli\n"
-                          "               scaduti o in scadenza nei prossimi 7 giorni ed esce con\n"
+                          "               scaduti o in scadenza nei giorni di preavviso ([Scadenze]\n"
+                          "               Preavviso di rotamondo.ini, 7 se non indicato) ed esce con\n"
                           "               stato 0 se non ce ne sono, 1 se ce ne sono\n"
+                          "  --giorni N   con --scadenze: N giorni di preavviso (da 1 a 365) per questa\n"
+                          "               sola volta\n"
+                          "  --ics FILE   con --scadenze: scrive anche in FILE il calendario (iCalendar)\n"
+                          "               delle scadenze dei prossimi 12 mesi, con un promemoria ai giorni\n"
+                          "               di preavviso; importato di nuovo aggiorna gli eventi\n"
                           "  --backup [FILE]\n"
                           "               scrive una copia di sicurezza di archivi, foto, documenti allegati,\n"
                           "               impostazioni e password in FILE (.zip); senza FILE nella cartella\n"
@@ -222,6 +252,8 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
     // An import: its option and its file.
     std::optional<transfer::RecordKind> importKind;
     QString importFile;
+    std::optional<int> leadDays;
+    QString calendarFile;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == importVehicles || argument == importTrips) {
@@ -231,6 +263,25 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
                 return usageError(QStringLiteral("manca il file da importare dopo %1").arg(argument), err);
             importKind = argument == importVehicles ? transfer::RecordKind::Vehicle : transfer::RecordKind::Trip;
             importFile = arguments[++i];
+            continue;
+        }
+        if (argument == QLatin1String("--ics")) {
+            calendarFile = arguments.value(i + 1);
+            if (calendarFile.isEmpty() || calendarFile.startsWith(QLatin1String("--")))
+                return usageError(QStringLiteral("--ics richiede il nome del file del calendario"), err);
+            ++i;
+            continue;
+        }
+        if (argument == QLatin1String("--giorni")) {
+            bool ok = false;
+            const int days = arguments.value(i + 1).toInt(&ok, 10);
+            if (!ok || days < settings::kMinLeadDays || days > settings::kMaxLeadDays)
+                return usageError(QStringLiteral("--giorni richiede un numero di giorni da %1 a %2")
+                                      .arg(settings::kMinLeadDays)
+                                      .arg(settings::kMaxLeadDays),
+                                  err);
+            leadDays = days;
+            ++i;
             continue;
         }
         if (!known.contains(argument))
@@ -250,11 +301,11 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return Ok;
     }
     if (importKind) {
-        if (arguments.contains(QStringLiteral("--scadenze")))
+        if (arguments.contains(QStringLiteral("--scadenze")) || leadDays || !calendarFile.isEmpty())
             return usageError(QStringLiteral("--scadenze e l'importazione vanno chieste separatamente"), err);
         return transfer::runImportCommand(*importKind, importFile, skipProblems, out, err);
     }
-    return printDeadlines(out, err);
+    return printDeadlines(leadDays.value_or(settings::leadDays()), calendarFile, out, err);
 }
 
 } // namespace cli

@@ -1,11 +1,16 @@
 #include "deadlines/core/DeadlineScan.h"
 
+#include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
 #include "shared/core/ListLines.h"
+#include "shared/core/ListOrder.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -19,9 +24,46 @@ bool archiveMissing()
     return !QFileInfo::exists(env::programPath(vehicleArchive()));
 }
 
+// Where the standing goes in a deadline line: right after the date column
+// (type 20, two blanks, make and model 30, "  Targa: ", plate 12, "  Scad. ", date 10).
+constexpr qsizetype kStandingColumn = 20 + 2 + 30 + 9 + 12 + 8 + 10;
+
+// One listed deadline and its date (invalid for a text that is no date).
+struct DatedEntry {
+    QDate date;
+    ListEntry entry;
+};
+
 } // namespace
 
-ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing, const ScanProgress& progress)
+QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today)
+{
+    const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
+    QString line = deadlineLine(raw, field);
+    QChar text[255];
+    const DeadlineStanding standing = deadlineStanding(TSchedaVeicolo::read(raw, field, text), today);
+    line.insert(kStandingColumn, QStringLiteral("  ") + fit(standingText(standing, kind), kStandingWidth));
+    return line;
+}
+
+namespace {
+
+// The order of the deadline lists (see DeadlineScan.h); equal entries keep their file order.
+void sortByDeadline(std::vector<DatedEntry>& entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const DatedEntry& a, const DatedEntry& b) {
+        if (a.date.isValid() != b.date.isValid())
+            return !a.date.isValid();
+        if (a.date != b.date)
+            return a.date < b.date;
+        return listLineLess(a.entry.line, b.entry.line);
+    });
+}
+
+} // namespace
+
+ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays, bool createMissing,
+                            const ScanProgress& progress)
 {
     ListBuild out;
     if (!createMissing && archiveMissing())
@@ -30,19 +72,32 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMi
     RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
     out.error = archive.open();
     if (out.error.ok()) {
-        out = buildListEntries(
-            archive,
-            [&](const char* raw) {
+        std::vector<std::vector<DatedEntry>> parts;
+        out.error = scanIntoParts(
+            archive, parts,
+            [&](std::vector<DatedEntry>& part, int position, const char* raw) {
                 QChar text[255];
-                return deadlineListed(TSchedaVeicolo::read(raw, field, text), today);
+                const QStringView due = TSchedaVeicolo::read(raw, field, text);
+                if (!deadlineListed(due, today, leadDays))
+                    return;
+                const DeadlineStanding standing = deadlineStanding(due, today);
+                part.push_back(
+                    {standing.date, ListEntry{deadlineListLine(raw, kind, today), position, standing.overdue()}});
             },
-            [field](const char* raw) { return deadlineLine(raw, field); }, progress);
+            progress);
+        std::vector<DatedEntry> all;
+        for (std::vector<DatedEntry>& part : parts)
+            all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        sortByDeadline(all);
+        out.entries.reserve(qsizetype(all.size()));
+        for (DatedEntry& dated : all)
+            out.entries.append(std::move(dated.entry));
     }
     archive.close();
     return out;
 }
 
-DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop)
+DueVehicles countDueVehicles(const QDate& today, int leadDays, const std::atomic<bool>* stop)
 {
     DueVehicles out;
     if (archiveMissing())
@@ -57,7 +112,7 @@ DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop)
             }
             QChar text[255];
             for (DeadlineKind kind : kDeadlineKinds) {
-                if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today)) {
+                if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today, leadDays)) {
                     ++out.count;
                     break;
                 }
@@ -69,18 +124,18 @@ DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop)
     return out;
 }
 
-DeadlineReportText deadlineReportText(const QDate& today)
+DeadlineReportText deadlineReportText(const QDate& today, int leadDays)
 {
     DeadlineReportText out;
     for (DeadlineKind kind : kDeadlineKinds) {
-        const ListBuild list = scanDeadlineLines(kind, today, false);
+        const ListBuild list = scanDeadlineLines(kind, today, leadDays, false);
         if (list.error.failed()) {
             out.error = list.error;
             return out;
         }
         if (!out.text.isEmpty())
             out.text += QLatin1Char('\n');
-        out.text += deadlineInfo(kind).caption.trimmed() + QLatin1Char('\n');
+        out.text += deadlineReportHeading(kind, leadDays) + QLatin1Char('\n');
         if (list.entries.isEmpty())
             out.text += QStringLiteral("Nessun veicolo.\n");
         for (const ListEntry& entry : list.entries)

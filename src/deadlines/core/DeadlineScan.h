@@ -14,14 +14,22 @@
 // What the deadline monitor reads from the vehicle archive, apart from any
 // window: the lines of one list, the number of vehicles with something due (the
 // launcher's badge) and the plain-text report of the four lists (the command
-// line). All three apply the same rule, deadlineListed().
+// line). All three apply the same rule, deadlineListed(), with the same lead time.
 
-// The deadline lines of one list, in list order. A failure part way keeps the
-// lines of the vehicles before it and is returned beside them.
+// The line of one listed deadline: the deadline line of the list (ListLines.h)
+// with, after the date, where it stands against today (standingText, in a
+// column of kStandingWidth characters).
+QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today);
+
+// The deadline entries of one list, each past or unreadable deadline an
+// alert, in the order of the deadline lists: dates that do not read first
+// (they may be the oldest of all), then by date, the most overdue first, and
+// between equal dates in list order (compareListLines). A failure part way keeps the entries of the vehicles
+// before it and is returned beside them.
 // `createMissing`: an archive that does not exist is created empty (the
 // windows do so); otherwise a missing archive simply has no lines.
-ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, bool createMissing = true,
-                            const ScanProgress& progress = {});
+ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays = settings::kDefaultLeadDays,
+                            bool createMissing = true, const ScanProgress& progress = {});
 
 // Vehicles with at least one of their four deadlines listed. A missing archive
 // counts none and is not created. The count ends early, `stopped`, once
@@ -31,7 +39,8 @@ struct DueVehicles {
     bool stopped = false;
     ArchiveError error;
 };
-DueVehicles countDueVehicles(const QDate& today, const std::atomic<bool>* stop = nullptr);
+DueVehicles countDueVehicles(const QDate& today, int leadDays = settings::kDefaultLeadDays,
+                             const std::atomic<bool>* stop = nullptr);
 
 // The four lists as text: for each list its heading, then its lines in list
 // order (or "Nessun veicolo."), a blank line between lists. Lines end with LF.
@@ -40,4 +49,4 @@ struct DeadlineReportText {
     bool anythingDue = false;
     ArchiveError error; // the first failure; `text` is then incomplete
 };
-DeadlineReportText deadlineReportText(const QDate& today);
+DeadlineReportText deadlineReportText(const QDate& today, int leadDays = settings::kDefaultLeadDays);

@@ -128,16 +128,24 @@ QString scadenze()
                        "aprono ciascuno un elenco: veicoli con la revisione, con il tagliando, con l'assicurazione o "
                        "con il bollo in scadenza o già scaduti."),
         QStringLiteral("Ogni elenco comprende tutti i veicoli la cui data di scadenza è già passata, anche da molto "
-                       "tempo, oppure cade oggi o nei prossimi 7 giorni. Per ciascun veicolo sono indicati tipo, marca "
-                       "e modello, targa, data di scadenza, chilometri percorsi e titolare. I veicoli senza data di "
-                       "scadenza non vengono elencati."),
+                       "tempo, oppure cade oggi o nei prossimi giorni di preavviso: 7, se non si cambiano nella "
+                       "casella Giorni di preavviso delle scadenze, da 1 a 365. Per ciascun veicolo sono indicati "
+                       "tipo, marca e modello, targa, data di scadenza, quanto manca o da quanto è scaduta (in rosso "
+                       "le scadenze già passate), chilometri percorsi e titolare. Le righe sono in ordine di data, "
+                       "dalla scadenza più vecchia. I veicoli senza data di scadenza non vengono elencati."),
         QStringLiteral("Il pulsante Stampa di ogni elenco produce un promemoria su carta, utile da consegnare a chi "
-                       "dovrà occuparsi delle pratiche."),
-        QStringLiteral("Dopo aver provveduto a una scadenza (ad esempio dopo aver pagato il bollo), aprire la scheda "
-                       "del veicolo nel Parco Automezzi, inserire con il calendario la data della scadenza successiva "
-                       "e salvare la scheda: il veicolo scomparirà dall'elenco. Si consiglia di registrare anche la "
-                       "spesa sostenuta nella gestione dei costi del veicolo, così da avere sempre il quadro "
-                       "completo di quanto è costato."),
+                       "dovrà occuparsi delle pratiche. Un doppio clic (o Invio) su una riga apre la scheda del "
+                       "veicolo."),
+        QStringLiteral("Dopo aver provveduto a una scadenza (ad esempio dopo aver pagato il bollo), selezionare il "
+                       "veicolo nell'elenco e premere Rinnova: il programma propone la data successiva (due anni "
+                       "dopo per la revisione, un anno dopo per le altre scadenze), che si può cambiare con il "
+                       "calendario; Conferma la registra nella scheda del veicolo e il veicolo scompare "
+                       "dall'elenco. Si consiglia di registrare anche la spesa sostenuta nella gestione dei costi "
+                       "del veicolo, così da avere sempre il quadro completo di quanto è costato."),
+        QStringLiteral("Il pulsante Calendario delle scadenze salva le scadenze dei prossimi 12 mesi in un file "
+                       ".ics, da importare nel programma di calendario (Outlook, Thunderbird, Google Calendar...): "
+                       "ogni scadenza è un evento di un giorno con un promemoria ai giorni di preavviso. Importando "
+                       "di nuovo il file, gli eventi già presenti vengono aggiornati, non duplicati."),
     });
 }
 

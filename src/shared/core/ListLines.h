@@ -48,9 +48,12 @@ QString costLine(const char* raw);
 // One entry of a list window: its line and the position (1-based) of the
 // record it was built from, so that picking the entry reaches that record and
 // no other, whatever lines look alike. 0 when the entry stands for no record.
+// `alert`: the entry calls for attention (a deadline already past); the list
+// draws it in red and the flag travels with the entry through any sort.
 struct ListEntry {
     QString line;
     int position = 0;
+    bool alert = false;
 };
 // Moved in memory as bytes when a list grows, like the QString it holds.
 Q_DECLARE_TYPEINFO(ListEntry, Q_RELOCATABLE_TYPE);

@@ -3,6 +3,8 @@
 #include "shared/core/Environment.h"
 #include "shared/core/IniFile.h"
 
+#include <algorithm>
+
 namespace settings {
 
 QString filePath()
@@ -22,6 +24,25 @@ int maxTripKm()
     const ini::ReadResult read
         = ini::readValue(filePath(), QStringLiteral("Viaggi"), QStringLiteral("KmMassimiViaggio"));
     return positiveCount(read.status == ini::ReadStatus::Ok ? read.value : QString(), kDefaultMaxTripKm);
+}
+
+namespace {
+const QString kDeadlineSection = QStringLiteral("Scadenze");
+const QString kLeadKey = QStringLiteral("Preavviso");
+} // namespace
+
+int leadDays()
+{
+    const ini::ReadResult read = ini::readValue(filePath(), kDeadlineSection, kLeadKey);
+    bool ok = false;
+    const int days = read.status == ini::ReadStatus::Ok ? read.value.trimmed().toInt(&ok, 10) : 0;
+    return ok ? std::clamp(days, kMinLeadDays, kMaxLeadDays) : kDefaultLeadDays;
+}
+
+bool setLeadDays(int days)
+{
+    return ini::writeValue(filePath(), kDeadlineSection, kLeadKey,
+                           QString::number(std::clamp(days, kMinLeadDays, kMaxLeadDays)));
 }
 
 } // namespace settings

@@ -19,4 +19,14 @@ int positiveCount(const QString& value, int fallback);
 inline constexpr int kDefaultMaxTripKm = 5000;
 int maxTripKm();
 
+// [Scadenze] Preavviso: how many days ahead a deadline counts as due (the
+// deadline lists, the launcher's badge, --scadenze), 1 to 365. 7 by default;
+// a value out of range reads as the nearest bound.
+inline constexpr int kDefaultLeadDays = 7;
+inline constexpr int kMinLeadDays = 1;
+inline constexpr int kMaxLeadDays = 365;
+int leadDays();
+// Stores the lead time (clamped to its range); false when rotamondo.ini cannot be written.
+bool setLeadDays(int days);
+
 } // namespace settings
