@@ -68,7 +68,7 @@ QString listLine(const Card& card, DeadlineKind kind)
 
 QString plateOf(const QString& line)
 {
-    return line.mid(61, 12).trimmed(); // the plate column of a deadline line
+    return line.mid(kStandingWidth + 2 + 61, 12).trimmed(); // the plate column of a deadline line
 }
 
 QStringList platesOf(const QStringList& lines)
@@ -280,8 +280,10 @@ private Q_SLOTS:
         QCOMPARE(
             lines[0],
             listLine(inspection(QStringLiteral("BB222BB"), QStringLiteral("32/13/2025")), DeadlineKind::Revisione));
-        QVERIFY(lines[1].contains(QStringLiteral("Scad. presto      data non leggibile")));
-        QVERIFY(lines[2].contains(QStringLiteral("Scad. 1/2/25      scaduta da 37 giorni")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("data non leggibile ")));
+        QVERIFY(lines[1].contains(QStringLiteral("Scad. presto ")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("scaduta da 37 giorni ")));
+        QVERIFY(lines[2].contains(QStringLiteral("Scad. 1/2/25 ")));
     }
 
     // Each list watches its own date: a card near several deadlines is in each of those lists, once.
@@ -312,7 +314,7 @@ private Q_SLOTS:
         });
         const QStringList lines = listed(kind);
         QCOMPARE(platesOf(lines), plates);
-        QCOMPARE(lines[0].mid(73, 18), QStringLiteral("  Scad. ") + dueText);
+        QCOMPARE(lines[0].mid(kStandingWidth + 2 + 73, 18), QStringLiteral("  Scad. ") + dueText);
     }
 
     // By date, the most overdue first; on the same date by the text of the
@@ -350,7 +352,8 @@ private Q_SLOTS:
             for (int row = 0; row < w.lstRecords->count(); ++row) {
                 const QString line = w.lstRecords->line(row);
                 QCOMPARE(plateOf(line), QLatin1String(expected[row].plate));
-                QCOMPARE(line.mid(91, 24), QStringLiteral("  ") + fit(QString::fromUtf8(expected[row].standing), 22));
+                QCOMPARE(line.left(kStandingWidth + 2),
+                         fit(QString::fromUtf8(expected[row].standing), kStandingWidth) + QStringLiteral("  "));
                 QCOMPARE(w.lstRecords->alert(row), expected[row].red);
                 QCOMPARE(w.lstRecords->model()->index(row, 0).data(RecordList::AlertRole).toBool(), expected[row].red);
             }

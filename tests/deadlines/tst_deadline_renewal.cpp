@@ -81,7 +81,7 @@ class TestDeadlineRenewal : public QObject {
             QVERIFY(list);
             int row = -1;
             for (int r = 0; r < list->lstRecords->count(); ++r)
-                if (list->lstRecords->line(r).mid(61, 12).trimmed() == plate)
+                if (list->lstRecords->line(r).mid(kStandingWidth + 2 + 61, 12).trimmed() == plate)
                     row = r;
             QVERIFY2(row >= 0, qPrintable(plate));
             list->lstRecords->selectRow(row);
@@ -158,7 +158,7 @@ private Q_SLOTS:
             [&](DeadlineListWindow& list) {
                 QStringList plates;
                 for (const QString& line : list.lstRecords->lines())
-                    plates << line.mid(61, 12).trimmed();
+                    plates << line.mid(kStandingWidth + 2 + 61, 12).trimmed();
                 QCOMPARE(plates.contains(QStringLiteral("BB222BB")), staysListed);
                 QCOMPARE(plates.size(), staysListed ? 3 : 2);
                 if (staysListed)

@@ -1,6 +1,5 @@
 #include "deadlines/core/DeadlineScan.h"
 
-#include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
 #include "shared/core/ListLines.h"
 #include "shared/core/ListOrder.h"
@@ -24,10 +23,6 @@ bool archiveMissing()
     return !QFileInfo::exists(env::programPath(vehicleArchive()));
 }
 
-// Where the standing goes in a deadline line: right after the date column
-// (type 20, two blanks, make and model 30, "  Targa: ", plate 12, "  Scad. ", date 10).
-constexpr qsizetype kStandingColumn = 20 + 2 + 30 + 9 + 12 + 8 + 10;
-
 // One listed deadline and its date (invalid for a text that is no date).
 struct DatedEntry {
     QDate date;
@@ -39,11 +34,9 @@ struct DatedEntry {
 QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today)
 {
     const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
-    QString line = deadlineLine(raw, field);
     QChar text[255];
     const DeadlineStanding standing = deadlineStanding(TSchedaVeicolo::read(raw, field, text), today);
-    line.insert(kStandingColumn, QStringLiteral("  ") + fit(standingText(standing, kind), kStandingWidth));
-    return line;
+    return fit(standingText(standing, kind), kStandingWidth) + QStringLiteral("  ") + deadlineLine(raw, field);
 }
 
 namespace {

@@ -16,9 +16,10 @@
 // launcher's badge) and the plain-text report of the four lists (the command
 // line). All three apply the same rule, deadlineListed(), with the same lead time.
 
-// The line of one listed deadline: the deadline line of the list (ListLines.h)
-// with, after the date, where it stands against today (standingText, in a
-// column of kStandingWidth characters).
+// The line of one listed deadline: where it stands against today first
+// (standingText, in a column of kStandingWidth characters, then two blanks),
+// so that it shows without scrolling, then the deadline line of the list
+// (ListLines.h).
 QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today);
 
 // The deadline entries of one list, each past or unreadable deadline an
