@@ -4,6 +4,8 @@
 #include "shared/core/IniFile.h"
 #include "storage/FieldText.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 DeadlineCheck checkDeadline(QStringView fieldText, const QDate& today, int leadDays)
@@ -92,19 +94,21 @@ DeadlineStanding deadlineStanding(QStringView fieldText, const QDate& today)
 
 QString standingText(const DeadlineStanding& standing, DeadlineKind kind)
 {
+    // Built in one go: a long list makes one for each of its lines.
     if (!standing.readable)
         return QStringLiteral("data non leggibile");
-    const QString past = deadlineInfo(kind).feminine ? QStringLiteral("scaduta") : QStringLiteral("scaduto");
+    const QLatin1StringView past
+        = deadlineInfo(kind).feminine ? QLatin1StringView("scaduta") : QLatin1StringView("scaduto");
     const qint64 days = standing.daysLeft;
     if (days < -1)
-        return QStringLiteral("%1 da %2 giorni").arg(past).arg(-days);
+        return past % QLatin1StringView(" da ") % QString::number(-days) % QLatin1StringView(" giorni");
     if (days == -1)
-        return past + QStringLiteral(" ieri");
+        return past % QLatin1StringView(" ieri");
     if (days == 0)
         return QStringLiteral("scade oggi");
     if (days == 1)
         return QStringLiteral("scade domani");
-    return QStringLiteral("scade tra %1 giorni").arg(days);
+    return QLatin1StringView("scade tra ") % QString::number(days) % QLatin1StringView(" giorni");
 }
 
 int renewalMonths(DeadlineKind kind)

@@ -3,12 +3,16 @@
 #include "shared/core/Environment.h"
 #include "shared/core/ListLines.h"
 #include "shared/core/ListOrder.h"
+#include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 
 #include <QFileInfo>
+#include <QStringBuilder>
 
 #include <algorithm>
+#include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -31,29 +35,60 @@ struct DatedEntry {
 
 } // namespace
 
-QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today)
-{
-    const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
-    QChar text[255];
-    const DeadlineStanding standing = deadlineStanding(TSchedaVeicolo::read(raw, field, text), today);
-    return fit(standingText(standing, kind), kStandingWidth) + QStringLiteral("  ") + deadlineLine(raw, field);
-}
-
 namespace {
 
-// The order of the deadline lists (see DeadlineScan.h); equal entries keep their file order.
-void sortByDeadline(std::vector<DatedEntry>& entries)
+QString lineWithStanding(const char* raw, DeadlineKind kind, const DeadlineStanding& standing)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const DatedEntry& a, const DatedEntry& b) {
-        if (a.date.isValid() != b.date.isValid())
-            return !a.date.isValid();
-        if (a.date != b.date)
-            return a.date < b.date;
-        return listLineLess(a.entry.line, b.entry.line);
-    });
+    return fit(standingText(standing, kind), kStandingWidth) % QLatin1StringView("  ")
+        % deadlineLine(raw, deadlineInfo(kind).field);
+}
+
+// The order of the deadline lists (see DeadlineScan.h). Equal dates give equal
+// standings: the lines compare after them.
+bool deadlineLess(const DatedEntry& a, const DatedEntry& b)
+{
+    if (a.date.isValid() != b.date.isValid())
+        return !a.date.isValid();
+    if (a.date != b.date)
+        return a.date < b.date;
+    return listLineLess(QStringView(a.entry.line).mid(kStandingWidth + 2),
+                        QStringView(b.entry.line).mid(kStandingWidth + 2));
+}
+
+// The parts of a scan, in file order, as one list in that order: each part
+// sorted on a thread of its own, then merged, the earlier part first among
+// equals, as one stable sort of them all would give.
+std::vector<DatedEntry> sortedParts(std::vector<std::vector<DatedEntry>>& parts)
+{
+    std::vector<std::thread> sorters;
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        sorters.emplace_back([&part = parts[i]] { std::stable_sort(part.begin(), part.end(), deadlineLess); });
+    std::vector<DatedEntry> all;
+    if (!parts.empty()) {
+        std::stable_sort(parts.front().begin(), parts.front().end(), deadlineLess);
+        all = std::move(parts.front());
+    }
+    for (std::thread& sorter : sorters)
+        sorter.join();
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        std::vector<DatedEntry> merged;
+        merged.reserve(all.size() + parts[i].size());
+        std::merge(std::make_move_iterator(all.begin()), std::make_move_iterator(all.end()),
+                   std::make_move_iterator(parts[i].begin()), std::make_move_iterator(parts[i].end()),
+                   std::back_inserter(merged), deadlineLess);
+        all = std::move(merged);
+    }
+    return all;
 }
 
 } // namespace
+
+QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today)
+{
+    QChar text[255];
+    return lineWithStanding(raw, kind,
+                            deadlineStanding(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today));
+}
 
 ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays, bool createMissing,
                             const ScanProgress& progress)
@@ -71,17 +106,17 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays,
             [&](std::vector<DatedEntry>& part, int position, const char* raw) {
                 QChar text[255];
                 const QStringView due = TSchedaVeicolo::read(raw, field, text);
-                if (!deadlineListed(due, today, leadDays))
+                if (fieldtext::trimmedView(due).isEmpty())
                     return;
+                // One reading of the date for the rule, the standing and the order (deadlineListed).
                 const DeadlineStanding standing = deadlineStanding(due, today);
+                if (standing.readable && standing.date > today.addDays(leadDays))
+                    return;
                 part.push_back(
-                    {standing.date, ListEntry{deadlineListLine(raw, kind, today), position, standing.overdue()}});
+                    {standing.date, ListEntry{lineWithStanding(raw, kind, standing), position, standing.overdue()}});
             },
             progress);
-        std::vector<DatedEntry> all;
-        for (std::vector<DatedEntry>& part : parts)
-            all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-        sortByDeadline(all);
+        std::vector<DatedEntry> all = sortedParts(parts);
         out.entries.reserve(qsizetype(all.size()));
         for (DatedEntry& dated : all)
             out.entries.append(std::move(dated.entry));
