@@ -218,6 +218,39 @@ private Q_SLOTS:
         QCOMPARE(settings::leadDays(), other);
     }
 
+    // A list scanned in parts on several threads, each part sorted on its own
+    // and the parts merged, is the list of one thread, equal dates in file order.
+    void listInPartsIsTheListOfOneThread()
+    {
+        QList<V> fleet;
+        for (int i = 0; i < 40; ++i)
+            fleet << kSpread[i % kSpread.size()];
+        QFile f(app->path(kArchive));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(archiveOf(fleet));
+        f.close();
+        for (DeadlineKind kind : kDeadlineKinds) {
+            QList<ListEntry> single, parts;
+            {
+                const ListScanOverride one(1, 1);
+                single = scanDeadlineLines(kind, QDate(2025, 3, 10), 365).entries;
+            }
+            {
+                const ListScanOverride four(4, 3);
+                parts = scanDeadlineLines(kind, QDate(2025, 3, 10), 365).entries;
+            }
+            QVERIFY(single.size() > 5);
+            QCOMPARE(parts.size(), single.size());
+            for (qsizetype i = 0; i < single.size(); ++i) {
+                QCOMPARE(parts[i].position, single[i].position);
+                QCOMPARE(parts[i].line, single[i].line);
+            }
+            for (qsizetype i = 1; i < single.size(); ++i) // twins keep their file order
+                if (single[i].line == single[i - 1].line)
+                    QVERIFY(single[i].position > single[i - 1].position);
+        }
+    }
+
     // The command line in the process, and as the installed program runs it:
     // without a display, in its own folder.
     void commandLine_data()
