@@ -7,6 +7,7 @@
 #include "deadlines/core/DeadlineScan.h"
 #include "shared/core/Environment.h"
 #include "shared/core/Settings.h"
+#include "shared/core/TextFold.h"
 #include "storage/ArchiveError.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
@@ -22,15 +23,6 @@
 namespace cli {
 
 namespace {
-
-// The archive message as one line per paragraph on a terminal.
-QString terminalText(QString message)
-{
-    message.replace(QLatin1String("\n\r"), QLatin1String("\n"));
-    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return message;
-}
 
 // The report of the four lists; with `calendarFile`, the calendar of the coming year written there too.
 int printDeadlines(int leadDays, const QString& calendarFile, QTextStream& out, QTextStream& err)

@@ -86,3 +86,11 @@ bool isRefusedPlateChar(QChar c)
     const char16_t code = c.unicode();
     return code != 0 && std::char_traits<char16_t>::find(refused, std::size(refused) - 1, code) != nullptr;
 }
+
+QString terminalText(QString message)
+{
+    message.replace(QLatin1String("\n\r"), QLatin1String("\n"));
+    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return message;
+}

@@ -41,3 +41,7 @@ QString normalizePlate(const QString& text);
 // Characters the plate box refuses to take: & / < > € £ ° and the accented
 // letters À Á Â Ä Ç È É Ê Ë Ì Í Î Ï Ñ Ò Ó Ô Ö Ù Ú Û Ü and their small forms.
 bool isRefusedPlateChar(QChar c);
+
+// A message of the program's own (its line breaks stored as CR LF or LF CR)
+// as one line per paragraph on a terminal.
+QString terminalText(QString message);

@@ -1,5 +1,6 @@
 #include "transfer/core/ImportCommand.h"
 
+#include "shared/core/TextFold.h"
 #include "transfer/core/ImportPlan.h"
 #include "transfer/core/SheetReader.h"
 
@@ -7,15 +8,6 @@
 
 namespace transfer {
 namespace {
-
-// A message of the program's own, one line per paragraph on a terminal.
-QString terminalText(QString message)
-{
-    message.replace(QLatin1String("\n\r"), QLatin1String("\n"));
-    message.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return message;
-}
 
 int archiveFailed(QTextStream& err)
 {
