@@ -41,8 +41,8 @@ private Q_SLOTS:
     void rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater();
     void writerIsNotStarvedByScanners();
     void rewriterKilledAtRandomNeverTearsARecord();
+    void importKilledAtRandomLeavesAllOrNothing_data();
     void importKilledAtRandomLeavesAllOrNothing();
-    void updatingImportKilledAtRandomLeavesAllOrNothing();
 };
 
 void TestStorageCopies::lockHeldByAnotherOpen_data()
@@ -422,17 +422,36 @@ void TestStorageCopies::rewriterKilledAtRandomNeverTearsARecord()
 #endif
 }
 
+void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("mode");       // of the archive helper
+    QTest::addColumn<QString>("rewrittenAs"); // the tag of the three trips once the batch is through
+    QTest::newRow("appending") << "import" << "A";
+    QTest::newRow("rewriting and appending") << "update" << "U";
+    // clang-format on
+}
+
 void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
 {
 #ifdef _WIN32
     QSKIP("kills a child process with SIGKILL");
 #else
-    // A copy of the program importing 1,500 trips in one batch is killed at a
-    // random moment. Whoever opens the archive next finds the three trips it
-    // had, or those and every imported one: never part of the import.
-    const QByteArray before = stressTrip(QStringLiteral("A"), 1).encode() + stressTrip(QStringLiteral("A"), 2).encode()
-        + stressTrip(QStringLiteral("A"), 3).encode();
+    // A copy of the program importing 1,500 trips in one batch (appending
+    // them, or rewriting the three trips it has as well) is killed at a random
+    // moment. Whoever opens the archive next finds the three trips it had, or
+    // the batch whole: never part of it.
+    QFETCH(QString, mode);
+    QFETCH(QString, rewrittenAs);
+    const auto trips = [](const QString& tag, int first, int last) {
+        QByteArray out;
+        for (int i = first; i <= last; ++i)
+            out += stressTrip(tag, i).encode();
+        return out;
+    };
     const int imported = 1500;
+    const QByteArray before = trips(QStringLiteral("A"), 1, 3);
+    const QByteArray after = trips(rewrittenAs, 1, 3) + trips(QStringLiteral("I"), 1, imported);
     auto* random = QRandomGenerator::global();
     int cutShort = 0;
     for (int round = 0; round < 8; ++round) {
@@ -440,9 +459,8 @@ void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
         QFile::remove(path(QStringLiteral("t.pro-journal")));
         QProcess importer;
         importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        importer.start(
-            QStringLiteral(ARCHIVE_HELPER),
-            {QStringLiteral("import"), path(QStringLiteral("t.pro")), QStringLiteral("I"), QString::number(imported)});
+        importer.start(QStringLiteral(ARCHIVE_HELPER),
+                       {mode, path(QStringLiteral("t.pro")), QStringLiteral("I"), QString::number(imported)});
         QVERIFY(importer.waitForStarted());
         importer.write("go\n");
         QVERIFY(importer.waitForBytesWritten());
@@ -461,70 +479,11 @@ void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
         QVERIFY2(n == 3 || n == 3 + imported, qPrintable(QString::number(n)));
         QByteArray records;
         QVERIFY(archive.readRecords(1, n, records).ok());
-        QCOMPARE(records.left(before.size()), before);
-        for (int i = 3; i < n; ++i)
-            QCOMPARE(records.mid(i * TSchedaViaggio::Length, TSchedaViaggio::Length),
-                     stressTrip(QStringLiteral("I"), i - 2).encode());
+        QCOMPARE(records, n == 3 ? before : after);
         QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
         QCOMPARE(QFileInfo(path(QStringLiteral("t.pro"))).size(), qint64(n) * TSchedaViaggio::Length);
     }
-    qInfo("imports cut short: %d of 8", cutShort);
-    QVERIFY(cutShort > 0);
-#endif
-}
-
-void TestStorageCopies::updatingImportKilledAtRandomLeavesAllOrNothing()
-{
-#ifdef _WIN32
-    QSKIP("kills a child process with SIGKILL");
-#else
-    // A copy of the program rewriting the three trips it has and appending
-    // 1,500 more in one batch is killed at a random moment, before, during or
-    // after the rewrites. Whoever opens the archive next finds the three old
-    // trips alone, or the three new ones and every appended one.
-    const auto trips = [](const QString& tag, int first, int last) {
-        QByteArray out;
-        for (int i = first; i <= last; ++i)
-            out += stressTrip(tag, i).encode();
-        return out;
-    };
-    const QByteArray before = trips(QStringLiteral("A"), 1, 3);
-    const int imported = 1500;
-    auto* random = QRandomGenerator::global();
-    int cutShort = 0;
-    for (int round = 0; round < 8; ++round) {
-        writeFile(QStringLiteral("t.pro"), before);
-        QFile::remove(path(QStringLiteral("t.pro-journal")));
-        QProcess importer;
-        importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        importer.start(
-            QStringLiteral(ARCHIVE_HELPER),
-            {QStringLiteral("update"), path(QStringLiteral("t.pro")), QStringLiteral("I"), QString::number(imported)});
-        QVERIFY(importer.waitForStarted());
-        importer.write("go\n");
-        QVERIFY(importer.waitForBytesWritten());
-        QVERIFY(importer.waitForReadyRead(10000)); // the rewrites have begun
-        QTest::qSleep(static_cast<int>(random->bounded(0, 120)));
-        if (importer.state() == QProcess::Running) {
-            importer.kill();
-            ++cutShort;
-        }
-        QVERIFY(importer.waitForFinished(10000));
-
-        RecordArchive archive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
-        QVERIFY(archive.open().ok());
-        int n = 0;
-        QVERIFY(archive.count(n).ok());
-        QVERIFY2(n == 3 || n == 3 + imported, qPrintable(QString::number(n)));
-        QByteArray records;
-        QVERIFY(archive.readRecords(1, n, records).ok());
-        if (n == 3)
-            QCOMPARE(records, before);
-        else
-            QCOMPARE(records, trips(QStringLiteral("U"), 1, 3) + trips(QStringLiteral("I"), 1, imported));
-        QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
-    }
-    qInfo("updating imports cut short: %d of 8", cutShort);
+    qInfo("batches cut short: %d of 8", cutShort);
     QVERIFY(cutShort > 0);
 #endif
 }
