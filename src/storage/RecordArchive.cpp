@@ -246,6 +246,26 @@ RecordArchive::~RecordArchive()
     close();
 }
 
+namespace {
+
+// The start of a batch of `count` records after the last: the exclusive lock,
+// the records counted under it (`before`), and room for the batch.
+ArchiveError lockForBatch(ArchiveFile* file, const QString& path, int recordLength, const char* operation, qint64 count,
+                          std::optional<ArchiveLock>& lock, qint64& before)
+{
+    if (auto error = lockAndCount(file, path, recordLength, operation, Mode::Exclusive, lock, before); error.failed())
+        return error;
+    if (before + count > kMaxRecords)
+        return ArchiveError(ArchiveError::IO, path,
+                            QStringLiteral("%1: %2 records after %3 are more than the archive holds")
+                                .arg(QLatin1String(operation))
+                                .arg(count)
+                                .arg(before));
+    return {};
+}
+
+} // namespace
+
 ArchiveError RecordArchive::fail(ArchiveError::Kind kind, const QString& detail) const
 {
     return ArchiveError(kind, path_, detail);
@@ -367,13 +387,8 @@ ArchiveError RecordArchive::appendAll(qint64 count, const std::function<void(qin
         return fail(ArchiveError::IO, QStringLiteral("appendAll: %1 records").arg(count));
     std::optional<ArchiveLock> lock;
     qint64 before = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "appendAll", Mode::Exclusive, lock, before);
-        error.failed())
+    if (auto error = lockForBatch(file_.get(), path_, recordLength_, "appendAll", count, lock, before); error.failed())
         return error;
-    if (before + count > kMaxRecords)
-        return fail(
-            ArchiveError::IO,
-            QStringLiteral("appendAll: %1 records after %2 are more than the archive holds").arg(count).arg(before));
     // The journal says where the archive ended before the batch: whatever stops
     // the batch half way, now or by a crash, the archive goes back there.
     JournalFile log(*file_);
@@ -424,13 +439,8 @@ ArchiveError RecordArchive::writeAll(const std::vector<int>& positions,
         return fail(ArchiveError::IO, QStringLiteral("writeAll: %1 records").arg(count));
     std::optional<ArchiveLock> lock;
     qint64 before = 0;
-    if (auto error = lockAndCount(file_.get(), path_, recordLength_, "writeAll", Mode::Exclusive, lock, before);
-        error.failed())
+    if (auto error = lockForBatch(file_.get(), path_, recordLength_, "writeAll", count, lock, before); error.failed())
         return error;
-    if (before + count > kMaxRecords)
-        return fail(
-            ArchiveError::IO,
-            QStringLiteral("writeAll: %1 records after %2 are more than the archive holds").arg(count).arg(before));
     // The old bytes of every record to rewrite, read under the lock.
     journal::Undo undo;
     undo.recordsBefore = before;
