@@ -10,6 +10,16 @@
 class SettingsTest : public QObject {
     Q_OBJECT
 
+    // `ini` as the settings file of the program folder `dir` (none when empty).
+    static void writeSettings(const QTemporaryDir& dir, const QByteArray& ini)
+    {
+        if (ini.isEmpty())
+            return;
+        QFile file(dir.filePath(QStringLiteral("rotamondo.ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini);
+    }
+
 private Q_SLOTS:
     void countsReadAsPositiveWholeNumbers_data()
     {
@@ -50,11 +60,7 @@ private Q_SLOTS:
         QFETCH(int, maxKm);
         QTemporaryDir dir;
         const EnvironmentOverride folder(dir.path());
-        if (!ini.isEmpty()) {
-            QFile file(dir.filePath(QStringLiteral("rotamondo.ini")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ini);
-        }
+        writeSettings(dir, ini);
         QCOMPARE(settings::filePath(), dir.filePath(QStringLiteral("rotamondo.ini")));
         QCOMPARE(settings::maxTripKm(), maxKm);
     }
@@ -81,11 +87,7 @@ private Q_SLOTS:
         QFETCH(int, days);
         QTemporaryDir dir;
         const EnvironmentOverride folder(dir.path());
-        if (!ini.isEmpty()) {
-            QFile file(dir.filePath(QStringLiteral("rotamondo.ini")));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ini);
-        }
+        writeSettings(dir, ini);
         QCOMPARE(settings::leadDays(), days);
         // Stored and read back, the other lines kept.
         QVERIFY(settings::setLeadDays(days == 365 ? 12 : days + 1));
