@@ -85,6 +85,49 @@ QString cell(const TfrmImporta& w, int row, const QString& header)
     return QStringLiteral("(nessuna colonna %1)").arg(header);
 }
 
+// Exports the archive `name` (holding `archive`) with the export window
+// `Exporter`, removes it, imports the export into the empty folder and
+// compares every exported field of every record with the original.
+template <typename R, typename Exporter>
+void exportImportAndCompare(Fixture& fx, const QString& name, const QByteArray& archive, transfer::RecordKind kind,
+                            const ExportLayout& layout)
+{
+    {
+        Exporter exporter(nullptr);
+        fx.env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::askText(), MessageAnswer::Yes);
+        fx.env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::doneText(), MessageAnswer::No);
+        exporter.FormShow();
+        exporter.cmdEsportaClick();
+        QVERIFY(QFileInfo::exists(exporter.filePath()));
+        QVERIFY(QFile::rename(exporter.filePath(), fx.env.path(QStringLiteral("esportati.xls"))));
+    }
+    QVERIFY(QFile::remove(fx.env.path(name)));
+    TfrmImporta w(kind, nullptr);
+    QVERIFY(w.loadFile(fx.env.path(QStringLiteral("esportati.xls"))));
+    QVERIFY(w.cboColonne.empty());
+    QCOMPARE(problemTexts(w), QStringList());
+    fx.env.ui.expectMessage(MessageKind::Confirmation, TfrmImporta::confirmText(w.plan()), MessageAnswer::Yes);
+    fx.env.ui.expectMessage(MessageKind::Information, QStringLiteral("Importazione completata: 3 nuove schede."));
+    w.btnImporta->click();
+    const QByteArray back = fx.env.readFile(name);
+    QCOMPARE(back.size(), archive.size());
+    for (int p = 0; p < int(archive.size() / R::Length); ++p) {
+        const R original = R::decode(archive.mid(p * R::Length, R::Length));
+        const R stored = R::decode(back.mid(p * R::Length, R::Length));
+        for (const ExportColumn& column : layout.columns) {
+            int f = 0;
+            while (R::offset(static_cast<typename R::Field>(f)) != column.offset)
+                ++f;
+            const auto field = static_cast<typename R::Field>(f);
+            QVERIFY2(stored[field] == original[field],
+                     qPrintable(QStringLiteral("%1 %2: \"%3\" instead of \"%4\"")
+                                    .arg(QLatin1String(R::fieldName(field)))
+                                    .arg(p + 1)
+                                    .arg(stored[field], original[field])));
+        }
+    }
+}
+
 } // namespace
 
 class TestImportWindow : public QObject {
@@ -287,39 +330,8 @@ void TestImportWindow::exportedVehiclesComeBackTheSame()
         archive += v.encode();
     }
     fx->env.writeFile(kVehicles, archive);
-    {
-        TfrmExpAutoparco exporter(nullptr);
-        fx->env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::askText(), MessageAnswer::Yes);
-        fx->env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::doneText(), MessageAnswer::No);
-        exporter.FormShow();
-        exporter.cmdEsportaClick();
-        QVERIFY(QFileInfo::exists(exporter.filePath()));
-        QVERIFY(QFile::rename(exporter.filePath(), fx->env.path(QStringLiteral("esportati.xls"))));
-    }
-    QVERIFY(QFile::remove(fx->env.path(kVehicles)));
-    TfrmImporta w(transfer::RecordKind::Vehicle, nullptr);
-    QVERIFY(w.loadFile(fx->env.path(QStringLiteral("esportati.xls"))));
-    QVERIFY(w.cboColonne.empty());
-    QCOMPARE(problemTexts(w), QStringList());
-    fx->env.ui.expectMessage(MessageKind::Confirmation, TfrmImporta::confirmText(w.plan()), MessageAnswer::Yes);
-    fx->env.ui.expectMessage(MessageKind::Information, QStringLiteral("Importazione completata: 3 nuove schede."));
-    w.btnImporta->click();
-    QCOMPARE(fx->vehicles(), 3);
-    for (int p = 1; p <= 3; ++p) {
-        const V original = V::decode(archive.mid((p - 1) * V::Length, V::Length));
-        const V back = fx->stored(p);
-        for (const ExportColumn& column : TfrmExpAutoparco::vehicleLayout().columns) {
-            int f = 0;
-            while (V::offset(static_cast<V::Field>(f)) != column.offset)
-                ++f;
-            const auto field = static_cast<V::Field>(f);
-            QVERIFY2(back[field] == original[field],
-                     qPrintable(QStringLiteral("%1 %2: \"%3\" instead of \"%4\"")
-                                    .arg(QLatin1String(V::fieldName(field)))
-                                    .arg(p)
-                                    .arg(back[field], original[field])));
-        }
-    }
+    exportImportAndCompare<V, TfrmExpAutoparco>(*fx, kVehicles, archive, transfer::RecordKind::Vehicle,
+                                                TfrmExpAutoparco::vehicleLayout());
 }
 
 void TestImportWindow::exportedTripsComeBackTheSame()
@@ -352,39 +364,8 @@ void TestImportWindow::exportedTripsComeBackTheSame()
         archive += t.encode();
     }
     fx->env.writeFile(trips, archive);
-    {
-        TfrmExpServizi exporter(nullptr);
-        fx->env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::askText(), MessageAnswer::Yes);
-        fx->env.ui.expectMessage(MessageKind::Confirmation, ExportWindow::doneText(), MessageAnswer::No);
-        exporter.FormShow();
-        exporter.cmdEsportaClick();
-        QVERIFY(QFile::rename(exporter.filePath(), fx->env.path(QStringLiteral("esportati.xls"))));
-    }
-    QVERIFY(QFile::remove(fx->env.path(trips)));
-    TfrmImporta w(transfer::RecordKind::Trip, nullptr);
-    QVERIFY(w.loadFile(fx->env.path(QStringLiteral("esportati.xls"))));
-    QVERIFY(w.cboColonne.empty());
-    QCOMPARE(problemTexts(w), QStringList());
-    fx->env.ui.expectMessage(MessageKind::Confirmation, TfrmImporta::confirmText(w.plan()), MessageAnswer::Yes);
-    fx->env.ui.expectMessage(MessageKind::Information, QStringLiteral("Importazione completata: 3 nuove schede."));
-    w.btnImporta->click();
-    const QByteArray back = fx->env.readFile(trips);
-    QCOMPARE(back.size(), archive.size());
-    for (int p = 0; p < 3; ++p) {
-        const T original = T::decode(archive.mid(p * T::Length, T::Length));
-        const T stored = T::decode(back.mid(p * T::Length, T::Length));
-        for (const ExportColumn& column : TfrmExpServizi::tripLayout().columns) {
-            int f = 0;
-            while (T::offset(static_cast<T::Field>(f)) != column.offset)
-                ++f;
-            const auto field = static_cast<T::Field>(f);
-            QVERIFY2(stored[field] == original[field],
-                     qPrintable(QStringLiteral("%1 %2: \"%3\" instead of \"%4\"")
-                                    .arg(QLatin1String(T::fieldName(field)))
-                                    .arg(p + 1)
-                                    .arg(stored[field], original[field])));
-        }
-    }
+    exportImportAndCompare<T, TfrmExpServizi>(*fx, trips, archive, transfer::RecordKind::Trip,
+                                              TfrmExpServizi::tripLayout());
 }
 
 ROTA_TEST(TestImportWindow);
