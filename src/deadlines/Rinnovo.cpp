@@ -28,8 +28,11 @@ namespace {
 constexpr cardrules::DateBoxKeys kDateKeys{true, true};
 } // namespace
 
-TfrmRinnovo::TfrmRinnovo(QWidget* parent, DeadlineKind kind, const QByteArray& record, const QDate& proposed)
-    : QDialog(parent)
+TfrmRinnovo::TfrmRinnovo(QWidget* parent, DeadlineKind kind, const QByteArray& record, const QDate& proposed,
+                         std::optional<KmRenewal> km)
+    : QDialog(parent),
+      lblKm(nullptr),
+      byKm_(km.has_value())
 {
     const DeadlineInfo& info = deadlineInfo(kind);
     setObjectName(QStringLiteral("TfrmRinnovo"));
@@ -38,7 +41,7 @@ TfrmRinnovo::TfrmRinnovo(QWidget* parent, DeadlineKind kind, const QByteArray& r
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(look::sheet(QStringLiteral("#TfrmRinnovo { background: @page; }"
                                              "QLabel#lblVeicolo { color: @title; }"
-                                             "QLabel#lblAttuale, QLabel#lblNuova { color: @text; }")));
+                                             "QLabel#lblAttuale, QLabel#lblNuova, QLabel#lblKm { color: @text; }")));
 
     const V vehicle = V::decode(record.constData());
     const auto text = [&](V::Field f) { return fieldtext::trimmed(vehicle[f]); };
@@ -60,7 +63,15 @@ TfrmRinnovo::TfrmRinnovo(QWidget* parent, DeadlineKind kind, const QByteArray& r
     lblNuova->setObjectName(QStringLiteral("lblNuova"));
     lblNuova->setFont(look::verdana(10, true));
 
-    txtNuovaScadenza = new QLineEdit(formatDate(proposed), this);
+    if (km) {
+        lblKm = new QLabel(QStringLiteral("Km all'ultimo tagliando: %1, diventano %2 (lettura attuale)")
+                               .arg(kmText(km->lastService), kmText(km->reading)),
+                           this);
+        lblKm->setObjectName(QStringLiteral("lblKm"));
+        lblKm->setFont(look::verdana(10, true));
+    }
+
+    txtNuovaScadenza = new QLineEdit(proposed.isValid() ? formatDate(proposed) : QString(), this);
     txtNuovaScadenza->setObjectName(QStringLiteral("txtNuovaScadenza"));
     txtNuovaScadenza->setReadOnly(true);
     txtNuovaScadenza->setFont(cardFieldFont());
@@ -103,6 +114,8 @@ TfrmRinnovo::TfrmRinnovo(QWidget* parent, DeadlineKind kind, const QByteArray& r
     column->setSpacing(10);
     column->addWidget(lblVeicolo);
     column->addWidget(lblAttuale);
+    if (lblKm)
+        column->addWidget(lblKm);
     column->addSpacing(6);
     column->addLayout(date);
     column->addSpacing(6);
@@ -121,6 +134,11 @@ TfrmRinnovo::TfrmRinnovo(QWidget* parent, DeadlineKind kind, const QByteArray& r
 void TfrmRinnovo::btnConfermaClick()
 {
     const QString typed = txtNuovaScadenza->text().trimmed();
+    if (typed.isEmpty() && byKm_) { // the kilometres alone
+        date_ = {};
+        accept();
+        return;
+    }
     if (typed.isEmpty()) {
         ui::warning(this, QStringLiteral("Indicare la nuova data di scadenza."));
         txtNuovaScadenza->setFocus(Qt::OtherFocusReason);

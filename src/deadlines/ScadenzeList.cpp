@@ -13,9 +13,12 @@
 #include "shared/WindowRegistry.h"
 #include "shared/core/Environment.h"
 #include "shared/core/ListLines.h"
+#include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
+#include "trips/core/TripReadings.h"
 #include "vehicles/Autoparco.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -120,28 +123,81 @@ void DeadlineListWindow::btnRinnovaClick()
         ui::error(this, ArchiveError::message());
         return;
     }
-    const QDate proposed = proposedRenewal(TSchedaVeicolo::read(loaded.constData(), info_.field), env::today(),
-                                           renewalMonths(info_.kind));
-    TfrmRinnovo dialog(this, info_.kind, loaded, proposed);
+    // A tagliando serviced by kilometres records the current reading as well.
+    std::optional<KmRenewal> km;
+    QByteArray loadedService;
+    if (info_.kind == DeadlineKind::Tagliando) {
+        const std::optional<std::pair<QByteArray, KmRenewal>> service = kmRenewalOf(position, loaded);
+        if (!service)
+            return;
+        if (service->first.size() > 0) {
+            loadedService = service->first;
+            km = service->second;
+        }
+    }
+    const QString current = TSchedaVeicolo::read(loaded.constData(), info_.field);
+    const QDate proposed = km && fieldtext::trimmed(current).isEmpty()
+        ? QDate()
+        : proposedRenewal(current, env::today(), renewalMonths(info_.kind));
+    TfrmRinnovo dialog(this, info_.kind, loaded, proposed, km);
     if (ui::runModal(dialog) != QDialog::Accepted)
         return;
-    const RenewalResult result = storeRenewal(position, loaded, info_.kind, dialog.date());
+    QByteArray shown = loaded; // the vehicle record as it now stands
+    bool stored = false;
+    if (dialog.date().isValid()) {
+        const RenewalResult result = storeRenewal(position, loaded, info_.kind, dialog.date());
+        if (!reportRenewal(result, QStringLiteral("La nuova scadenza non è stata registrata")))
+            km.reset(); // the date is not stored: neither are the kilometres
+        stored = result.outcome == RenewalOutcome::Stored;
+        if (stored)
+            shown = result.stored;
+    }
+    if (km) {
+        const RenewalResult result = storeKmRenewal(position, loadedService, km->reading);
+        reportRenewal(result, QStringLiteral("I km dell'ultimo tagliando non sono stati registrati"));
+        stored = stored || result.outcome == RenewalOutcome::Stored;
+    }
+    // The vehicle card shows the renewal too, unless it holds typing of its own.
+    if (auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
+        stored && card && card->lblPosizione->text() == QString::number(position) && !card->holdsUnsavedChanges())
+        card->loadStored(shown, position);
+    rebuildList();
+}
+
+std::optional<std::pair<QByteArray, KmRenewal>> DeadlineListWindow::kmRenewalOf(int position, const QByteArray& vehicle)
+{
+    const ServiceRecordRead read = readServiceRecord(position);
+    const ServiceKm service = read.error.ok() ? serviceKmOf(read.bytes.constData()) : ServiceKm{};
+    ReturnReadings readings;
+    if (read.error.ok() && service.active()) {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        readings = highestReturnReadings(TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Targa),
+                                         progress.callback());
+    }
+    if (read.error.failed() || readings.error.failed()) {
+        ui::error(this, ArchiveError::message());
+        return std::nullopt;
+    }
+    if (!service.active())
+        return std::make_pair(QByteArray(), KmRenewal{});
+    const qint64 reading = std::max(currentReading(vehicle.constData(), readings).value_or(0), service.lastService);
+    return std::make_pair(read.bytes, KmRenewal{service.lastService, reading});
+}
+
+bool DeadlineListWindow::reportRenewal(const RenewalResult& result, const QString& notStored)
+{
     switch (result.outcome) {
-    case RenewalOutcome::Stored:
-        // The vehicle card shows the new date too, unless it holds typing of its own.
-        if (auto* card = qobject_cast<TfrmAutoparco*>(windows::find(AppWindow::Autoparco));
-            card && card->lblPosizione->text() == QString::number(position) && !card->holdsUnsavedChanges())
-            card->loadStored(result.stored, position);
-        break;
+    case RenewalOutcome::Stored: return true;
     case RenewalOutcome::ChangedElsewhere:
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda del veicolo è stata modificata da un'altra "
-                                   "postazione.\r\n\r\nLa nuova scadenza non è stata registrata: controllare "
-                                   "la scheda e ripetere il rinnovo."));
-        break;
-    case RenewalOutcome::Failed: ui::error(this, ArchiveError::message()); break;
+                                   "postazione.\r\n\r\n%1: controllare la scheda e ripetere il rinnovo.")
+                        .arg(notStored));
+        return false;
+    case RenewalOutcome::Failed: ui::error(this, ArchiveError::message()); return false;
     }
-    rebuildList();
+    return false;
 }
 
 void DeadlineListWindow::FormClose()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "deadlines/core/DeadlineRules.h"
+#include "deadlines/core/Renewal.h"
 #include "shared/ListDialog.h"
 #include "shared/core/Settings.h"
 
@@ -10,6 +11,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 // One list window of the deadline monitor. The four lists differ only by the
 // row of the deadline table they are built for, which also gives the window
@@ -37,7 +40,10 @@ public:
     // (renewalMonths after the current one), lets the user change it
     // (TfrmRinnovo) and stores it in the vehicle record unless another
     // workstation changed that deadline meanwhile; the list is built again
-    // (rebuildList), the vehicle still selected while it is listed.
+    // (rebuildList), the vehicle still selected while it is listed. In the
+    // tagliando list, a vehicle serviced by kilometres gets its current
+    // reading as the reading at the last service too (its date may then be
+    // left blank).
     void btnRinnovaClick();
 
 protected:
@@ -45,6 +51,13 @@ protected:
     DeadlineListWindow(DeadlineKind kind, QWidget* parent, int leadDays);
 
 private:
+    // The service record of the vehicle at `position` (its record
+    // `vehicle`) and its renewal by kilometres, an empty record when it is
+    // not serviced by kilometres; nothing after telling a failure.
+    std::optional<std::pair<QByteArray, KmRenewal>> kmRenewalOf(int position, const QByteArray& vehicle);
+    // Tells a renewal that was not stored (`notStored` says what); true when it was.
+    bool reportRenewal(const RenewalResult& result, const QString& notStored);
+
     const DeadlineInfo& info_;
     int leadDays_;
 };

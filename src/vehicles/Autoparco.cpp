@@ -7,6 +7,7 @@
 #include "shared/Calendario.h"
 #include "shared/CardFields.h"
 #include "shared/Guida.h"
+#include "shared/core/Amounts.h"
 #include "shared/core/TextFold.h"
 #include "storage/FieldText.h"
 #include "transfer/Importa.h"
@@ -18,6 +19,7 @@
 #include "vehicles/StampaAutomezzo.h"
 #include "vehicles/TrovaAutomezzi.h"
 #include "vehicles/core/PlateScan.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -63,6 +65,17 @@ bool TfrmAutoparco::eventFilter(QObject* watched, QEvent* event)
             checkWhenLeft(this, boxes_[index], BoxForm::Date, boxCaption(index));
     }
     if (event->type() == QEvent::KeyPress) {
+        const auto service = std::find(serviceBoxes_.begin(), serviceBoxes_.end(), watched);
+        if (service != serviceBoxes_.end()) {
+            // Whole kilometres: digits only; Enter moves on as Tab does.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                (*service)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            const bool types = !key->text().isEmpty() && key->text().front().isPrint();
+            return types && wholeNumberKey(key->key(), key->text()) == KeyVerdict::Swallow;
+        }
         const int index = boxIndex(watched);
         if (index >= 0) {
             QLineEdit* field = boxes_[index];
@@ -100,6 +113,55 @@ TSchedaVeicolo TfrmAutoparco::cardRecord() const
     return rec;
 }
 
+TTagliandoKm TfrmAutoparco::serviceRecord() const
+{
+    TTagliandoKm rec;
+    for (std::size_t i = 0; i < serviceBoxes_.size(); ++i)
+        rec[static_cast<TTagliandoKm::Field>(i)] = serviceBoxes_[i]->text();
+    return rec;
+}
+
+void TfrmAutoparco::loadService(int position)
+{
+    const ServiceRecordRead read = readServiceRecord(position);
+    const TTagliandoKm rec = TTagliandoKm::decode(read.bytes);
+    for (std::size_t i = 0; i < serviceBoxes_.size(); ++i) {
+        serviceBoxes_[i]->setText(fieldtext::trimmed(rec[static_cast<TTagliandoKm::Field>(i)]));
+        serviceBoxes_[i]->setEnabled(read.error.ok());
+    }
+    loadedService_ = read.error.ok() ? read.bytes : QByteArray();
+    if (read.error.failed())
+        archive_.reportFailure();
+}
+
+bool TfrmAutoparco::checkServiceBoxes()
+{
+    for (std::size_t i = 0; i < serviceBoxes_.size(); ++i) {
+        QLineEdit* box = serviceBoxes_[i];
+        if (!box->isEnabled() || fieldtext::trimmed(box->text()).isEmpty() || readingKm(box->text()))
+            continue;
+        ui::warning(this,
+                    QStringLiteral("Attenzione: nella casella \"%1\" indicare un numero intero di chilometri.")
+                        .arg(serviceCaption(static_cast<TTagliandoKm::Field>(i))));
+        box->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    return true;
+}
+
+bool TfrmAutoparco::storeService(int position)
+{
+    if (loadedService_.isEmpty()) // it could not be read: left as it is
+        return true;
+    const QByteArray bytes = serviceRecord().encode();
+    if (const ArchiveError error = storeServiceRecord(position, bytes); error.failed()) {
+        archive_.reportFailure();
+        return false;
+    }
+    loadedService_ = bytes;
+    return true;
+}
+
 void TfrmAutoparco::loadRecord(const TSchedaVeicolo& rec, int position)
 {
     loadStored(rec.encode(), position);
@@ -116,6 +178,7 @@ void TfrmAutoparco::loadStored(const QByteArray& stored, int position)
     for (std::size_t i = 0; i < attachments_.size(); ++i)
         attachments_[i]->setText(fieldtext::trimmed(rec[static_cast<F>(int(F::File01) + int(i))]));
     lblPosizione->setText(QString::number(position));
+    loadService(position);
     loadPhoto();
     changes_.settle();
 }
@@ -125,7 +188,7 @@ QByteArray TfrmAutoparco::cardState() const
     // The photo by its identity: the picture loaded, picked or put back is a
     // change, the same picture shown again is not.
     return cardRecord().encode() + '\n' + fieldtext::trimmed(lblPosizione->text()).toLatin1() + '\n'
-        + QByteArray::number(imgFoto->picture().cacheKey());
+        + QByteArray::number(imgFoto->picture().cacheKey()) + '\n' + serviceRecord().encode();
 }
 
 bool TfrmAutoparco::mayLeaveCard()
@@ -144,6 +207,11 @@ void TfrmAutoparco::newCard()
         field->clear();
     for (QLabel* label : attachments_)
         label->clear();
+    for (QLineEdit* field : serviceBoxes_) {
+        field->clear();
+        field->setEnabled(true);
+    }
+    loadedService_ = blankServiceRecord();
     showDefaultPicture();
     lblPosizione->clear();
     loaded_.clear();
@@ -195,6 +263,10 @@ void TfrmAutoparco::cmdDuplicaClick()
         return;
     for (QLabel* label : attachments_)
         label->clear();
+    // The service boxes stay as typed, as the other boxes do; they go into a record of the copy's own.
+    for (QLineEdit* field : serviceBoxes_)
+        field->setEnabled(true);
+    loadedService_ = blankServiceRecord();
     lblPosizione->clear();
     loaded_.clear();
     loadedPhoto_ = {};
@@ -220,6 +292,8 @@ bool TfrmAutoparco::saveCard()
         if (calendarTag(i) && !checkFormBox(this, boxes_[i], BoxForm::Date, boxCaption(i)))
             return false;
     }
+    if (!checkServiceBoxes())
+        return false;
     // A plate that other cards carry is asked about (the same vehicle entered twice?).
     const PlateMatches others = cardsWithPlate(QString::fromLatin1(kArchivioVeicoli), txtTarga->text(),
                                                fieldtext::trimmed(lblPosizione->text()).toInt());
@@ -240,14 +314,35 @@ bool TfrmAutoparco::saveCard()
     // the photo file alone, and the other photo stays.
     const bool photoReplaced = !stored.isEmpty() && !loaded_.isEmpty() && photo::stampFor(stored) != loadedPhoto_;
     const bool photoChangedHere = photoOrigin_ == PhotoOrigin::Photo || photoOrigin_ == PhotoOrigin::NoPhoto;
+    // The service record another workstation changed since the card was
+    // loaded counts as fields changed there.
+    QByteArray currentService = loadedService_;
+    if (!stored.isEmpty() && !loaded_.isEmpty() && !loadedService_.isEmpty()) {
+        const ServiceRecordRead read = readServiceRecord(stored.toInt());
+        if (read.error.failed()) {
+            archive_.reportFailure();
+            return false;
+        }
+        currentService = read.bytes;
+    }
+    const bool serviceReplaced = currentService != loadedService_;
     const std::optional<int> position = archive_.save(
         stored, bytes, loaded_,
-        [this, photoReplaced](const QByteArray& current) { return changedCaptions(current, photoReplaced); },
-        [this](const QByteArray& current, int at) { loadStored(current, at); }, photoReplaced && photoChangedHere);
+        [this, photoReplaced, &currentService](const QByteArray& current) {
+            QStringList captions = changedCaptions(current, photoReplaced);
+            captions += changedFieldCaptions<TTagliandoKm>(loadedService_, currentService, [](int field) {
+                return serviceCaption(static_cast<TTagliandoKm::Field>(field));
+            });
+            return captions;
+        },
+        [this](const QByteArray& current, int at) { loadStored(current, at); },
+        (photoReplaced && photoChangedHere) || serviceReplaced);
     if (!position)
         return false;
     lblPosizione->setText(QString::number(*position));
     loaded_ = bytes;
+    if (!storeService(*position))
+        return false;
     // A photo that could not be stored is reported instead of the success,
     // and the card still counts as holding changes.
     if (!storePhoto())

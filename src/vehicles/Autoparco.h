@@ -5,6 +5,7 @@
 #include "shared/CardChanges.h"
 #include "shared/WorkingWindow.h"
 #include "storage/TSchedaVeicolo.h"
+#include "storage/TTagliandoKm.h"
 #include "vehicles/Photo.h"
 #include "vehicles/core/PhotoRules.h"
 
@@ -80,6 +81,11 @@ public:
     QLineEdit* txtScadBollo;
     QLineEdit* txtNote;
 
+    // The service by kilometres (Tagliandi_Km.pro, the record of the card's
+    // position): the interval and the reading at the last service, whole km.
+    QLineEdit* txtIntervalloKm;
+    QLineEdit* txtKmUltimoTagliando;
+
     // Invisible: the card's attachments.
     QLabel* lblFile01;
     QLabel* lblFile02;
@@ -109,6 +115,8 @@ public:
     void loadStored(const QByteArray& stored, int position);
     // The card on screen as a record (the boxes as they are, unsaved typing included).
     TSchedaVeicolo cardRecord() const;
+    // The service boxes as a record of Tagliandi_Km.pro.
+    TTagliandoKm serviceRecord() const;
     // The box of a data field (Tipo .. Note) and the label of an attachment field (File01 .. Desc03).
     QLineEdit* box(TSchedaVeicolo::Field field) const;
     QLabel* attachmentLabel(TSchedaVeicolo::Field field) const;
@@ -162,6 +170,7 @@ private:
     static const char* calendarTag(int index);
     // The caption of box `index` without its colon ("Scad. bollo"), as the warnings name it.
     static QString boxCaption(int index);
+    static QString serviceCaption(TTagliandoKm::Field field);
 
     void newCard();
     void navigate(cardrules::CardMove move);
@@ -174,6 +183,15 @@ private:
     QStringList changedCaptions(const QByteArray& current, bool photoReplaced) const;
     // What the card holds as a save would keep it: record, position, photo.
     QByteArray cardState() const;
+    // The service record of `position` into the service boxes; a record that
+    // cannot be read is told, and the boxes stay empty and disabled until
+    // another card is shown, so that a save never writes over it.
+    void loadService(int position);
+    // Whether the service boxes read as whole kilometres (blank is none);
+    // false after warning and putting the focus on the box that does not.
+    bool checkServiceBoxes();
+    // Stores the service boxes for the card at `position`; false after telling a failure.
+    bool storeService(int position);
 
     // The photo area (AutoparcoPhoto.cpp).
     // No photo on the card (new card, duplicate, removed photo): the default picture.
@@ -195,6 +213,10 @@ private:
 
     std::array<QLineEdit*, SchedaVeicoloDef::DataFieldCount> boxes_{};
     std::array<QLabel*, 6> attachments_{}; // File01, File02, File03, Desc01, Desc02, Desc03
+    std::array<QLineEdit*, TTagliandoKm::FieldCount> serviceBoxes_{};
+    // The service record as last loaded or saved (blank for a new card);
+    // empty when it could not be read.
+    QByteArray loadedService_;
     QList<QGroupBox*> panels_;
     StatusHints* hints_;
     CardArchive archive_;

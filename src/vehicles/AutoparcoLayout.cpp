@@ -68,8 +68,8 @@ const BoxDef kBoxes[] = {
     {&TfrmAutoparco::txtCilindrata, F::Cilindrata, "Cilindrata:", 50, Vehicle, 5, 0, 4},
     {&TfrmAutoparco::txtKW, F::KW, "kW:", 50, Vehicle, 5, 4, 4},
     {&TfrmAutoparco::txtAmbiente, F::Ambiente, "Compatibilità ambientale:", 50, Vehicle, 5, 8, 4},
-    {&TfrmAutoparco::txtPosti, F::Posti, "Numero posti:", 50, Vehicle, 6, 0, 6},
-    {&TfrmAutoparco::txtPortata, F::Portata, "Portata massima:", 50, Vehicle, 6, 6, 6},
+    {&TfrmAutoparco::txtPosti, F::Posti, "Numero posti:", 50, Vehicle, 6, 0, 3},
+    {&TfrmAutoparco::txtPortata, F::Portata, "Portata massima:", 50, Vehicle, 6, 3, 3},
     {&TfrmAutoparco::txtCompagnia, F::Compagnia, "Compagnia assicurativa:", 120, Insurance, 0, 0, 6},
     {&TfrmAutoparco::txtTelAssicuratore, F::TelAssicuratore, "Tel. assicuratore:", 50, Insurance, 0, 6, 3},
     {&TfrmAutoparco::txtPolizza, F::Polizza, "Importo polizza:", 50, Insurance, 0, 9, 3},
@@ -89,6 +89,23 @@ const BoxDef kBoxes[] = {
     {&TfrmAutoparco::txtNote, F::Note, "Note:", 250, Notes, 0, 0, 12},
 };
 static_assert(std::size(kBoxes) == SchedaVeicoloDef::DataFieldCount);
+
+// The two boxes of the service by kilometres, kept in Tagliandi_Km.pro: whole
+// kilometres, after "Chilometri percorsi" in the Tab order.
+struct ServiceBoxDef {
+    QLineEdit* TfrmAutoparco::*member;
+    TTagliandoKm::Field field;
+    const char* caption;
+    int maxLength;
+    Panel panel;
+    int row, column, span;
+};
+const ServiceBoxDef kServiceBoxes[] = {
+    {&TfrmAutoparco::txtIntervalloKm, TTagliandoKm::IntervalloKm, "Intervallo tagliando (km):", 7, Vehicle, 6, 6, 3},
+    {&TfrmAutoparco::txtKmUltimoTagliando, TTagliandoKm::KmUltimoTagliando, "Km all'ultimo tagliando:", 9, Vehicle, 6,
+     9, 3},
+};
+static_assert(std::size(kServiceBoxes) == TTagliandoKm::FieldCount);
 
 // The hidden attachment labels, in record order.
 struct LabelDef {
@@ -334,11 +351,39 @@ QWidget* TfrmAutoparco::buildFields(QWidget* parent)
         this->*d.member = field;
         boxes_[static_cast<int>(d.field)] = field;
     }
+    for (const ServiceBoxDef& d : kServiceBoxes) {
+        auto* caption = new QLabel(QString::fromUtf8(d.caption), panels_[d.panel]);
+        caption->setProperty("caption", QStringLiteral("true"));
+        auto* field = new QLineEdit(panels_[d.panel]);
+        field->setObjectName(QStringLiteral("txt") + QLatin1String(TTagliandoKm::fieldName(d.field)));
+        field->setMaxLength(d.maxLength);
+        field->setFont(font);
+        field->setFixedHeight(28);
+        styleField(field, kPanels[d.panel].tinted ? FieldTint::White : FieldTint::AliceBlue);
+        caption->setBuddy(field);
+        field->installEventFilter(this);
+        hints_->clearsHint(caption);
+
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(1);
+        cell->addWidget(caption);
+        cell->addWidget(field);
+        grids[d.panel]->addLayout(cell, d.row, d.column, 1, d.span);
+
+        this->*d.member = field;
+        serviceBoxes_[static_cast<std::size_t>(d.field)] = field;
+    }
+    txtIntervalloKm->setToolTip(QStringLiteral("Ogni quanti chilometri il veicolo va al tagliando (vuoto o 0: "
+                                               "nessun tagliando a chilometri)"));
+    txtKmUltimoTagliando->setToolTip(QStringLiteral("I chilometri segnati dal contachilometri all'ultimo tagliando"));
     connect(txtTarga, &QLineEdit::textEdited, this, &TfrmAutoparco::txtTargaChange);
 
-    // The tab order is the record order.
+    // The tab order is the record order, the service boxes after the last box of their row.
     for (int i = 0; i + 1 < int(boxes_.size()); ++i)
         setTabOrder(boxes_[i], boxes_[i + 1]);
+    setTabOrder(txtPortata, txtIntervalloKm);
+    setTabOrder(txtIntervalloKm, txtKmUltimoTagliando);
+    setTabOrder(txtKmUltimoTagliando, txtCompagnia);
 
     stack->addWidget(panels_[Vehicle]);
     stack->addWidget(panels_[Insurance]);
@@ -394,6 +439,13 @@ QWidget* TfrmAutoparco::buildPhotoArea(QWidget* parent)
 const char* TfrmAutoparco::calendarTag(int index)
 {
     return kBoxes[index].calendarTag;
+}
+
+QString TfrmAutoparco::serviceCaption(TTagliandoKm::Field field)
+{
+    QString caption = QString::fromUtf8(kServiceBoxes[field].caption);
+    caption.chop(1); // the colon
+    return caption;
 }
 
 QString TfrmAutoparco::boxCaption(int index)

@@ -2,6 +2,7 @@
 
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "storage/TTagliandoKm.h"
 #include "storage/TVoceCosto.h"
 
 #include <QJsonArray>
@@ -70,6 +71,8 @@ int archiveRecordLength(const QString& path)
         return TSchedaVeicolo::Length;
     if (path == QLatin1String("Registro_Viaggi.pro"))
         return TSchedaViaggio::Length;
+    if (path == QLatin1String(kArchivioTagliandi))
+        return TTagliandoKm::Length;
     static const QRegularExpression costs(QStringLiteral("^Costi_Veicolo_[^/\\\\]+\\.pro$"));
     if (costs.match(path).hasMatch())
         return TVoceCosto::Length;

@@ -126,3 +126,28 @@ QDate proposedRenewal(QStringView currentText, const QDate& today, int months)
     const QDate current = parseDate(fieldtext::trimmed(currentText), ok);
     return (ok ? current : today).addMonths(months);
 }
+
+KmStanding kmStanding(const ServiceKm& service, std::optional<qint64> currentReading)
+{
+    KmStanding out;
+    if (!service.active())
+        return out;
+    out.active = true;
+    const qint64 reading = std::max(currentReading.value_or(0), service.lastService);
+    out.kmLeft = service.lastService + service.interval - reading;
+    return out;
+}
+
+bool kmListed(const KmStanding& standing, int leadKm)
+{
+    return standing.active && standing.kmLeft < leadKm;
+}
+
+QString kmStandingText(const KmStanding& standing)
+{
+    if (standing.kmLeft < 0)
+        return QLatin1StringView("superato di ") % kmText(-standing.kmLeft) % QLatin1StringView(" km");
+    if (standing.kmLeft == 0)
+        return QStringLiteral("scade ora");
+    return QLatin1StringView("scade tra ") % kmText(standing.kmLeft) % QLatin1StringView(" km");
+}

@@ -2,12 +2,14 @@
 
 #include "shared/core/Settings.h"
 #include "storage/TSchedaVeicolo.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 // What a deadline list does with one vehicle card.
 enum class DeadlineCheck {
@@ -88,3 +90,20 @@ int renewalMonths(DeadlineKind kind);
 // target month lacks becomes its last day: 29/02/2024 renewed by a year gives
 // 28/02/2025, 31/01 by a month the end of February.
 QDate proposedRenewal(QStringView currentText, const QDate& today, int months);
+
+// Where a vehicle serviced by kilometres stands: its next service falls due
+// at the reading of the last one plus the interval. The current reading is
+// the highest known (see currentReading, TripReadings.h), and never below
+// the reading of the last service.
+struct KmStanding {
+    bool active = false; // the vehicle has a service interval
+    qint64 kmLeft = 0;   // km to the next service; negative once past
+    bool overdue() const { return active && kmLeft < 0; }
+};
+KmStanding kmStanding(const ServiceKm& service, std::optional<qint64> currentReading);
+// Whether the tagliando list takes the vehicle for its kilometres: fewer than
+// `leadKm` km remain ([Scadenze] PreavvisoKm), or the service is past.
+bool kmListed(const KmStanding& standing, int leadKm);
+// The standing in the words of the list line: "scade tra 600 km", "scade ora",
+// "superato di 1.250 km".
+QString kmStandingText(const KmStanding& standing);

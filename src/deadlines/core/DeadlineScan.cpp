@@ -6,6 +6,8 @@
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
+#include "trips/core/TripReadings.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <QFileInfo>
 #include <QStringBuilder>
@@ -27,28 +29,76 @@ bool archiveMissing()
     return !QFileInfo::exists(env::programPath(vehicleArchive()));
 }
 
-// One listed deadline and its date (invalid for a text that is no date).
+// One listed deadline: its place in the list order and its entry.
 struct DatedEntry {
-    QDate date;
+    enum Group { Unreadable, ByKm, ByDate };
+    Group group = ByDate;
+    QDate date;        // ByDate
+    qint64 kmLeft = 0; // ByKm
     ListEntry entry;
 };
+
+// What the km rule of the tagliando list needs, read before the vehicles:
+// the service records and, when a vehicle is serviced by kilometres, the
+// highest return reading of each plate in the trip register.
+struct KmContext {
+    ServiceTable services;
+    ReturnReadings readings;
+    int leadKm = settings::kDefaultServiceLeadKm;
+    ArchiveError error;
+
+    KmStanding standingOf(int position, const char* raw) const
+    {
+        const ServiceKm service = services.at(position);
+        return service.active() ? kmStanding(service, currentReading(raw, readings)) : KmStanding{};
+    }
+    bool listed(int position, const char* raw) const { return kmListed(standingOf(position, raw), leadKm); }
+};
+
+qint64 fileSize(const char* name)
+{
+    return QFileInfo(env::programPath(QString::fromLatin1(name))).size();
+}
+
+// The trip register is read first: its part of the progress is its share of the bytes of both archives.
+double registerShare()
+{
+    const double trips = double(fileSize(kArchivioViaggi));
+    const double all = trips + double(fileSize(kArchivioVeicoli));
+    return all > 0 ? trips / all : 0;
+}
+
+KmContext readKmContext(const ScanProgress& progress = {}, double share = 0)
+{
+    KmContext out;
+    out.leadKm = settings::serviceLeadKm();
+    out.services = readServiceTable();
+    out.error = out.services.error;
+    if (out.error.ok() && out.services.anyActive) {
+        out.readings = highestReturnReadings(
+            {}, progress ? ScanProgress([&](double f) { progress(f * share); }) : ScanProgress());
+        out.error = out.readings.error;
+    }
+    return out;
+}
 
 } // namespace
 
 namespace {
 
-QString lineWithStanding(const char* raw, DeadlineKind kind, const DeadlineStanding& standing)
+QString lineWithStanding(const char* raw, DeadlineKind kind, const QString& standing)
 {
-    return fit(standingText(standing, kind), kStandingWidth) % QLatin1StringView("  ")
-        % deadlineLine(raw, deadlineInfo(kind).field);
+    return fit(standing, kStandingWidth) % QLatin1StringView("  ") % deadlineLine(raw, deadlineInfo(kind).field);
 }
 
 // The order of the deadline lists (see DeadlineScan.h). Equal dates give equal
 // standings: the lines compare after them.
 bool deadlineLess(const DatedEntry& a, const DatedEntry& b)
 {
-    if (a.date.isValid() != b.date.isValid())
-        return !a.date.isValid();
+    if (a.group != b.group)
+        return a.group < b.group;
+    if (a.kmLeft != b.kmLeft)
+        return a.kmLeft < b.kmLeft;
     if (a.date != b.date)
         return a.date < b.date;
     return listLineLess(QStringView(a.entry.line).mid(kStandingWidth + 2),
@@ -86,8 +136,14 @@ std::vector<DatedEntry> sortedParts(std::vector<std::vector<DatedEntry>>& parts)
 QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today)
 {
     QChar text[255];
-    return lineWithStanding(raw, kind,
-                            deadlineStanding(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today));
+    return lineWithStanding(
+        raw, kind,
+        standingText(deadlineStanding(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today), kind));
+}
+
+QString kmDeadlineListLine(const char* raw, const KmStanding& km)
+{
+    return lineWithStanding(raw, DeadlineKind::Tagliando, kmStandingText(km));
 }
 
 ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays, bool createMissing,
@@ -97,25 +153,44 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays,
     if (!createMissing && archiveMissing())
         return out;
     const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
+    // The tagliando list reads the service records and the trip register first.
+    const bool byKm = kind == DeadlineKind::Tagliando;
+    const double share = byKm ? registerShare() : 0;
+    const KmContext km = byKm ? readKmContext(progress, share) : KmContext{};
+    out.error = km.error;
     RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
-    out.error = archive.open();
+    if (out.error.ok())
+        out.error = archive.open();
     if (out.error.ok()) {
         std::vector<std::vector<DatedEntry>> parts;
+        const ScanProgress vehiclesProgress
+            = progress && share > 0 ? ScanProgress([&](double f) { progress(share + f * (1 - share)); }) : progress;
         out.error = scanIntoParts(
             archive, parts,
             [&](std::vector<DatedEntry>& part, int position, const char* raw) {
                 QChar text[255];
                 const QStringView due = TSchedaVeicolo::read(raw, field, text);
-                if (fieldtext::trimmedView(due).isEmpty())
-                    return;
                 // One reading of the date for the rule, the standing and the order (deadlineListed).
-                const DeadlineStanding standing = deadlineStanding(due, today);
-                if (standing.readable && standing.date > today.addDays(leadDays))
+                const bool dated = !fieldtext::trimmedView(due).isEmpty();
+                const DeadlineStanding standing = dated ? deadlineStanding(due, today) : DeadlineStanding{};
+                const bool dateDue = dated && (!standing.readable || standing.date <= today.addDays(leadDays));
+                const KmStanding kmDue = byKm && km.services.anyActive ? km.standingOf(position, raw) : KmStanding{};
+                const bool listedByKm = kmListed(kmDue, km.leadKm);
+                if (!dateDue && !listedByKm)
                     return;
-                part.push_back(
-                    {standing.date, ListEntry{lineWithStanding(raw, kind, standing), position, standing.overdue()}});
+                DatedEntry entry;
+                entry.group = !dateDue  ? DatedEntry::ByKm
+                    : standing.readable ? DatedEntry::ByDate
+                                        : DatedEntry::Unreadable;
+                entry.date = standing.date;
+                entry.kmLeft = entry.group == DatedEntry::ByKm ? kmDue.kmLeft : 0;
+                // The kilometres, when they list the vehicle, tell where it stands; the date is in the line.
+                entry.entry = ListEntry{
+                    lineWithStanding(raw, kind, listedByKm ? kmStandingText(kmDue) : standingText(standing, kind)),
+                    position, (dateDue && standing.overdue()) || kmDue.overdue()};
+                part.push_back(std::move(entry));
             },
-            progress);
+            vehiclesProgress);
         std::vector<DatedEntry> all = sortedParts(parts);
         out.entries.reserve(qsizetype(all.size()));
         for (DatedEntry& dated : all)
@@ -130,21 +205,23 @@ DueVehicles countDueVehicles(const QDate& today, int leadDays, const std::atomic
     DueVehicles out;
     if (archiveMissing())
         return out;
+    const KmContext km = readKmContext();
+    out.error = km.error;
     RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
-    out.error = archive.open();
+    if (out.error.ok())
+        out.error = archive.open();
     if (out.error.ok()) {
-        out.error = archive.scan([&](int, const char* raw) {
+        out.error = archive.scan([&](int position, const char* raw) {
             if (stop && stop->load(std::memory_order_relaxed)) {
                 out.stopped = true;
                 return false;
             }
             QChar text[255];
-            for (DeadlineKind kind : kDeadlineKinds) {
-                if (deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today, leadDays)) {
-                    ++out.count;
-                    break;
-                }
-            }
+            const bool due = std::any_of(kDeadlineKinds.begin(), kDeadlineKinds.end(), [&](DeadlineKind kind) {
+                return deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today, leadDays);
+            });
+            if (due || (km.services.anyActive && km.listed(position, raw)))
+                ++out.count;
             return true;
         });
     }

@@ -4,6 +4,7 @@
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
+#include "vehicles/core/ServiceKm.h"
 
 using V = TSchedaVeicolo;
 
@@ -48,5 +49,28 @@ RenewalResult storeRenewal(int position, const QByteArray& loaded, DeadlineKind 
         out.error = {};
     }
     archive.close();
+    return out;
+}
+
+QByteArray withLastService(const QByteArray& service, qint64 reading)
+{
+    QByteArray out = service;
+    fieldtext::encode(out.data() + TTagliandoKm::offset(TTagliandoKm::KmUltimoTagliando),
+                      TTagliandoKm::capacity(TTagliandoKm::KmUltimoTagliando), QString::number(reading));
+    return out;
+}
+
+RenewalResult storeKmRenewal(int position, const QByteArray& loaded, qint64 reading)
+{
+    RenewalResult out;
+    const QByteArray changed = withLastService(loaded, reading);
+    out.error = storeServiceRecord(position, changed, &loaded);
+    if (out.error.ok()) {
+        out.outcome = RenewalOutcome::Stored;
+        out.stored = changed;
+    } else if (out.error.kind() == ArchiveError::Changed) {
+        out.outcome = RenewalOutcome::ChangedElsewhere;
+        out.error = {};
+    }
     return out;
 }

@@ -33,3 +33,16 @@ RenewalResult storeRenewal(int position, const QByteArray& loaded, DeadlineKind 
 
 // `record` with the deadline of `kind` set to `date`, every other byte as it was.
 QByteArray withDeadline(const QByteArray& record, DeadlineKind kind, const QDate& date);
+
+// The renewal of a service by kilometres: the reading at the last service
+// becomes the vehicle's current reading.
+struct KmRenewal {
+    qint64 lastService = 0; // as stored
+    qint64 reading = 0;     // the current reading, to be stored
+};
+// `service` (a record of Tagliandi_Km.pro) with the reading at the last service set to `reading`.
+QByteArray withLastService(const QByteArray& service, qint64 reading);
+// Stores the reading at the last service of the vehicle at `position` while
+// its service record still holds `loaded` (as read when the renewal began):
+// ChangedElsewhere when another workstation changed it meanwhile.
+RenewalResult storeKmRenewal(int position, const QByteArray& loaded, qint64 reading);

@@ -29,7 +29,14 @@ int maxTripKm()
 namespace {
 const QString kDeadlineSection = QStringLiteral("Scadenze");
 const QString kLeadKey = QStringLiteral("Preavviso");
+const QString kLeadKmKey = QStringLiteral("PreavvisoKm");
 } // namespace
+
+int serviceLeadKm()
+{
+    const ini::ReadResult read = ini::readValue(filePath(), kDeadlineSection, kLeadKmKey);
+    return positiveCount(read.status == ini::ReadStatus::Ok ? read.value : QString(), kDefaultServiceLeadKm);
+}
 
 int leadDays()
 {

@@ -29,4 +29,11 @@ int leadDays();
 // Stores the lead time (clamped to its range); false when rotamondo.ini cannot be written.
 bool setLeadDays(int days);
 
+// [Scadenze] PreavvisoKm: how close to its service by kilometres a vehicle
+// counts as due, in km (the tagliando list, the launcher's badge,
+// --scadenze): a vehicle is due when fewer km than these remain. 1000 by
+// default; a value that is no whole number from 1 up means the default.
+inline constexpr int kDefaultServiceLeadKm = 1000;
+int serviceLeadKm();
+
 } // namespace settings

@@ -9,6 +9,7 @@
 #include "storage/TSchedaViaggio.h"
 #include "transfer/core/ImportValues.h"
 #include "vehicles/core/PlateScan.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <cstring>
 
@@ -408,6 +409,17 @@ ArchiveError storePlan(const ImportPlan& plan, const std::function<void(double)>
         } else {
             appends.push_back(&row);
         }
+    }
+    // New vehicles start with no service by kilometres, whatever records the
+    // service archive may hold past the end of the vehicle archive; cleared
+    // first, so that a failure leaves the import undone.
+    if (vehicles && !appends.empty()) {
+        int n = 0;
+        ArchiveError error = archive.count(n);
+        if (error.ok())
+            error = clearServiceRecords(n + 1, n + int(appends.size()));
+        if (error.failed())
+            return error;
     }
     int first = 0;
     const ArchiveError error = archive.writeAll(
