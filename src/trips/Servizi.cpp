@@ -2,6 +2,7 @@
 
 #include "trips/Servizi.h"
 
+#include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
 #include "shared/AccessibleNames.h"
 #include "shared/AllegaCartella.h"
@@ -17,6 +18,7 @@
 #include "shared/core/Environment.h"
 #include "shared/core/Settings.h"
 #include "storage/FieldText.h"
+#include "storage/TSchedaVeicolo.h"
 #include "transfer/Importa.h"
 #include "trips/ExpServizi.h"
 #include "trips/InCorso.h"
@@ -24,8 +26,10 @@
 #include "trips/TrovaServizi.h"
 #include "trips/core/TripChecks.h"
 #include "trips/core/TripFields.h"
+#include "trips/core/TripReadings.h"
 #include "trips/core/TripRules.h"
 #include "vehicles/TrovaAutomezzi.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -353,6 +357,8 @@ bool TfrmServizi::saveCard()
         txtKmRientro->selectAll();
         return false;
     }
+    if (!departureReadingAccepted())
+        return false;
 
     const QString stored = fieldtext::trimmed(lblPosizione->text());
     const QByteArray bytes = cardRecord().encode();
@@ -558,7 +564,55 @@ void TfrmServizi::cmdEsciClick()
 
 void TfrmServizi::impVeicoloClick()
 {
-    openVehicleSearch(this, QStringLiteral("servizi"));
+    if (const QByteArray vehicle = openVehicleSearch(this, QStringLiteral("servizi")); !vehicle.isEmpty())
+        vehicleImported(vehicle);
+}
+
+void TfrmServizi::vehicleImported(const QByteArray& vehicle)
+{
+    const bool newTrip = fieldtext::trimmed(lblPosizione->text()).isEmpty();
+    ReturnReadings readings;
+    if (newTrip) {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        readings = highestReturnReadings(TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Targa),
+                                         progress.callback());
+    }
+    if (readings.error.failed()) {
+        archive_.reportFailure();
+        return;
+    }
+    const VehicleFill fill
+        = vehicleFill(newTrip, newTrip ? currentReading(vehicle.constData(), readings) : std::nullopt,
+                      txtConduttore->text(), TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Autista));
+    if (fill.kmPartenza)
+        txtKmPartenza->setText(*fill.kmPartenza);
+    if (fill.conduttore)
+        txtConduttore->setText(*fill.conduttore);
+}
+
+bool TfrmServizi::departureReadingAccepted()
+{
+    const std::optional<qint64> departure = readingKm(txtKmPartenza->text());
+    if (!departure || *departure <= 0)
+        return true;
+    EarlierTripCheck check;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        check = earlierTripAbove(txtTarga->text(), departureOf(txtDataPartenza->text(), txtOraPartenza->text()),
+                                 *departure, fieldtext::trimmed(lblPosizione->text()).toInt(), progress.callback());
+    }
+    if (check.error.failed()) {
+        archive_.reportFailure();
+        return false;
+    }
+    if (check.trip && !ui::confirm(this, earlierTripQuestion(*departure, *check.trip))) {
+        txtKmPartenza->setFocus(Qt::OtherFocusReason);
+        txtKmPartenza->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void TfrmServizi::icoInfoClick()

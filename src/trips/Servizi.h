@@ -184,6 +184,14 @@ private:
     QString fieldCaption(TSchedaViaggio::Field field) const;
     // A new card: today's departure, every other box as a new card has it.
     void newCard();
+    // The vehicle picked in the vehicle search (its record): the departure
+    // reading of a new card and a blank driver box follow it (vehicleFill).
+    void vehicleImported(const QByteArray& vehicle);
+    // Before a save: a departure reading below the return reading of an
+    // earlier trip of the same plate is asked about; false when the user
+    // answered No (the focus is then on the departure reading) or the
+    // register could not be read (told).
+    bool departureReadingAccepted();
     // What the card holds as a save would keep it: record and position.
     QByteArray cardState() const;
 

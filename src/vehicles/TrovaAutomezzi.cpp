@@ -63,6 +63,7 @@ TfrmTrovaAutomezzi::TfrmTrovaAutomezzi(QWidget* parent) : SearchDialog(kSetup, p
 
 void TfrmTrovaAutomezzi::applyPicked(const char* raw, int position)
 {
+    picked_ = QByteArray(raw, V::Length);
     const V record = V::decode(raw);
     const QString tag = lblMemory->text();
     if (tag == kTagAutoparco) {
@@ -79,9 +80,10 @@ void TfrmTrovaAutomezzi::applyPicked(const char* raw, int position)
     }
 }
 
-void openVehicleSearch(QWidget* owner, const QString& tag)
+QByteArray openVehicleSearch(QWidget* owner, const QString& tag)
 {
     TfrmTrovaAutomezzi search(owner);
     search.lblMemory->setText(tag);
     ui::runModal(search);
+    return search.picked();
 }

@@ -25,11 +25,18 @@ public:
     QLineEdit* txtProprietario;
     QLineEdit* txtNote;
 
+    // The record of the vehicle picked last; empty when none was.
+    const QByteArray& picked() const { return picked_; }
+
 protected:
     // The effect of the caller tag for one picked vehicle.
     void applyPicked(const char* raw, int position) override;
+
+private:
+    QByteArray picked_;
 };
 
 // Opens the vehicle search for the window named by `tag` ("autoparco",
-// "servizi", "riepcosti"): creates it over `owner`, shows it modally, destroys it.
-void openVehicleSearch(QWidget* owner, const QString& tag);
+// "servizi", "riepcosti"): creates it over `owner`, shows it modally, destroys
+// it. The record of the vehicle picked, empty when none was.
+QByteArray openVehicleSearch(QWidget* owner, const QString& tag);
