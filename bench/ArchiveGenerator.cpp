@@ -3,12 +3,14 @@
 #include "shared/core/Dates.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "storage/TTagliandoKm.h"
 #include "storage/TVoceCosto.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace generator {
 namespace {
@@ -83,6 +85,11 @@ QString amount(Dice& d, int maxEuro)
 bool generate(const Options& o)
 {
     Dice d(o.seed);
+    // The services by kilometres throw dice of their own, so that the rest comes out the same.
+    Dice km(o.seed + 1);
+    std::vector<std::pair<QString, int>> fleet; // plate and reading of each vehicle
+    if (o.servicesByKm)
+        fleet.reserve(std::size_t(std::max(o.vehicles, 0)));
     const auto dateNear = [&](int spread) { return formatDate(o.today.addDays(d.below(2 * spread + 1) - spread)); };
     bool ok = writeAll(o.folder + QStringLiteral("/Parco_Automezzi.pro"), o.vehicles, TSchedaVeicolo::Length,
                        [&](int, char* out) {
@@ -121,6 +128,8 @@ bool generate(const Options& o)
                            v[V::ScadBollo] = d.below(20) ? dateNear(180) : QString();
                            v[V::Note] = QStringLiteral("Veicolo assegnato al reparto ") + d.pick(kCitta);
                            v.encodeInto(out);
+                           if (o.servicesByKm)
+                               fleet.emplace_back(v[V::Targa], v[V::Chilometri].toInt());
                        });
     ok = ok
         && writeAll(o.folder + QStringLiteral("/Registro_Viaggi.pro"), o.trips, TSchedaViaggio::Length,
@@ -139,6 +148,11 @@ bool generate(const Options& o)
                         t[T::Scopo] = QStringLiteral("Consegna materiale");
                         t[T::Veicolo] = d.pick(kMarche) + QLatin1Char(' ') + d.pick(kModelli);
                         t[T::Targa] = d.plate();
+                        const bool ofTheFleet = !fleet.empty() && km.below(2) == 0;
+                        const std::pair<QString, int>* vehicle
+                            = ofTheFleet ? &fleet[std::size_t(km.below(int(fleet.size())))] : nullptr;
+                        if (vehicle)
+                            t[T::Targa] = vehicle->first;
                         t[T::Conduttore] = d.pick(kNomi);
                         t[T::TotViaggiatori] = QString::number(1 + d.below(4));
                         t[T::Merce] = QStringLiteral("Colli vari");
@@ -164,14 +178,31 @@ bool generate(const Options& o)
                         }
                         t[T::LitriTot] = QString::number(litri);
                         t[T::ImportoTot] = QString::number(importi, 'f', 0) + QStringLiteral(",00");
-                        const int km = 10000 + d.below(200000);
+                        int reading = 10000 + d.below(200000);
                         const int run = 20 + d.below(900);
-                        t[T::KmPartenza] = QString::number(km);
-                        t[T::KmRientro] = QString::number(km + run);
+                        if (vehicle) // an earlier trip of the vehicle
+                            reading = std::max(0, vehicle->second - run - km.below(30000));
+                        t[T::KmPartenza] = QString::number(reading);
+                        t[T::KmRientro] = QString::number(reading + run);
                         t[T::KmPercorsi] = QString::number(run);
                         t[T::InCorso] = d.below(20) ? QStringLiteral("No") : QStringLiteral("Sì");
                         t.encodeInto(out);
                     });
+    if (o.servicesByKm) {
+        static const int kIntervals[] = {10000, 15000, 20000, 30000};
+        ok = ok
+            && writeAll(o.folder + QStringLiteral("/") + QString::fromLatin1(kArchivioTagliandi), o.vehicles,
+                        TTagliandoKm::Length, [&](int i, char* out) {
+                            if (km.below(3) != 0)
+                                return; // blank: no service by kilometres
+                            const int interval = kIntervals[km.below(4)];
+                            TTagliandoKm s;
+                            s[TTagliandoKm::IntervalloKm] = QString::number(interval);
+                            s[TTagliandoKm::KmUltimoTagliando] = QString::number(
+                                std::max(0, fleet[std::size_t(i)].second - km.below(interval + 3000)));
+                            s.encodeInto(out);
+                        });
+    }
     ok = ok
         && writeAll(o.folder + QStringLiteral("/Costi_Veicolo_1.pro"), o.costsOfVehicle1, TVoceCosto::Length,
                     [&](int, char* out) {

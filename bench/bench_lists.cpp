@@ -2,6 +2,7 @@
 // takes merely to read the same archive, and the peak memory of each.
 //
 //   rotamondo_bench_lists [N ...]        (default: 1000 10000 100000 vehicles and trips)
+//   rotamondo_bench_lists --km [V T]     the km rule (default: 100000 vehicles, 1000000 trips)
 //
 // Each measurement runs in a child process of its own, so that its peak
 // resident memory (VmHWM) belongs to it alone.
@@ -18,8 +19,10 @@
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "storage/TTagliandoKm.h"
 #include "storage/TVoceCosto.h"
 #include "summary/core/SummaryScan.h"
+#include "trips/core/TripReadings.h"
 #include "trips/core/TripRules.h"
 #include "vehicles/core/CostLedgerRules.h"
 
@@ -154,6 +157,43 @@ Result firstOrLastCard(bool last)
     return r;
 }
 
+// The plain read of the archives the km rule reads: vehicles, services, trips.
+Result readKmArchives()
+{
+    Result r;
+    QElapsedTimer t;
+    t.start();
+    r.lines = readOnly(kArchivioVeicoli, TSchedaVeicolo::Length).lines
+        + readOnly(kArchivioTagliandi, TTagliandoKm::Length).lines
+        + readOnly(kArchivioViaggi, TSchedaViaggio::Length).lines;
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
+// What the trip card and the renewal read for one vehicle (the first):
+// its current reading, or the earlier trip above a departure reading.
+Result oneVehicleReading(bool earlierTrip)
+{
+    Result r;
+    QElapsedTimer t;
+    t.start();
+    RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
+    QByteArray raw;
+    if (archive.open().ok() && archive.read(1, raw).ok()) {
+        archive.close();
+        const QString plate = TSchedaVeicolo::read(raw.constData(), TSchedaVeicolo::Targa);
+        if (earlierTrip) {
+            const EarlierTripCheck check
+                = earlierTripAbove(plate, QDateTime(QDate::currentDate(), QTime(23, 59)), 0, 0);
+            r.lines = check.trip ? check.trip->returnKm : 0;
+        } else {
+            r.lines = currentReading(raw.constData(), highestReturnReadings({plate})).value_or(0);
+        }
+    }
+    r.ms = t.nsecsElapsed() / 1e6;
+    return r;
+}
+
 enum class Save { InPlace, InPlaceIfUnchanged, AsNew };
 
 // The card measures, each in a process of its own.
@@ -230,6 +270,19 @@ int child(const QString& folder, const QString& what)
         r = deadline(DeadlineKind::Assicurazione);
     } else if (what == QLatin1String("bollo")) {
         r = deadline(DeadlineKind::Bollo);
+    } else if (what == QLatin1String("read-km-archives")) {
+        r = readKmArchives();
+    } else if (what == QLatin1String("tagliando-km")) {
+        r = deadline(DeadlineKind::Tagliando);
+    } else if (what == QLatin1String("badge-km")) {
+        QElapsedTimer t;
+        t.start();
+        r.lines = countDueVehicles(today).count;
+        r.ms = t.nsecsElapsed() / 1e6;
+    } else if (what == QLatin1String("vehicle-reading")) {
+        r = oneVehicleReading(false);
+    } else if (what == QLatin1String("earlier-trip")) {
+        r = oneVehicleReading(true);
     } else if (what == QLatin1String("cost-ledger")) {
         r = costLedger();
     } else if (what == QLatin1String("trip-search")) {
@@ -258,6 +311,50 @@ int child(const QString& folder, const QString& what)
     return 0;
 }
 
+// The km rule of the tagliando list over a large fleet and register: the
+// list and the badge against the plain read of the three archives they read,
+// the reading of one vehicle (trip card, renewal) against the plain read of
+// the register; within twice the plain read, as the other lists.
+int kmRule(const QString& self, int vehicles, int trips)
+{
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    generator::Options o;
+    o.folder = dir.path();
+    o.vehicles = vehicles;
+    o.trips = trips;
+    o.servicesByKm = true;
+    if (!generator::generate(o)) {
+        out << "cannot write the archives\n";
+        return 1;
+    }
+    out << QStringLiteral("km rule: %1 vehicles, %2 trips\n").arg(vehicles).arg(trips);
+    out << "measure              lines     ms   read ms  ratio  target\n";
+    const struct {
+        const char* name;
+        const char* read;
+    } measures[] = {
+        {"tagliando-km", "read-km-archives"},
+        {"badge-km", "read-km-archives"},
+        {"vehicle-reading", "read-trips"},
+        {"earlier-trip", "read-trips"},
+    };
+    for (const auto& m : measures) {
+        const bench::BestPair pair = bench::bestByTurns(self, {dir.path(), QString::fromLatin1(m.read)},
+                                                        {dir.path(), QString::fromLatin1(m.name)}, 5);
+        const double ratio = pair.first.ms > 0 ? pair.second.ms / pair.first.ms : 0.0;
+        out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+                   .arg(QString::fromLatin1(m.name), -18)
+                   .arg(pair.second.count, 7)
+                   .arg(pair.second.ms, 8, 'f', 1)
+                   .arg(pair.first.ms, 9, 'f', 1)
+                   .arg(ratio, 6, 'f', 2)
+                   .arg(ratio <= 2.0 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+        out.flush();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -269,6 +366,9 @@ int main(int argc, char* argv[])
         return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     }
     QCoreApplication application(argc, argv);
+    if (argc >= 2 && qstrcmp(argv[1], "--km") == 0)
+        return kmRule(QCoreApplication::applicationFilePath(), argc > 2 ? QByteArray(argv[2]).toInt() : 100000,
+                      argc > 3 ? QByteArray(argv[3]).toInt() : 1000000);
     QList<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes << QByteArray(argv[i]).toInt();

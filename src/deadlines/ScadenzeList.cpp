@@ -172,7 +172,7 @@ std::optional<std::pair<QByteArray, KmRenewal>> DeadlineListWindow::kmRenewalOf(
     if (read.error.ok() && service.active()) {
         const ui::WaitCursor busy;
         ProgressNotice progress(this);
-        readings = highestReturnReadings(TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Targa),
+        readings = highestReturnReadings({TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Targa)},
                                          progress.callback());
     }
     if (read.error.failed() || readings.error.failed()) {

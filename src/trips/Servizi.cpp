@@ -575,7 +575,7 @@ void TfrmServizi::vehicleImported(const QByteArray& vehicle)
     if (newTrip) {
         const ui::WaitCursor busy;
         ProgressNotice progress(this);
-        readings = highestReturnReadings(TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Targa),
+        readings = highestReturnReadings({TSchedaVeicolo::read(vehicle.constData(), TSchedaVeicolo::Targa)},
                                          progress.callback());
     }
     if (readings.error.failed()) {

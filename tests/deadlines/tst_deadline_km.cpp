@@ -13,6 +13,7 @@
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TTagliandoKm.h"
+#include "trips/core/TripReadings.h"
 #include "vehicles/Autoparco.h"
 
 #include <QDir>
@@ -204,6 +205,7 @@ private Q_SLOTS:
     // count each vehicle once.
     void datesAndKilometresInOneList()
     {
+        const S every15000 = service(QStringLiteral("15000"), QStringLiteral("30000"));
         write(
             {
                 vehicle(QStringLiteral("AA111AA"), QStringLiteral("10000"), QStringLiteral("01/03/2025")),
@@ -212,21 +214,29 @@ private Q_SLOTS:
                 vehicle(QStringLiteral("DD444DD"), QStringLiteral("47000"), QStringLiteral("01/01/2026")),
                 vehicle(QStringLiteral("EE555EE"), QStringLiteral("10000"), QStringLiteral("presto")),
                 vehicle(QStringLiteral("FF666FF"), QStringLiteral("10000"), QStringLiteral("01/01/2026")),
+                vehicle(QStringLiteral("GG777GG"), QStringLiteral("45100"), QStringLiteral("15/03/2025")),
+                vehicle(QStringLiteral("HH888HH"), QStringLiteral("44200"), QStringLiteral("12/03/2025")),
             },
-            {service({}, {}), service(QStringLiteral("15000"), QStringLiteral("30000")),
-             service(QStringLiteral("15000"), QStringLiteral("30000")),
-             service(QStringLiteral("15000"), QStringLiteral("30000"))},
+            {service({}, {}), every15000, every15000, every15000, S(), S(), every15000, every15000},
             {trip(QStringLiteral("AA111AA"), QStringLiteral("99000"))});
         const ListBuild list = scanDeadlineLines(DeadlineKind::Tagliando, kToday);
         QVERIFY(list.error.ok());
+        // Both listing it: the kilometres first, unless only the date is past; the other at the end.
         QStringList shown;
-        for (const ListEntry& entry : list.entries)
-            shown << QString::number(entry.position) + u' ' + standingOf(entry.line);
+        for (const ListEntry& entry : list.entries) {
+            const qsizetype other = entry.line.lastIndexOf(QStringLiteral("  ("));
+            shown << QString::number(entry.position) + u' ' + standingOf(entry.line)
+                    + (other > 0 ? u' ' + entry.line.mid(other + 2) : QString());
+        }
         QCOMPARE(shown,
                  (QStringList{"5 data non leggibile", "4 superato di 2.000 km", "3 scade tra 200 km",
-                              "1 scaduto da 9 giorni", "2 scade tra 500 km"}));
-        QCOMPARE(listedInAnyList(), (QSet<int>{1, 2, 3, 4, 5}));
-        QCOMPARE(countDueVehicles(kToday).count, 5);
+                              "1 scaduto da 9 giorni", "2 scaduto da 5 giorni (scade tra 500 km)",
+                              "8 scade tra 800 km (scade tra 2 giorni)", "7 superato di 100 km (scade tra 5 giorni)"}));
+        QCOMPARE(list.entries[4].alert, true);
+        QCOMPARE(list.entries[5].alert, false);
+        QCOMPARE(list.entries[6].alert, true);
+        QCOMPARE(listedInAnyList(), (QSet<int>{1, 2, 3, 4, 5, 7, 8}));
+        QCOMPARE(countDueVehicles(kToday).count, 7);
     }
 
     // The register is read in parts on several threads: the highest reading
@@ -252,6 +262,26 @@ private Q_SLOTS:
         const ListBuild list = scanDeadlineLines(DeadlineKind::Tagliando, kToday);
         QCOMPARE(list.entries.size(), 1);
         QCOMPARE(standingOf(list.entries[0].line), QStringLiteral("scade tra 100 km"));
+    }
+
+    // Each plate asked about gets the highest return reading of its trips,
+    // plates compared as the vehicle cards compare them, accents included.
+    void highestReadingOfEachPlate()
+    {
+        write({}, {},
+              {trip(QStringLiteral("AB123CD"), QStringLiteral("1000")),
+               trip(QStringLiteral("àb 1"), QStringLiteral("700")),
+               trip(QStringLiteral(" ab123cd "), QStringLiteral("1500")),
+               trip(QStringLiteral("EF456GH"), QStringLiteral("0")),
+               trip(QStringLiteral("àB1"), QStringLiteral("900,9")),
+               trip(QStringLiteral("AB123CD"), QStringLiteral("2000*"))});
+        const ReturnReadings readings
+            = highestReturnReadings({QStringLiteral("AB 123 CD"), QStringLiteral("àB1"), QString(),
+                                     QStringLiteral("EF456GH"), QStringLiteral("ab123cd"), QStringLiteral("ÀB1")});
+        QVERIFY(readings.error.ok());
+        QCOMPARE(readings.highest, (std::vector<qint64>{1500, 900, 0, 0, 1500, 0}));
+        QCOMPARE(readings.of(QStringLiteral("a b 1 2 3 c d")), std::optional<qint64>(1500));
+        QCOMPARE(readings.of(QStringLiteral("EF456GH")), std::nullopt);
     }
 
     // A register that cannot be read fails the list, the badge and the report

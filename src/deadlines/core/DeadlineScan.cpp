@@ -33,53 +33,66 @@ bool archiveMissing()
 struct DatedEntry {
     enum Group { Unreadable, ByKm, ByDate };
     Group group = ByDate;
-    QDate date;        // ByDate
-    qint64 kmLeft = 0; // ByKm
+    QDate date;         // ByDate
+    qint64 kmLeft = 0;  // ByKm
+    int candidate = -1; // a vehicle serviced by kilometres, pending (KmCandidate)
     ListEntry entry;
 };
 
-// What the km rule of the tagliando list needs, read before the vehicles:
-// the service records and, when a vehicle is serviced by kilometres, the
-// highest return reading of each plate in the trip register.
-struct KmContext {
-    ServiceTable services;
-    ReturnReadings readings;
-    int leadKm = settings::kDefaultServiceLeadKm;
-    ArchiveError error;
-
-    KmStanding standingOf(int position, const char* raw) const
-    {
-        const ServiceKm service = services.at(position);
-        return service.active() ? kmStanding(service, currentReading(raw, readings)) : KmStanding{};
-    }
-    bool listed(int position, const char* raw) const { return kmListed(standingOf(position, raw), leadKm); }
+// A vehicle serviced by kilometres, met in the scan of the vehicles: whether
+// and how it is listed waits for the readings of the trip register. Its
+// entry holds meanwhile the deadline line without the standing.
+struct KmCandidate {
+    ServiceKm service;
+    std::optional<qint64> cardKm;
+    QString plate;
+    bool dateDue = false;
+    DeadlineStanding standing;
 };
+
+// One part of the scan of the vehicles, in file order.
+struct DeadlinePart {
+    std::vector<DatedEntry> entries;
+    std::vector<KmCandidate> candidates;
+};
+
+KmCandidate candidateOf(const ServiceKm& service, const char* raw)
+{
+    QChar text[255];
+    return {service,
+            readingKm(TSchedaVeicolo::read(raw, TSchedaVeicolo::Chilometri, text)),
+            TSchedaVeicolo::read(raw, TSchedaVeicolo::Targa),
+            false,
+            {}};
+}
+
+// The highest of the card's reading and the return readings of the register (0: none).
+std::optional<qint64> readingOf(const KmCandidate& vehicle, qint64 returns)
+{
+    if (returns <= 0)
+        return vehicle.cardKm;
+    return std::max(vehicle.cardKm.value_or(0), returns);
+}
 
 qint64 fileSize(const char* name)
 {
     return QFileInfo(env::programPath(QString::fromLatin1(name))).size();
 }
 
-// The trip register is read first: its part of the progress is its share of the bytes of both archives.
-double registerShare()
+// The vehicles are read first, then the register: the vehicles' part of the
+// progress is their share of the bytes of both archives.
+double vehicleShare()
 {
-    const double trips = double(fileSize(kArchivioViaggi));
-    const double all = trips + double(fileSize(kArchivioVeicoli));
-    return all > 0 ? trips / all : 0;
+    const double vehicles = double(fileSize(kArchivioVeicoli));
+    const double all = vehicles + double(fileSize(kArchivioViaggi));
+    return all > 0 ? vehicles / all : 1;
 }
 
-KmContext readKmContext(const ScanProgress& progress = {}, double share = 0)
+ScanProgress scaled(const ScanProgress& progress, double from, double share)
 {
-    KmContext out;
-    out.leadKm = settings::serviceLeadKm();
-    out.services = readServiceTable();
-    out.error = out.services.error;
-    if (out.error.ok() && out.services.anyActive) {
-        out.readings = highestReturnReadings(
-            {}, progress ? ScanProgress([&](double f) { progress(f * share); }) : ScanProgress());
-        out.error = out.readings.error;
-    }
-    return out;
+    if (!progress)
+        return {};
+    return [progress, from, share](double f) { progress(from + f * share); };
 }
 
 } // namespace
@@ -141,10 +154,68 @@ QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today)
         standingText(deadlineStanding(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today), kind));
 }
 
-QString kmDeadlineListLine(const char* raw, const KmStanding& km)
+namespace {
+
+// The line of a vehicle listed by its date, its kilometres or both (an empty
+// text for the rule that does not list it): where it stands first, the
+// kilometres unless only the date is past, and the other standing, when
+// both list it, at the end of the line.
+QString standingLine(const QString& byDate, const QString& byKm, bool datePast, bool kmPast, const QString& line)
 {
-    return lineWithStanding(raw, DeadlineKind::Tagliando, kmStandingText(km));
+    const bool kmFirst = !byKm.isEmpty() && (byDate.isEmpty() || kmPast || !datePast);
+    const QString& first = kmFirst ? byKm : byDate;
+    const QString& other = kmFirst ? byDate : byKm;
+    QString out = fit(first, kStandingWidth) % QLatin1StringView("  ") % line;
+    if (!other.isEmpty())
+        out += QLatin1StringView("  (") % other % QLatin1Char(')');
+    return out;
 }
+
+// The readings of the register for the pending vehicles of `parts`, and
+// their entries made final: listed by date, by km, by both, or dropped.
+ArchiveError settleKmCandidates(std::vector<DeadlinePart>& parts, DeadlineKind kind, int leadKm,
+                                const ScanProgress& progress)
+{
+    QStringList plates;
+    for (const DeadlinePart& part : parts)
+        for (const KmCandidate& candidate : part.candidates)
+            plates << candidate.plate;
+    if (plates.isEmpty())
+        return {};
+    const ReturnReadings readings = highestReturnReadings(plates, progress);
+    if (readings.error.failed()) { // the vehicles that wait for the register cannot be told
+        for (DeadlinePart& part : parts)
+            std::erase_if(part.entries, [](const DatedEntry& e) { return e.candidate >= 0; });
+        return readings.error;
+    }
+    std::size_t next = 0;
+    for (DeadlinePart& part : parts) {
+        const std::size_t first = next;
+        next += part.candidates.size();
+        std::erase_if(part.entries, [&](DatedEntry& e) {
+            if (e.candidate < 0)
+                return false;
+            const KmCandidate& vehicle = part.candidates[std::size_t(e.candidate)];
+            const KmStanding km
+                = kmStanding(vehicle.service, readingOf(vehicle, readings.highest[first + std::size_t(e.candidate)]));
+            const bool byKm = kmListed(km, leadKm);
+            if (!vehicle.dateDue && !byKm)
+                return true;
+            if (!vehicle.dateDue) {
+                e.group = DatedEntry::ByKm;
+                e.kmLeft = km.kmLeft;
+            }
+            e.entry.line = standingLine(vehicle.dateDue ? standingText(vehicle.standing, kind) : QString(),
+                                        byKm ? kmStandingText(km) : QString(), vehicle.standing.overdue(), km.overdue(),
+                                        e.entry.line);
+            e.entry.alert = (vehicle.dateDue && vehicle.standing.overdue()) || km.overdue();
+            return false;
+        });
+    }
+    return {};
+}
+
+} // namespace
 
 ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays, bool createMissing,
                             const ScanProgress& progress)
@@ -153,45 +224,53 @@ ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays,
     if (!createMissing && archiveMissing())
         return out;
     const TSchedaVeicolo::Field field = deadlineInfo(kind).field;
-    // The tagliando list reads the service records and the trip register first.
-    const bool byKm = kind == DeadlineKind::Tagliando;
-    const double share = byKm ? registerShare() : 0;
-    const KmContext km = byKm ? readKmContext(progress, share) : KmContext{};
-    out.error = km.error;
+    // The tagliando list takes the vehicles serviced by kilometres too.
+    ServiceTable services;
+    if (kind == DeadlineKind::Tagliando) {
+        services = readServiceTable();
+        out.error = services.error;
+    }
+    const double share = services.anyActive ? vehicleShare() : 1;
     RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
     if (out.error.ok())
         out.error = archive.open();
     if (out.error.ok()) {
-        std::vector<std::vector<DatedEntry>> parts;
-        const ScanProgress vehiclesProgress
-            = progress && share > 0 ? ScanProgress([&](double f) { progress(share + f * (1 - share)); }) : progress;
+        std::vector<DeadlinePart> parts;
         out.error = scanIntoParts(
             archive, parts,
-            [&](std::vector<DatedEntry>& part, int position, const char* raw) {
+            [&](DeadlinePart& part, int position, const char* raw) {
                 QChar text[255];
                 const QStringView due = TSchedaVeicolo::read(raw, field, text);
                 // One reading of the date for the rule, the standing and the order (deadlineListed).
                 const bool dated = !fieldtext::trimmedView(due).isEmpty();
                 const DeadlineStanding standing = dated ? deadlineStanding(due, today) : DeadlineStanding{};
                 const bool dateDue = dated && (!standing.readable || standing.date <= today.addDays(leadDays));
-                const KmStanding kmDue = byKm && km.services.anyActive ? km.standingOf(position, raw) : KmStanding{};
-                const bool listedByKm = kmListed(kmDue, km.leadKm);
-                if (!dateDue && !listedByKm)
+                const ServiceKm service = services.at(position);
+                if (!dateDue && !service.active())
                     return;
                 DatedEntry entry;
-                entry.group = !dateDue  ? DatedEntry::ByKm
-                    : standing.readable ? DatedEntry::ByDate
-                                        : DatedEntry::Unreadable;
+                entry.group = standing.readable || !dateDue ? DatedEntry::ByDate : DatedEntry::Unreadable;
                 entry.date = standing.date;
-                entry.kmLeft = entry.group == DatedEntry::ByKm ? kmDue.kmLeft : 0;
-                // The kilometres, when they list the vehicle, tell where it stands; the date is in the line.
-                entry.entry = ListEntry{
-                    lineWithStanding(raw, kind, listedByKm ? kmStandingText(kmDue) : standingText(standing, kind)),
-                    position, (dateDue && standing.overdue()) || kmDue.overdue()};
-                part.push_back(std::move(entry));
+                if (service.active()) {
+                    KmCandidate candidate = candidateOf(service, raw);
+                    candidate.dateDue = dateDue;
+                    candidate.standing = standing;
+                    entry.candidate = int(part.candidates.size());
+                    part.candidates.push_back(std::move(candidate));
+                    entry.entry = ListEntry{deadlineLine(raw, field), position, false};
+                } else {
+                    entry.entry = ListEntry{lineWithStanding(raw, kind, standingText(standing, kind)), position,
+                                            standing.overdue()};
+                }
+                part.entries.push_back(std::move(entry));
             },
-            vehiclesProgress);
-        std::vector<DatedEntry> all = sortedParts(parts);
+            scaled(progress, 0, share));
+        if (out.error.ok())
+            out.error = settleKmCandidates(parts, kind, settings::serviceLeadKm(), scaled(progress, share, 1 - share));
+        std::vector<std::vector<DatedEntry>> sorted;
+        for (DeadlinePart& part : parts)
+            sorted.push_back(std::move(part.entries));
+        std::vector<DatedEntry> all = sortedParts(sorted);
         out.entries.reserve(qsizetype(all.size()));
         for (DatedEntry& dated : all)
             out.entries.append(std::move(dated.entry));
@@ -205,8 +284,10 @@ DueVehicles countDueVehicles(const QDate& today, int leadDays, const std::atomic
     DueVehicles out;
     if (archiveMissing())
         return out;
-    const KmContext km = readKmContext();
-    out.error = km.error;
+    const ServiceTable services = readServiceTable();
+    out.error = services.error;
+    // Vehicles due by date alone are counted at once; those serviced by kilometres wait for the register.
+    std::vector<KmCandidate> candidates;
     RecordArchive archive(vehicleArchive(), TSchedaVeicolo::Length);
     if (out.error.ok())
         out.error = archive.open();
@@ -220,12 +301,26 @@ DueVehicles countDueVehicles(const QDate& today, int leadDays, const std::atomic
             const bool due = std::any_of(kDeadlineKinds.begin(), kDeadlineKinds.end(), [&](DeadlineKind kind) {
                 return deadlineListed(TSchedaVeicolo::read(raw, deadlineInfo(kind).field, text), today, leadDays);
             });
-            if (due || (km.services.anyActive && km.listed(position, raw)))
+            if (due)
                 ++out.count;
+            else if (const ServiceKm service = services.at(position); service.active())
+                candidates.push_back(candidateOf(service, raw));
             return true;
         });
     }
     archive.close();
+    if (out.error.ok() && !out.stopped && !candidates.empty()) {
+        QStringList plates;
+        for (const KmCandidate& candidate : candidates)
+            plates << candidate.plate;
+        const ReturnReadings readings = highestReturnReadings(plates, {}, stop);
+        out.error = readings.error;
+        out.stopped = stop && stop->load(std::memory_order_relaxed);
+        const int leadKm = settings::serviceLeadKm();
+        for (std::size_t i = 0; out.error.ok() && !out.stopped && i < candidates.size(); ++i)
+            if (kmListed(kmStanding(candidates[i].service, readingOf(candidates[i], readings.highest[i])), leadKm))
+                ++out.count;
+    }
     return out;
 }
 

@@ -21,10 +21,6 @@
 // so that it shows without scrolling, then the deadline line of the list
 // (ListLines.h).
 QString deadlineListLine(const char* raw, DeadlineKind kind, const QDate& today);
-// The line of a vehicle the tagliando list takes for its kilometres: where
-// the service by kilometres stands (kmStandingText) in place of the date's
-// standing; the date stays in the line.
-QString kmDeadlineListLine(const char* raw, const KmStanding& km);
 
 // The deadline entries of one list, each past or unreadable deadline an
 // alert, in the order of the deadline lists: dates that do not read first
@@ -32,19 +28,22 @@ QString kmDeadlineListLine(const char* raw, const KmStanding& km);
 // between equal dates in list order (compareListLines).
 // The tagliando list takes the vehicles serviced by kilometres too (the km
 // rule, kmListed, with [Scadenze] PreavvisoKm; the current readings from one
-// pass over the trip register, in parts): a vehicle due by date and by km is
-// one entry, in its place by date; one due by km alone comes after the
+// pass over the trip register, in parts, after the vehicles): a vehicle due by
+// km shows where its service stands (kmStandingText) in place of the date's
+// standing, the date staying in the line; a vehicle due by date and by km is
+// one entry, in its place by date, the kilometres first unless only the date
+// is past, the other standing in brackets at the end of the line; one due by km alone comes after the
 // unreadable dates, the most kilometres past first. A service past by km is
 // an alert too. A failure part way keeps the entries of the vehicles
-// before it and is returned beside them.
+// before it and is returned beside them (a register that cannot be read
+// keeps those of the vehicles not serviced by kilometres).
 // `createMissing`: an archive that does not exist is created empty (the
 // windows do so); otherwise a missing archive simply has no lines.
 ListBuild scanDeadlineLines(DeadlineKind kind, const QDate& today, int leadDays = settings::kDefaultLeadDays,
                             bool createMissing = true, const ScanProgress& progress = {});
 
 // Vehicles with at least one of their four deadlines listed, the service by
-// kilometres included. A missing archive
-// counts none and is not created. The count ends early, `stopped`, once
+// kilometres included. A missing archive counts none and is not created. The count ends early, `stopped`, once
 // `stop` turns true (it may be set from another thread).
 struct DueVehicles {
     int count = 0;

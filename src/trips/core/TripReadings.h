@@ -10,21 +10,27 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <optional>
+#include <vector>
 
-// The highest return reading of the finished trips of each plate (by
-// plateKey). A trip in progress has no return reading yet; a return reading
-// of 0, blank or not a number is none.
+// The highest return reading of the finished trips of some plates. A trip in
+// progress has no return reading yet; a return reading of 0, blank or not a
+// number is none.
 struct ReturnReadings {
-    QHash<QString, qint64> byPlate;
-    ArchiveError error; // the register could not be read: the readings are those before the failure
+    QStringList plates;          // the plates asked about, by plateKey
+    std::vector<qint64> highest; // for each of them: its highest return reading, 0 for none
+    ArchiveError error;          // the register could not be read: the readings are those before the failure
     std::optional<qint64> of(QStringView plate) const;
 };
-// One pass over the trip register, in parts on several threads. `onlyPlate`,
-// when not blank, keeps the trips of that plate alone. A missing register has
-// no readings and is not created.
-ReturnReadings highestReturnReadings(const QString& onlyPlate = {}, const ScanProgress& progress = {});
+// One pass over the trip register, in parts on several threads, for the
+// trips of `plates` (compared by plateKey; blank ones have none). A missing
+// register has no readings and is not created. Once `stop` turns true, the
+// trips left are passed over.
+ReturnReadings highestReturnReadings(const QStringList& plates, const ScanProgress& progress = {},
+                                     const std::atomic<bool>* stop = nullptr);
 
 // The current reading of the vehicle card `vehicleRaw` (a record of
 // Parco_Automezzi.pro): the highest of its "Chilometri percorsi" and the
