@@ -135,10 +135,13 @@ void DeadlineListWindow::btnRinnovaClick()
             km = service->second;
         }
     }
+    // A service done for its kilometres while its date is still far starts the months again from today.
     const QString current = TSchedaVeicolo::read(loaded.constData(), info_.field);
-    const QDate proposed = km && fieldtext::trimmed(current).isEmpty()
+    const bool blank = fieldtext::trimmed(current).isEmpty();
+    const QDate proposed = km && blank
         ? QDate()
-        : proposedRenewal(current, env::today(), renewalMonths(info_.kind));
+        : proposedRenewal(km && !deadlineListed(current, env::today(), leadDays_) ? QString() : current, env::today(),
+                          renewalMonths(info_.kind));
     TfrmRinnovo dialog(this, info_.kind, loaded, proposed, km);
     if (ui::runModal(dialog) != QDialog::Accepted)
         return;

@@ -167,6 +167,22 @@ private Q_SLOTS:
         QFile::remove(zip);
     }
 
+    // The service by kilometres goes with the vehicle archive it belongs to,
+    // as an archive of its own: whole records only, and checked on reading.
+    void theServiceArchiveGoesWithTheVehicles()
+    {
+        putFile(path(QStringLiteral("Tagliandi_Km.pro")), recordBytes(27, 's', 3) + QByteArray(5, 'z'));
+        backup::Manifest manifest;
+        const QString target = path(QStringLiteral("Backup/oggi.zip"));
+        QVERIFY(backup::createBackup(target, &manifest).ok());
+        QCOMPARE(readZip(target).value(QStringLiteral("Tagliandi_Km.pro")), recordBytes(27, 's', 3));
+        const backup::ManifestFile* file = manifest.find(QStringLiteral("Tagliandi_Km.pro"));
+        QVERIFY(file);
+        QCOMPARE(file->recordLength, 27);
+        QCOMPARE(file->records, 3);
+        QVERIFY(backup::verifyBackup(target).ok());
+    }
+
     void anArchiveKeepsOnlyItsWholeRecords()
     {
         putFile(path(QStringLiteral("Registro_Viaggi.pro")), recordBytes(3378, 'x', 2) + QByteArray(100, 'y'));

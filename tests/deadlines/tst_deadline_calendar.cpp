@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
 
@@ -146,6 +149,52 @@ private Q_SLOTS:
 
     // A renewed deadline keeps the UID of its event, so a calendar program
     // moves the event instead of adding a second one; no two events share one.
+    // A calendar program reads the file as the user's would: khal, the
+    // calendar of the terminal that Debian packages, imports it into a
+    // calendar of its own and lists every event on its day.
+    void aCalendarProgramImportsEveryEvent()
+    {
+        const QString khal = QStandardPaths::findExecutable(QStringLiteral("khal"));
+        if (khal.isEmpty())
+            QSKIP("khal is not installed (scripts/setup.sh installs it)");
+        writeArchive(kFleet);
+        const QString file = app->path(QStringLiteral("scadenze.ics"));
+        QVERIFY(writeDeadlineCalendar(file, QDate(2025, 3, 10), 7, QDateTime(QDate(2025, 3, 10), QTime(9, 30))).ok());
+
+        QTemporaryDir home;
+        QVERIFY(QDir(home.path()).mkpath(QStringLiteral("calendario")));
+        QFile config(home.filePath(QStringLiteral("khal.conf")));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("[calendars]\n[[scadenze]]\npath = %1\ntype = calendar\n"
+                                    "[sqlite]\npath = %2\n"
+                                    "[locale]\ntimeformat = %H:%M\ndateformat = %d/%m/%Y\n"
+                                    "longdateformat = %d/%m/%Y\ndatetimeformat = %d/%m/%Y %H:%M\n"
+                                    "longdatetimeformat = %d/%m/%Y %H:%M\ndefault_timezone = Europe/Rome\n"
+                                    "local_timezone = Europe/Rome\n")
+                         .arg(home.filePath(QStringLiteral("calendario")), home.filePath(QStringLiteral("khal.db")))
+                         .toUtf8());
+        config.close();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        const auto run = [&](const QStringList& arguments) {
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(khal, QStringList{QStringLiteral("-c"), config.fileName()} + arguments);
+            if (!process.waitForFinished(60000) || process.exitCode() != 0)
+                qWarning("khal: %s", process.readAllStandardError().constData());
+            return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        };
+        run({QStringLiteral("import"), QStringLiteral("--batch"), QStringLiteral("-a"), QStringLiteral("scadenze"),
+             file});
+        const QStringList listed
+            = run({QStringLiteral("list"), QStringLiteral("--format"), QStringLiteral("{start-date} {title}"),
+                   QStringLiteral("--day-format"), QString(), QStringLiteral("10/03/2025"), QStringLiteral("400d")});
+        QCOMPARE(
+            listed,
+            (QStringList{"10/03/2025 Revisione FIAT Panda AA111AA", "01/06/2025 Assicurazione FIAT Panda BB222BB",
+                         "15/12/2025 Tagliando FIAT Panda CC333CC", "10/03/2026 Assicurazione FIAT Panda AA111AA"}));
+    }
+
     void uidsStayAcrossWrites()
     {
         writeArchive(kFleet);

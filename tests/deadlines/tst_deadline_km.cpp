@@ -335,6 +335,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("storedDate"); // after Conferma
         QTest::newRow("by km alone: the date stays blank") << "" << "" << "";
         QTest::newRow("by date and km: both renewed") << "01/03/2025" << "01/03/2026" << "01/03/2026";
+        QTest::newRow("by km, the date far: a year from today") << "01/12/2025" << "10/03/2026" << "10/03/2026";
         // clang-format on
     }
     void renewalRecordsTheCurrentReading()

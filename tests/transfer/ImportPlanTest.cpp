@@ -8,7 +8,9 @@
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "storage/TTagliandoKm.h"
 #include "transfer/core/SheetReader.h"
+#include "vehicles/core/ServiceKm.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void plans();
     void unmatchedColumnChoiceIsRemembered();
     void nothingToStoreWritesNothing();
+    void newVehiclesStartWithoutServiceByKm();
 
 private:
     void seedArchives();
@@ -285,6 +288,31 @@ void ImportPlanTest::nothingToStoreWritesNothing()
     QCOMPARE(plan.duplicateRows, 1);
     QVERIFY(storePlan(plan).ok());
     QCOMPARE(QFileInfo(dir_->filePath(QString::fromLatin1(kArchivioVeicoli))).size(), qint64(2 * V::Length));
+}
+
+// The service archive may hold records past the end of the vehicle archive
+// (an older vehicle archive put back by hand): the vehicles an import appends
+// there start without a service by kilometres; the others keep theirs.
+void ImportPlanTest::newVehiclesStartWithoutServiceByKm()
+{
+    seedArchives();
+    TTagliandoKm service;
+    service[TTagliandoKm::IntervalloKm] = QStringLiteral("15000");
+    service[TTagliandoKm::KmUltimoTagliando] = QStringLiteral("30000");
+    for (int position : {1, 3, 4})
+        QVERIFY(storeServiceRecord(position, service.encode()).ok());
+    const SheetRead read = readSheetBytes(QByteArrayLiteral("Tipo;Marca;Modello;Targa\n"
+                                                            "Furgone;Fiat;Ducato;NN111NN\n"
+                                                            "Furgone;Fiat;Ducato;NN222NN\n"));
+    ExistingRecords existing;
+    QVERIFY(loadExisting(RecordKind::Vehicle, existing).ok());
+    const ImportPlan plan = planImport(RecordKind::Vehicle, read.table,
+                                       matchColumns(RecordKind::Vehicle, read.table.headers), existing, {});
+    QCOMPARE(plan.rows.size(), std::size_t(2));
+    QVERIFY(storePlan(plan).ok());
+    QCOMPARE(readServiceRecord(1).bytes, service.encode());
+    QCOMPARE(readServiceRecord(3).bytes, blankServiceRecord());
+    QCOMPARE(readServiceRecord(4).bytes, blankServiceRecord());
 }
 
 #include "ImportPlanTest.moc"
