@@ -44,6 +44,7 @@ V vehicle(int i)
     return rec;
 }
 
+// Trip i of one vehicle, leaving where trip i - 1 came back.
 T trip(int i)
 {
     T rec;
@@ -55,8 +56,8 @@ T trip(int i)
     rec[T::Targa] = QStringLiteral("AB001CD");
     rec[T::Conduttore] = QStringLiteral("Rossi");
     rec[T::TotViaggiatori] = QStringLiteral("1");
-    rec[T::KmPartenza] = QStringLiteral("1000");
-    rec[T::KmRientro] = QStringLiteral("1100");
+    rec[T::KmPartenza] = QString::number(1000 + 100 * (i - 1));
+    rec[T::KmRientro] = QString::number(1100 + 100 * (i - 1));
     rec[T::KmPercorsi] = QStringLiteral("100");
     rec[T::InCorso] = QStringLiteral("No");
     return rec;
