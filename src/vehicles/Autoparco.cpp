@@ -127,6 +127,7 @@ void TfrmAutoparco::loadService(int position)
     const TTagliandoKm rec = TTagliandoKm::decode(read.bytes);
     for (std::size_t i = 0; i < serviceBoxes_.size(); ++i) {
         serviceBoxes_[i]->setText(fieldtext::trimmed(rec[static_cast<TTagliandoKm::Field>(i)]));
+        serviceBoxes_[i]->setCursorPosition(0);
         serviceBoxes_[i]->setEnabled(read.error.ok());
     }
     loadedService_ = read.error.ok() ? read.bytes : QByteArray();
