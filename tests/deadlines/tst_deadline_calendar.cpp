@@ -43,12 +43,16 @@ V card(const char* plate, const char* revisione, const char* tagliando = "", con
 const QList<V> kFleet{
     card("AA111AA", "10/03/2025", "09/03/2025", "10/03/2026", "11/03/2026"), // today, past, last day, too late
     card("BB222BB", "presto", "", "01/06/2025", "31/02/2025"),               // two unreadable, one event
-    card("CC333CC", "29/02/2024", "15/12/2025"),                             // long past, one event
+    [] {
+        V c = card("CC333CC", "29/02/2024", "15/12/2025"); // long past, one event
+        c[V::Proprietario] = QStringLiteral("Autolinee S.r.l.");
+        return c;
+    }(),
 };
 
 // One event as libical's own parser reads it.
 struct Event {
-    QString summary;
+    QString summary, description;
     QDate start, end;
     bool allDay = false;
     int alarmDaysBefore = 0;
@@ -72,6 +76,7 @@ QMap<QString, Event> parse(const QByteArray& text)
         event.start = QDate(start.year, start.month, start.day);
         event.end = QDate(end.year, end.month, end.day);
         event.summary = QString::fromUtf8(icalcomponent_get_summary(e));
+        event.description = QString::fromUtf8(icalcomponent_get_description(e));
         if (icalcomponent* alarm = icalcomponent_get_first_component(e, ICAL_VALARM_COMPONENT)) {
             const icaltriggertype trigger
                 = icalproperty_get_trigger(icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY));
@@ -127,11 +132,12 @@ private Q_SLOTS:
         const struct {
             const char* summary;
             QDate date;
+            const char* descriptionEnd; // the owner ends the text with one full stop
         } expected[] = {
-            {"Revisione FIAT Panda AA111AA", QDate(2025, 3, 10)},
-            {"Assicurazione FIAT Panda AA111AA", QDate(2026, 3, 10)},
-            {"Assicurazione FIAT Panda BB222BB", QDate(2025, 6, 1)},
-            {"Tagliando FIAT Panda CC333CC", QDate(2025, 12, 15)},
+            {"Revisione FIAT Panda AA111AA", QDate(2025, 3, 10), "10/03/2025. Titolare: Trasporti Nord Srl."},
+            {"Assicurazione FIAT Panda AA111AA", QDate(2026, 3, 10), "10/03/2026. Titolare: Trasporti Nord Srl."},
+            {"Assicurazione FIAT Panda BB222BB", QDate(2025, 6, 1), "01/06/2025. Titolare: Trasporti Nord Srl."},
+            {"Tagliando FIAT Panda CC333CC", QDate(2025, 12, 15), "15/12/2025. Titolare: Autolinee S.r.l."},
         };
         QCOMPARE(events.size(), qsizetype(std::size(expected)));
         for (const auto& e : expected) {
@@ -142,6 +148,7 @@ private Q_SLOTS:
             QCOMPARE(found->end, e.date.addDays(1));
             QVERIFY(found->allDay);
             QCOMPARE(found->alarmDaysBefore, lead);
+            QVERIFY2(found->description.endsWith(QLatin1String(e.descriptionEnd)), qPrintable(found->description));
         }
         QVERIFY(!QFile::exists(file + QStringLiteral(".tmp")));
         QCOMPARE(QDir(app->folder()).entryList({QStringLiteral("scadenze.ics*")}, QDir::Files).size(), 1);

@@ -87,8 +87,8 @@ QByteArray calendarText(const QList<CalendarDeadline>& deadlines, int leadDays, 
         const QByteArray title = calendarTitle(d).toUtf8();
         QString about = QStringLiteral("Scadenza %1 del veicolo %2 %3, targa %4: %5.")
                             .arg(QLatin1String(kindWord(d.kind)), d.make, d.model, d.plate, formatDate(d.date));
-        if (!d.owner.isEmpty())
-            about += QStringLiteral(" Titolare: %1.").arg(d.owner);
+        if (!d.owner.isEmpty()) // "S.r.l." keeps its own full stop
+            about += QStringLiteral(" Titolare: %1").arg(d.owner) + (d.owner.endsWith(u'.') ? "" : ".");
         const QByteArray description = about.simplified().toUtf8();
 
         icalcomponent* event = icalcomponent_new_vevent();
