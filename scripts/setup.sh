@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-charts-dev libqt6charts6 libqt6opengl6-dev qt6-qpa-plugins
   qt6-translations-l10n qt6-image-formats-plugins libquazip1-qt6-dev libssl-dev libxlsxwriter-dev
   libical-dev khal
   fonts-liberation2 fonts-dejavu

@@ -4,6 +4,7 @@
 #include "app/CambiaPassword.h"
 #include "app/Password.h"
 #include "backup/core/BackupSchedule.h"
+#include "charts/Grafici.h"
 #include "deadlines/MenuScadenze.h"
 #include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
@@ -66,6 +67,7 @@ void createOtherWindows()
     create(frmServizi, AppWindow::Servizi);
     create(frmMenuScadenze, AppWindow::MenuScadenze);
     create(frmMenuRiepCosti, AppWindow::MenuRiepCosti);
+    windows::putChartsOpener(&openChartsWindow);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 class QWidget;
 
@@ -290,6 +291,8 @@ QImage renderPage(const PreparedReport& report, int index, double dpi = 96);
 
 // Writes every page to a PDF file; false when the file cannot be written.
 bool writePdf(const PreparedReport& report, const QString& fileName);
+// The same onto an open device.
+bool writePdf(const PreparedReport& report, QIODevice* device);
 
 // The pages as a job for the printer seam.
 PrintJob printJob(const PreparedReport& report);

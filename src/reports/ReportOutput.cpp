@@ -11,9 +11,10 @@
 
 namespace report {
 
-bool writePdf(const PreparedReport& report, const QString& fileName)
+namespace {
+
+bool writePdfWith(const PreparedReport& report, QPdfWriter& writer)
 {
-    QPdfWriter writer(fileName);
     writer.setPageLayout(report.pageLayout);
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Rotamondo"));
@@ -26,6 +27,20 @@ bool writePdf(const PreparedReport& report, const QString& fileName)
         paintPage(report, i, painter, writer.resolution());
     }
     return painter.end();
+}
+
+} // namespace
+
+bool writePdf(const PreparedReport& report, const QString& fileName)
+{
+    QPdfWriter writer(fileName);
+    return writePdfWith(report, writer);
+}
+
+bool writePdf(const PreparedReport& report, QIODevice* device)
+{
+    QPdfWriter writer(device);
+    return writePdfWith(report, writer);
 }
 
 PrintJob printJob(const PreparedReport& report)

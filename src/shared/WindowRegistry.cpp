@@ -8,6 +8,7 @@
 namespace {
 
 std::array<QPointer<QWidget>, 5> g_windows;
+windows::ChartsOpener g_chartsOpener = nullptr;
 
 } // namespace
 
@@ -21,6 +22,19 @@ void put(AppWindow which, QWidget* window)
 QWidget* find(AppWindow which)
 {
     return g_windows.at(static_cast<std::size_t>(which)).data();
+}
+
+void putChartsOpener(ChartsOpener opener)
+{
+    g_chartsOpener = opener;
+}
+
+bool openCharts(QWidget* parent, const ChartSet& charts)
+{
+    if (!g_chartsOpener)
+        return false;
+    g_chartsOpener(parent, charts);
+    return true;
 }
 
 } // namespace windows

@@ -2,6 +2,7 @@
 #pragma once
 
 class QWidget;
+struct ChartSet;
 
 // The windows that a dialog of one area may have to reach in another: the
 // calendar and the attachments write into a card, the searches load the record
@@ -22,5 +23,12 @@ namespace windows {
 
 void put(AppWindow which, QWidget* window);
 QWidget* find(AppWindow which);
+
+// The charts window, made when it is asked for: the start-up tells how it
+// opens, the summary and the vehicle card open it here over their figures.
+using ChartsOpener = void (*)(QWidget* parent, const ChartSet& charts);
+void putChartsOpener(ChartsOpener opener);
+// Opens the charts window modal on `parent`; false when no opener was put.
+bool openCharts(QWidget* parent, const ChartSet& charts);
 
 } // namespace windows

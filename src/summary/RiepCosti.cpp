@@ -2,6 +2,7 @@
 
 #include "summary/RiepCosti.h"
 
+#include "charts/core/ChartSet.h"
 #include "platform/Look.h"
 #include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
@@ -9,6 +10,7 @@
 #include "shared/Guida.h"
 #include "shared/ListDialog.h"
 #include "shared/PictureButton.h"
+#include "shared/WindowRegistry.h"
 #include "shared/core/Dates.h"
 #include "storage/TSchedaViaggio.h"
 #include "summary/MenuRiepCosti.h"
@@ -106,6 +108,13 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     lblConta = label("lblConta", QStringLiteral("0"), this);
     lblConta->setVisible(false);
 
+    cmdGrafici = ListDialog::makeButton(QStringLiteral("cmdGrafici"), QStringLiteral("Grafici"), this,
+                                        QStringLiteral(":/grafici.svg"), QSize(20, 20), 180);
+    cmdGrafici->setToolTip(
+        QStringLiteral("Visualizza i grafici dei consumi e dei costi del riepilogo. (Ctrl+Shift+G)"));
+    auto* chartsKeys = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+G")), this);
+    chartsKeys->setObjectName(QStringLiteral("cmdGraficiKeys"));
+    connect(chartsKeys, &QShortcut::activated, cmdGrafici, &QPushButton::click);
     btnStampa
         = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa riepilogo"), this, {}, {}, 180);
     btnEsci = ListDialog::makeButton(QStringLiteral("btnEsci"), QStringLiteral("Esci"), this,
@@ -139,6 +148,7 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(10);
     buttons->addStretch();
+    buttons->addWidget(cmdGrafici);
     buttons->addWidget(btnStampa);
     buttons->addWidget(btnEsci);
     auto* bottom = new QHBoxLayout;
@@ -168,6 +178,7 @@ TfrmRiepCosti::TfrmRiepCosti(TfrmMenuRiepCosti* request) : QDialog(request), req
         "#txtTrova { background: white; border: 1px solid @fieldBorder; border-radius: 2px; padding: 2px 5px; }")));
 
     connect(btnTrova, &QPushButton::clicked, this, &TfrmRiepCosti::btnTrovaClick);
+    connect(cmdGrafici, &QPushButton::clicked, this, &TfrmRiepCosti::cmdGraficiClick);
     connect(btnStampa, &QPushButton::clicked, this, &TfrmRiepCosti::btnStampaClick);
     connect(btnEsci, &QPushButton::clicked, this, &TfrmRiepCosti::btnEsciClick);
     connect(imgGuida, &PictureButton::clicked, this, &TfrmRiepCosti::imgGuidaClick);
@@ -244,6 +255,7 @@ ArchiveError TfrmRiepCosti::buildSummary()
     lblIntervallo->setText(intervalText(request_->lblDataInizio->text(), request_->lblDataFine->text()));
     unreadable_ = summary.unreadable;
     unreadableTrips_ = summary.unreadableTrips;
+    figures_ = std::move(summary.figures);
     return {};
 }
 
@@ -316,6 +328,17 @@ QStringList TfrmRiepCosti::printedLines() const
 void TfrmRiepCosti::btnStampaClick()
 {
     listreport::printSummary(this, printTitle(), lstRecords->lines(), printedLines().mid(lstRecords->count()));
+}
+
+void TfrmRiepCosti::cmdGraficiClick()
+{
+    ChartSet charts;
+    charts.kind = ChartSet::Kind::Fleet;
+    charts.title = fleetChartsTitle(titTipologia->text());
+    charts.period = fieldtext::trimmed(lblIntervallo->text());
+    charts.notes = fleetNotesText(unreadable_);
+    charts.fleet = figures_;
+    windows::openCharts(this, charts);
 }
 
 void TfrmRiepCosti::imgGuidaClick()

@@ -3,6 +3,7 @@
 
 #include "shared/RecordList.h"
 #include "storage/ArchiveError.h"
+#include "summary/core/SummaryMonths.h"
 #include "summary/core/SummaryRules.h"
 
 #include <QDialog>
@@ -50,6 +51,7 @@ public:
     QPushButton* btnTrova;
     QLabel* lblRigo01;
     QLabel* lblRigo02;
+    QPushButton* cmdGrafici;
     QPushButton* btnStampa;
     QPushButton* btnEsci;
     PictureButton* imgGuida;
@@ -63,6 +65,8 @@ public:
     void btnEsciClick();
     void btnTrovaClick();
     void btnStampaClick();
+    // The charts of the trips the summary counted.
+    void cmdGraficiClick();
     void imgGuidaClick();
 
     // What the print holds: its title, and the lines followed by the closing lines.
@@ -82,4 +86,5 @@ private:
     ListFinder finder_;
     int unreadable_ = 0;
     QList<UnreadableTrip> unreadableTrips_; // the first of them, named in the warning
+    FleetFigures figures_;                  // the listed trips by month and plate, for the charts
 };

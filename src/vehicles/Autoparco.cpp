@@ -2,14 +2,19 @@
 
 #include "vehicles/Autoparco.h"
 
+#include "charts/core/ChartSet.h"
+#include "platform/ProgressNotice.h"
 #include "platform/UiPort.h"
 #include "shared/AllegaCartella.h"
 #include "shared/Calendario.h"
 #include "shared/CardFields.h"
 #include "shared/Guida.h"
+#include "shared/WindowRegistry.h"
 #include "shared/core/Amounts.h"
 #include "shared/core/TextFold.h"
 #include "storage/FieldText.h"
+#include "storage/TSchedaViaggio.h"
+#include "storage/TVoceCosto.h"
 #include "transfer/Importa.h"
 #include "vehicles/AllegaExcel.h"
 #include "vehicles/AnteprimaAutomezzo.h"
@@ -51,6 +56,10 @@ const RequiredBox<TfrmAutoparco> kRequiredForCosts[] = {
      "Attenzione: per accedere alla gestione dei costi è necessario indicare il modello del veicolo."},
     {&TfrmAutoparco::txtTarga,
      "Attenzione: per accedere alla gestione dei costi è necessario indicare la targa del veicolo."},
+};
+
+const RequiredBox<TfrmAutoparco> kRequiredForCharts[] = {
+    {&TfrmAutoparco::txtTarga, "Attenzione: per visualizzare i grafici è necessario indicare la targa del veicolo."},
 };
 
 } // namespace
@@ -475,6 +484,38 @@ void TfrmAutoparco::btnCostiClick()
 void TfrmAutoparco::openCostLedger()
 {
     ::openCostLedger(this);
+}
+
+// ---------------------------------------------------------------------------
+// Charts
+
+void TfrmAutoparco::cmdGraficiClick()
+{
+    if (fieldtext::trimmed(lblPosizione->text()).isEmpty()) {
+        ui::warning(this,
+                    QStringLiteral("Attenzione: i grafici possono essere visualizzati soltanto dopo che la scheda "
+                                   "del veicolo è stata salvata in archivio."));
+        return;
+    }
+    if (!requireFilled(this, kRequiredForCharts))
+        return;
+    ChartSet charts;
+    charts.kind = ChartSet::Kind::Vehicle;
+    charts.plate = fieldtext::trimmed(txtTarga->text());
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        charts.vehicle = gatherVehicleFigures(charts.plate, costFileName(lblPosizione->text()),
+                                              QString::fromLatin1(kArchivioViaggi), progress.callback());
+    }
+    if (charts.vehicle.error.failed()) {
+        ui::warning(this, QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
+        return;
+    }
+    charts.title = vehicleChartsTitle(txtMarca->text(), txtModello->text(), txtTarga->text());
+    charts.period = vehiclePeriodText(charts.vehicle);
+    charts.notes = vehicleNotesText(charts.vehicle);
+    windows::openCharts(this, charts);
 }
 
 // ---------------------------------------------------------------------------

@@ -44,6 +44,7 @@ public:
     PictureButton* cmdEsporta;
     PictureButton* cmdImporta;
     PictureButton* cmdSlideshow;
+    PictureButton* cmdGrafici;
     PictureButton* cmdGuida;
     PictureButton* cmdEsci;
 
@@ -142,6 +143,7 @@ public:
     void cmdEsportaClick();
     void cmdImportaClick();
     void cmdSlideshowClick();
+    void cmdGraficiClick();
     void cmdGuidaClick();
     void cmdEsciClick();
     void btnCostiClick();

@@ -255,6 +255,30 @@ QString export_(const QString& archive, const QString& file, const QString& reco
     });
 }
 
+QString grafici()
+{
+    return paragraphs({
+        QStringLiteral("Il pulsante Grafici del riepilogo dei consumi mostra in grafico gli stessi viaggi del "
+                       "riepilogo, con lo stesso periodo e gli stessi filtri: i chilometri percorsi per mese, i litri "
+                       "e il costo del carburante per mese, il consumo medio in litri ogni 100 km per mese (una linea "
+                       "per ogni targa quando le targhe sono al massimo otto, altrimenti una sola linea per tutti i "
+                       "veicoli) e il costo del carburante per km di ogni targa, dal più alto al più basso; oltre le "
+                       "prime venti targhe le altre sono riunite nella barra \"altri\"."),
+        QStringLiteral("Il consumo medio e il costo per km contano soltanto i viaggi con chilometri percorsi, come "
+                       "nel riepilogo: un viaggio in corso non pesa sulle medie. Un mese senza viaggi con chilometri "
+                       "percorsi non ha un consumo e la linea si interrompe; una targa senza chilometri percorsi non "
+                       "compare nel grafico del costo per km."),
+        QStringLiteral("Il pulsante Grafici della scheda del veicolo mostra, mese per mese, i costi annotati nel "
+                       "registro dei costi del veicolo accanto alla spesa per il carburante dei suoi viaggi, con la "
+                       "linea del costo totale di possesso (tutti i costi sostenuti fino a quel mese), e i chilometri "
+                       "e il consumo medio dei suoi viaggi. Un costo senza una data valida non compare nei grafici; "
+                       "un importo non valido vale 0, come nel totale del registro."),
+        QStringLiteral("Ogni grafico sta in una scheda della finestra. Il pulsante Stampa grafico stampa il grafico "
+                       "visualizzato su un foglio A4 orizzontale con il titolo e il periodo; il pulsante Salva grafico "
+                       "lo salva come immagine PNG o, scegliendo un nome che termina con .pdf, come documento PDF."),
+    });
+}
+
 QString importa()
 {
     return paragraphs({
@@ -298,6 +322,7 @@ QString title(HelpTopic topic)
     case HelpTopic::ExpAutoparco: return QStringLiteral("Esportazione archivio veicoli in Microsoft Excel");
     case HelpTopic::ExpServizi: return QStringLiteral("Esportazione registro viaggi in Microsoft Excel");
     case HelpTopic::Importa: return QStringLiteral("Importazione di veicoli e viaggi da un foglio di calcolo");
+    case HelpTopic::Grafici: return QStringLiteral("Grafici dei consumi e dei costi");
     }
     return {};
 }
@@ -317,6 +342,7 @@ QString text(HelpTopic topic)
         return export_(QStringLiteral("l'intero registro dei viaggi"), QStringLiteral("Viaggi.xls"),
                        QStringLiteral("viaggio registrato"));
     case HelpTopic::Importa: return importa();
+    case HelpTopic::Grafici: return grafici();
     }
     return {};
 }

@@ -12,14 +12,15 @@ enum class HelpTopic {
     ExpAutoparco, // vehicle export
     ExpServizi,   // trip export
     Importa,      // the import of vehicles and trips
+    Grafici,      // the charts of the summary and of a vehicle
 };
 
 namespace help {
 
 // Every topic, in the order of the enumeration.
 inline constexpr HelpTopic allTopics[] = {
-    HelpTopic::Avvio,     HelpTopic::Autoparco,    HelpTopic::Scadenze,   HelpTopic::Servizi,
-    HelpTopic::RiepCosti, HelpTopic::ExpAutoparco, HelpTopic::ExpServizi, HelpTopic::Importa,
+    HelpTopic::Avvio,        HelpTopic::Autoparco,  HelpTopic::Scadenze, HelpTopic::Servizi, HelpTopic::RiepCosti,
+    HelpTopic::ExpAutoparco, HelpTopic::ExpServizi, HelpTopic::Importa,  HelpTopic::Grafici,
 };
 
 // The title shown above the text of the help window.

@@ -164,13 +164,15 @@ RequestCheck checkRequest(const SummaryRequestInput& in)
     return check;
 }
 
-IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const QDate& end)
+IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const QDate& end, QDate* departure)
 {
     bool ok = false;
-    const QDate departure = parseDate(dataPartenza, ok);
+    const QDate date = parseDate(dataPartenza, ok);
     if (!ok)
         return IntervalCheck::Unreadable;
-    return (start > departure || end < departure) ? IntervalCheck::Outside : IntervalCheck::Inside;
+    if (departure)
+        *departure = date;
+    return (start > date || end < date) ? IntervalCheck::Outside : IntervalCheck::Inside;
 }
 
 bool TripFigures::read(QStringView litriText, QStringView kmText, QStringView importoText)
@@ -249,14 +251,42 @@ QString withComma(double value, int decimals)
 
 } // namespace
 
+std::optional<double> SummaryTotals::consumption() const
+{
+    if (drivenKm_ <= 0)
+        return std::nullopt;
+    return drivenLitri_ * 100.0 / drivenKm_;
+}
+
+std::optional<double> SummaryTotals::costPerKm() const
+{
+    if (drivenKm_ <= 0)
+        return std::nullopt;
+    return drivenCost_ / drivenKm_;
+}
+
+void SummaryTotals::add(const SummaryTotals& other)
+{
+    litri_ += other.litri_;
+    km_ += other.km_;
+    cost_ += other.cost_;
+    drivenLitri_ += other.drivenLitri_;
+    drivenKm_ += other.drivenKm_;
+    drivenCost_ += other.drivenCost_;
+    trips_ += other.trips_;
+    averagedTrips_ += other.averagedTrips_;
+}
+
 QString SummaryTotals::consumptionText() const
 {
-    return drivenKm_ > 0 ? withComma(drivenLitri_ * 100.0 / drivenKm_, 2) : QString::fromUtf16(kNoFigure);
+    const std::optional<double> value = consumption();
+    return value ? withComma(*value, 2) : QString::fromUtf16(kNoFigure);
 }
 
 QString SummaryTotals::costPerKmText() const
 {
-    return drivenKm_ > 0 ? withComma(drivenCost_ / drivenKm_, 3) : QString::fromUtf16(kNoFigure);
+    const std::optional<double> value = costPerKm();
+    return value ? withComma(*value, 3) : QString::fromUtf16(kNoFigure);
 }
 
 QString averagedTripsText(int averaged, int trips)

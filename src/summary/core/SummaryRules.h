@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 // The fuel and distance summary: composing the interval and totalling the trips.
 
 // The middle piece "/MM/" of a date for an Italian month name ("gennaio" to
@@ -20,9 +22,11 @@ QString composeDate(QStringView day, QStringView month, QStringView yearLabel);
 // Whether `text` is a date "dd/mm/yyyy" that exists in the calendar.
 bool isValidDate(QStringView text);
 
-// Where a trip's departure date falls against the interval [start, end].
+// Where a trip's departure date falls against the interval [start, end];
+// the date read goes to `departure` when given.
 enum class IntervalCheck { Inside, Outside, Unreadable };
-IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const QDate& end);
+IntervalCheck checkDeparture(QStringView dataPartenza, const QDate& start, const QDate& end,
+                             QDate* departure = nullptr);
 
 // Whether a day box holds exactly one of "01" to "31", once trimmed.
 bool isDayText(QStringView text);
@@ -111,6 +115,18 @@ public:
     // cost against no distance. "- - -" when no trip has driven.
     QString consumptionText() const;
     QString costPerKmText() const;
+
+    // The same figures as numbers: the totals, and the two averages (none
+    // when no trip has driven).
+    double litri() const { return litri_; }
+    double km() const { return km_; }
+    double cost() const { return cost_; }
+    std::optional<double> consumption() const;
+    std::optional<double> costPerKm() const;
+
+    // Adds the totals of other trips (the charts gather the plates left
+    // out of a ranking this way).
+    void add(const SummaryTotals& other);
 
     // How many trips were added, and how many of them the two averages count.
     int trips() const { return trips_; }

@@ -3,6 +3,7 @@
 #include "shared/core/ListBuild.h"
 #include "shared/core/ListLines.h"
 #include "storage/ArchiveError.h"
+#include "summary/core/SummaryMonths.h"
 #include "summary/core/SummaryRules.h"
 
 #include <QDate>
@@ -24,6 +25,7 @@ struct SummaryRequest {
 struct Summary {
     QList<ListEntry> entries;              // one summary line per listed trip, in list order
     SummaryTotals totals;                  // of the listed trips
+    FleetFigures figures;                  // the same trips by month and by plate, for the charts
     int neededMatches = 0;                 // how many filters a trip had to match
     int unreadable = 0;                    // trips that passed the filters but were left out:
                                            // their departure date, litres, kilometres or cost does not read
@@ -36,5 +38,6 @@ struct Summary {
 // date lies in the interval. A trip whose data cannot be read is left out and
 // counted; the scan goes on to the end. On an archive failure the result holds
 // the error and nothing else is to be trusted. A large archive is read on
-// several threads; `progress` tells how far the scan is.
+// several threads; `progress` tells how far the scan is. The figures of the
+// charts are gathered in the same pass.
 Summary buildSummary(const SummaryRequest& request, const QString& fileName, const ScanProgress& progress = {});
