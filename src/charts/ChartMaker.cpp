@@ -5,7 +5,6 @@
 #include "platform/Look.h"
 
 #include <QBarCategoryAxis>
-#include <QBarLegendMarker>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -20,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +39,11 @@ constexpr int kUprightMonths = 12;
 constexpr int kMonthLabels = 24;
 
 const QString kEuro = QStringLiteral("Euro (\u20AC)");
+
+// The width of the bars of a month, as a share of the room of the month: one
+// bar, or a pair side by side.
+constexpr double kBarWidth = 0.6;
+constexpr double kPairWidth = 0.8;
 
 QChart* emptyChart(const QString& title)
 {
@@ -127,17 +132,6 @@ QBarSet* barSet(const QString& name, const std::vector<std::optional<double>>& v
     return set;
 }
 
-// A set that takes the room of a bar beside another series' bars without showing.
-QBarSet* spacerSet(int count)
-{
-    auto* set = new QBarSet(QString());
-    for (int i = 0; i < count; ++i)
-        set->append(0);
-    set->setColor(Qt::transparent);
-    set->setBorderColor(Qt::transparent);
-    return set;
-}
-
 std::vector<double> drawn(const ChartSeries& series)
 {
     std::vector<double> values;
@@ -157,13 +151,10 @@ std::vector<double> drawn(const QList<ChartSeries>& series)
     return values;
 }
 
-void hideFromLegend(QChart* chart, QAbstractSeries* series, QBarSet* set = nullptr)
+void hideFromLegend(QChart* chart, QAbstractSeries* series)
 {
-    for (QLegendMarker* marker : chart->legend()->markers(series)) {
-        if (!set || marker->type() != QLegendMarker::LegendMarkerTypeBar
-            || static_cast<QBarLegendMarker*>(marker)->barset() == set)
-            marker->setVisible(false);
-    }
+    for (QLegendMarker* marker : chart->legend()->markers(series))
+        marker->setVisible(false);
 }
 
 // A line over the months, broken where a month has no value; its points are
@@ -171,6 +162,11 @@ void hideFromLegend(QChart* chart, QAbstractSeries* series, QBarSet* set = nullp
 void addLine(QChart* chart, const ChartSeries& line, qsizetype colour, QAbstractAxis* x, QAbstractAxis* y)
 {
     QPen pen(seriesColour(colour), 2.5);
+    // Over many months the points would crowd the line: they are marked when
+    // there are few, or when the line breaks and a month may stand alone.
+    const bool broken = std::any_of(line.values.begin(), line.values.end(),
+                                    [](const std::optional<double>& v) { return !v.has_value(); });
+    const bool marked = broken || int(line.values.size()) <= kMonthLabels;
     bool named = false;
     QLineSeries* run = nullptr;
     for (std::size_t m = 0; m <= line.values.size(); ++m) {
@@ -179,8 +175,8 @@ void addLine(QChart* chart, const ChartSeries& line, qsizetype colour, QAbstract
             run = new QLineSeries;
             run->setName(line.name);
             run->setPen(pen);
-            run->setPointsVisible(true);
-            run->setMarkerSize(7);
+            run->setPointsVisible(marked);
+            run->setMarkerSize(6);
         }
         if (has) {
             run->append(double(m), *line.values[m]);
@@ -213,6 +209,7 @@ void monthBars(QChart* chart, int firstMonth, const ChartSeries& series, const Q
     addAxes(chart, x, y);
     auto* bars = new QBarSeries;
     bars->append(barSet(series.name, series.values, 0));
+    bars->setBarWidth(kBarWidth);
     chart->addSeries(bars);
     bars->attachAxis(x);
     bars->attachAxis(y);
@@ -229,23 +226,19 @@ void litresAndCost(QChart* chart, int firstMonth, const std::vector<SummaryTotal
     QValueAxis* left = valueAxis(QStringLiteral("Litri"), drawn(litres), 0);
     QValueAxis* right = valueAxis(kEuro, drawn(cost), 2);
     addAxes(chart, x, left, right);
-    // Each series keeps the room of the other's bar empty, so the two stand side by side.
+    // Bar series sharing the months' axis stand side by side, each on its own value axis.
     auto* litreBars = new QBarSeries;
-    QBarSet* litreSpacer = spacerSet(count);
     litreBars->append(barSet(litres.name, litres.values, 0));
-    litreBars->append(litreSpacer);
+    litreBars->setBarWidth(kPairWidth);
     auto* costBars = new QBarSeries;
-    QBarSet* costSpacer = spacerSet(count);
-    costBars->append(costSpacer);
     costBars->append(barSet(cost.name, cost.values, 1));
+    costBars->setBarWidth(kPairWidth);
     chart->addSeries(litreBars);
     litreBars->attachAxis(x);
     litreBars->attachAxis(left);
     chart->addSeries(costBars);
     costBars->attachAxis(x);
     costBars->attachAxis(right);
-    hideFromLegend(chart, litreBars, litreSpacer);
-    hideFromLegend(chart, costBars, costSpacer);
 }
 
 void consumption(QChart* chart, int firstMonth, int months, const QList<ChartSeries>& lines)
@@ -266,9 +259,11 @@ void costPerKm(QChart* chart, const CostPerKmRanking& ranking)
     auto* set = new QBarSet(QStringLiteral("Costo carburante per km"));
     std::vector<double> values;
     for (qsizetype i = ranking.bars.size() - 1; i >= 0; --i) {
+        // In euro with three decimals, as the summary shows it.
+        const double value = std::round(ranking.bars[i].value * 1000) / 1000;
         plates->append(ranking.bars[i].plate);
-        set->append(ranking.bars[i].value);
-        values.push_back(ranking.bars[i].value);
+        set->append(value);
+        values.push_back(value);
     }
     set->setColor(seriesColour(0));
     set->setBorderColor(seriesColour(0).darker(120));
@@ -308,6 +303,7 @@ void vehicleCosts(QChart* chart, const VehicleFigures& figures)
     auto* bars = new QBarSeries;
     bars->append(barSet(ledger.name, ledger.values, 0));
     bars->append(barSet(fuel.name, fuel.values, 1));
+    bars->setBarWidth(kPairWidth);
     chart->addSeries(bars);
     bars->attachAxis(x);
     bars->attachAxis(left);

@@ -97,8 +97,8 @@ TfrmGrafici::TfrmGrafici(QWidget* parent, ChartSet charts)
     for (const ChartInfo& info : infos_)
         tabGrafici->addTab(buildPage(info), QString::fromUtf8(info.tab));
 
-    btnStampa = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa grafico"), this,
-                                       QStringLiteral(":/stampa.svg"), QSize(20, 20), 170);
+    btnStampa
+        = ListDialog::makeButton(QStringLiteral("btnStampa"), QStringLiteral("Stampa grafico"), this, {}, {}, 170);
     btnSalva = ListDialog::makeButton(QStringLiteral("btnSalva"), QStringLiteral("Salva grafico"), this,
                                       QStringLiteral(":/salva.svg"), QSize(20, 20), 170);
     btnEsci = ListDialog::makeButton(QStringLiteral("btnEsci"), QStringLiteral("Esci"), this,
@@ -166,6 +166,9 @@ QWidget* TfrmGrafici::buildPage(const ChartInfo& info)
     view->setObjectName(QLatin1String(info.view));
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumSize(480, 280);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setBackgroundBrush(Qt::NoBrush);
+    view->setStyleSheet(QStringLiteral("background: transparent;"));
     QChartView* TfrmGrafici::*const members[] = {
         &TfrmGrafici::chvKm,      &TfrmGrafici::chvLitriCosto,   &TfrmGrafici::chvConsumo,
         &TfrmGrafici::chvCostoKm, &TfrmGrafici::chvCostiVeicolo,

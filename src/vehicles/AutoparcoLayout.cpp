@@ -161,8 +161,6 @@ const CommandDef kCommands[] = {
      "Importa veicoli da un foglio di calcolo.", "Ctrl+Shift+I"},
     {&TfrmAutoparco::cmdSlideshow, "cmdSlideshow", ":/slideshow.svg", kTool, &TfrmAutoparco::cmdSlideshowClick,
      "Esegui lo slide show del parco automezzi.", "F5"},
-    {&TfrmAutoparco::cmdGrafici, "cmdGrafici", ":/grafici.svg", kTool, &TfrmAutoparco::cmdGraficiClick,
-     "Visualizza i grafici dei costi e dei consumi del veicolo.", "Ctrl+Shift+G"},
     {&TfrmAutoparco::cmdGuida, "cmdGuida", ":/guida_small.svg", kTool, &TfrmAutoparco::cmdGuidaClick,
      "Visualizza la guida in linea.", "F1"},
     {&TfrmAutoparco::cmdEsci, "cmdEsci", ":/esci_small.svg", kTool, &TfrmAutoparco::cmdEsciClick,
@@ -202,6 +200,8 @@ const CommandDef kCommands[] = {
      &TfrmAutoparco::btnCostiClick,
      "Gestisci i costi sostenuti per il veicolo.",
      "Ctrl+G"},
+    {&TfrmAutoparco::cmdGrafici, "cmdGrafici", ":/grafici.svg", kTool, &TfrmAutoparco::cmdGraficiClick,
+     "Visualizza i grafici dei costi e dei consumi del veicolo.", "Ctrl+Shift+G"},
 };
 
 } // namespace
@@ -298,7 +298,7 @@ void TfrmAutoparco::buildToolbar(QWidget* bar)
     group({cmdTrova, cmdFile}, 14);
     group({cmdAnteprima, cmdStampa}, 14);
     group({cmdPrimo, cmdIndietro, lblPosizione, cmdAvanti, cmdUltimo}, 14);
-    group({cmdEsporta, cmdImporta, cmdSlideshow, cmdGrafici}, 0);
+    group({cmdEsporta, cmdImporta, cmdSlideshow}, 0);
     row->addStretch(1);
     group({cmdGuida, cmdEsci}, 0);
 }
@@ -434,7 +434,13 @@ QWidget* TfrmAutoparco::buildPhotoArea(QWidget* parent)
     stack->addWidget(panels_[Deadlines]);
     stack->addWidget(panels_[Notes]);
     stack->addStretch(1);
-    stack->addWidget(btnCosti, 0, Qt::AlignRight);
+    // The charts of the vehicle's costs beside the ledger they draw.
+    auto* costs = new QHBoxLayout;
+    costs->setSpacing(8);
+    costs->addStretch(1);
+    costs->addWidget(cmdGrafici);
+    costs->addWidget(btnCosti);
+    stack->addLayout(costs);
     return column;
 }
 

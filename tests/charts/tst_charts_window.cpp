@@ -149,7 +149,7 @@ private Q_SLOTS:
             QVERIFY(linePoints(window.chvConsumo, QStringLiteral("EF456GH")).isEmpty());
             auto* bars = qobject_cast<QHorizontalBarSeries*>(window.chvCostoKm->chart()->series().value(0));
             QVERIFY(bars);
-            QCOMPARE(bars->barSets().value(0)->at(0), (52.5 + 61) / 900);
+            QCOMPARE(bars->barSets().value(0)->at(0), 0.126); // (52,50 + 61) / 900 km with the summary's decimals
             auto* note
                 = window.chvCostoKm->parentWidget()->parentWidget()->findChild<QLabel*>(QStringLiteral("lblNota"));
             QVERIFY(note && note->isVisibleTo(note->parentWidget()));
