@@ -252,16 +252,16 @@ void consumption(QChart* chart, int firstMonth, int months, const QList<ChartSer
 }
 
 // The plates' cost per km as horizontal bars, the highest at the top.
-void costPerKm(QChart* chart, const CostPerKmRanking& ranking)
+void costPerKm(QChart* chart, const QList<PlateValue>& ranking)
 {
     auto* plates = new QBarCategoryAxis;
     styleAxis(plates, QStringLiteral("Targa"));
     auto* set = new QBarSet(QStringLiteral("Costo carburante per km"));
     std::vector<double> values;
-    for (qsizetype i = ranking.bars.size() - 1; i >= 0; --i) {
+    for (qsizetype i = ranking.size() - 1; i >= 0; --i) {
         // In euro with three decimals, as the summary shows it.
-        const double value = std::round(ranking.bars[i].value * 1000) / 1000;
-        plates->append(ranking.bars[i].plate);
+        const double value = std::round(ranking[i].value * 1000) / 1000;
+        plates->append(ranking[i].plate);
         set->append(value);
         values.push_back(value);
     }
@@ -351,6 +351,14 @@ QList<ChartSeries> consumptionOf(const ChartSet& set)
     return {line};
 }
 
+bool anyPlateDrove(const FleetFigures& figures)
+{
+    for (int p = 0; p < figures.plates().size(); ++p)
+        if (figures.plateTotals(p).costPerKm())
+            return true;
+    return false;
+}
+
 bool anyTrip(const std::vector<SummaryTotals>& months)
 {
     return std::any_of(months.begin(), months.end(), [](const SummaryTotals& m) { return m.trips() > 0; });
@@ -364,7 +372,7 @@ bool hasData(ChartKind kind, const ChartSet& set)
     case ChartKind::Km:
     case ChartKind::LitriCosto: return anyTrip(tripMonths(set));
     case ChartKind::Consumo: return !consumptionOf(set).isEmpty();
-    case ChartKind::CostoKm: return !costPerKmRanking(set.fleet).bars.isEmpty();
+    case ChartKind::CostoKm: return anyPlateDrove(set.fleet);
     case ChartKind::CostiVeicolo: return !set.vehicle.empty();
     }
     return false;
@@ -393,7 +401,7 @@ QString chartNote(ChartKind kind, const ChartSet& set)
 {
     QStringList notes;
     if (kind == ChartKind::CostoKm)
-        notes << withoutKmText(costPerKmRanking(set.fleet).withoutKm);
+        notes << withoutKmText(platesWithoutKm(set.fleet));
     if (kind == ChartKind::Consumo && set.kind == ChartSet::Kind::Fleet && !set.fleet.hasPlateMonths())
         notes << QStringLiteral("Il riepilogo comprende %1 targhe: il grafico mostra il consumo di tutti i veicoli "
                                 "insieme.")

@@ -205,11 +205,11 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].name, QStringLiteral("AB123CD"));
         QCOMPARE(lines[1].name, QStringLiteral("EF456GH"));
-        const CostPerKmRanking ranking = costPerKmRanking(figures);
-        QCOMPARE(ranking.withoutKm, QStringList({"LM789NP"}));
-        QCOMPARE(ranking.bars.size(), 2);
-        QCOMPARE(ranking.bars[0].value, *figures.plateTotals(1).costPerKm()); // EF456GH costs more a km
-        QCOMPARE(ranking.bars[1].plate, QStringLiteral("AB123CD"));
+        const QList<PlateValue> ranking = costPerKmRanking(figures);
+        QCOMPARE(platesWithoutKm(figures), QStringList({"LM789NP"}));
+        QCOMPARE(ranking.size(), 2);
+        QCOMPARE(ranking[0].value, *figures.plateTotals(1).costPerKm()); // EF456GH costs more a km
+        QCOMPARE(ranking[1].plate, QStringLiteral("AB123CD"));
     }
 
     void rankingKeepsTheHighestAndGathersTheOthers_data()
@@ -239,13 +239,13 @@ private Q_SLOTS:
             figures.add(monthNumber(date("10/01/2025")),
                         figures.plateIndex(QStringLiteral("P%1").arg(p, 2, 10, QLatin1Char('0'))), trip);
         }
-        const CostPerKmRanking ranking = costPerKmRanking(figures);
-        QCOMPARE(ranking.bars.size(), std::min(plates, kMaxRankedPlates) + (others >= 0 ? 1 : 0));
+        const QList<PlateValue> ranking = costPerKmRanking(figures);
+        QCOMPARE(ranking.size(), std::min(plates, kMaxRankedPlates) + (others >= 0 ? 1 : 0));
         for (qsizetype i = 0; i < shown.size(); ++i)
-            QCOMPARE(ranking.bars[i].plate, shown[i]);
+            QCOMPARE(ranking[i].plate, shown[i]);
         if (others >= 0) {
-            QCOMPARE(ranking.bars.last().plate, QStringLiteral("altri"));
-            QCOMPARE(ranking.bars.last().value, others);
+            QCOMPARE(ranking.last().plate, QStringLiteral("altri"));
+            QCOMPARE(ranking.last().value, others);
         }
         // Past kMaxPlateLines plates the consumption is one line for the fleet.
         const QList<ChartSeries> lines = consumptionLines(figures);

@@ -56,33 +56,42 @@ QList<ChartSeries> consumptionLines(const FleetFigures& figures)
     return lines;
 }
 
-CostPerKmRanking costPerKmRanking(const FleetFigures& figures, int maxPlates)
+QList<PlateValue> costPerKmRanking(const FleetFigures& figures, int maxPlates)
 {
-    CostPerKmRanking ranking;
     QList<int> driven;
-    for (int p = 0; p < figures.plates().size(); ++p) {
+    for (int p = 0; p < figures.plates().size(); ++p)
         if (figures.plateTotals(p).costPerKm())
             driven.append(p);
-        else
-            ranking.withoutKm.append(figures.plates().at(p));
-    }
     const auto costOf = [&](int p) { return *figures.plateTotals(p).costPerKm(); };
-    std::sort(driven.begin(), driven.end(), [&](int a, int b) {
+    const auto higher = [&](int a, int b) {
         if (costOf(a) != costOf(b))
             return costOf(a) > costOf(b);
         return listLineLess(figures.plates().at(a), figures.plates().at(b));
-    });
-    SummaryTotals others;
-    for (qsizetype i = 0; i < driven.size(); ++i) {
-        if (i < maxPlates)
-            ranking.bars.append({figures.plates().at(driven[i]), costOf(driven[i])});
-        else
+    };
+    // Only the plates shown are sorted: a summary may hold a great many.
+    const qsizetype shown = std::min<qsizetype>(driven.size(), maxPlates);
+    std::partial_sort(driven.begin(), driven.begin() + shown, driven.end(), higher);
+    QList<PlateValue> bars;
+    for (qsizetype i = 0; i < shown; ++i)
+        bars.append({figures.plates().at(driven[i]), costOf(driven[i])});
+    if (driven.size() > shown) {
+        std::sort(driven.begin() + shown, driven.end());
+        SummaryTotals others;
+        for (qsizetype i = shown; i < driven.size(); ++i)
             others.add(figures.plateTotals(driven[i]));
+        bars.append({QStringLiteral("altri"), *others.costPerKm()});
     }
-    if (driven.size() > maxPlates)
-        ranking.bars.append({QStringLiteral("altri"), *others.costPerKm()});
-    sortListLines(ranking.withoutKm);
-    return ranking;
+    return bars;
+}
+
+QStringList platesWithoutKm(const FleetFigures& figures)
+{
+    QStringList plates;
+    for (int p = 0; p < figures.plates().size(); ++p)
+        if (!figures.plateTotals(p).costPerKm())
+            plates.append(figures.plates().at(p));
+    sortListLines(plates);
+    return plates;
 }
 
 QString withoutKmText(const QStringList& plates)

@@ -51,15 +51,13 @@ struct PlateValue {
     bool operator==(const PlateValue&) const = default;
 };
 
-// The fuel cost per km of each plate, highest first (equal costs in plate
-// order): at most `maxPlates` plates, the others together as one bar
-// "altri"; the plates without kilometres driven have no cost per km and are
-// named apart.
-struct CostPerKmRanking {
-    QList<PlateValue> bars;
-    QStringList withoutKm;
-};
-CostPerKmRanking costPerKmRanking(const FleetFigures& figures, int maxPlates = kMaxRankedPlates);
+// The fuel cost per km of each plate that drove, highest first (equal costs
+// in plate order): at most `maxPlates` plates, the others together as one
+// bar "altri" (their trips added in the order of the plates).
+QList<PlateValue> costPerKmRanking(const FleetFigures& figures, int maxPlates = kMaxRankedPlates);
+
+// The plates without kilometres driven, which have no cost per km, in list order.
+QStringList platesWithoutKm(const FleetFigures& figures);
 
 // The note under the cost per km chart naming the plates left out (the first
 // five, then how many more); empty when none is.
