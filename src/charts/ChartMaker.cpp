@@ -256,6 +256,7 @@ void costPerKm(QChart* chart, const QList<PlateValue>& ranking)
 {
     auto* plates = new QBarCategoryAxis;
     styleAxis(plates, QStringLiteral("Targa"));
+    plates->setTruncateLabels(false);
     auto* set = new QBarSet(QStringLiteral("Costo carburante per km"));
     std::vector<double> values;
     for (qsizetype i = ranking.size() - 1; i >= 0; --i) {
@@ -273,9 +274,9 @@ void costPerKm(QChart* chart, const QList<PlateValue>& ranking)
     auto* bars = new QHorizontalBarSeries;
     bars->append(set);
     bars->setLabelsVisible(true);
-    bars->setLabelsPosition(QAbstractBarSeries::LabelsInsideEnd);
+    bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd); // a short bar keeps its figure whole
     bars->setLabelsFormat(QStringLiteral("@value"));
-    set->setLabelColor(Qt::white);
+    set->setLabelColor(look::colour(u"text"));
     set->setLabelFont(look::verdana(9, true));
     chart->addSeries(bars);
     bars->attachAxis(x);
