@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
-class ArchiveFile;
+namespace storage {
+class ArchiveEngine;
 }
 
 // A file of fixed-size records in the program folder. An object lives inside
@@ -18,6 +18,11 @@ class ArchiveFile;
 // 1-based. Appends and in-place writes are exclusive against other copies of the
 // program working on the same folder; reads and scans are shared, so nobody
 // ever sees half a record nor loses an append.
+//
+// With an archive server set (storage/ArchiveServer.h) the archives of the
+// program folder are tables of that server instead, with the same records,
+// positions and guarantees (storage/server/ServerArchive.h); an absolute path
+// outside the program folder is always a file.
 class RecordArchive {
 public:
     // `fileName` is a plain name inside the program folder, or an absolute path.
@@ -112,15 +117,13 @@ public:
     int recordLength() const { return recordLength_; }
 
 private:
-    // Visits records first+1 to last (1-based positions) without taking the lock.
-    ArchiveError scanRange(qint64 first, qint64 last, qint64 blockBytes,
-                           const std::function<bool(int position, const char* data)>& visit,
-                           const std::function<void(double fraction)>& blockDone) const;
     ArchiveError fail(ArchiveError::Kind kind, const QString& detail) const;
-    // Rewrites record p; with `loaded`, only while the stored record still equals it.
-    ArchiveError rewrite(int p, const QByteArray& record, const QByteArray* loaded);
+    // The engine of an open archive, or the failure of `operation` on a closed one.
+    ArchiveError opened(const char* operation) const;
+    ArchiveError checkRecord(const char* operation, const char* what, const QByteArray& record) const;
 
+    QString fileName_;
     QString path_;
     int recordLength_;
-    std::unique_ptr<platform::ArchiveFile> file_;
+    std::unique_ptr<storage::ArchiveEngine> engine_;
 };

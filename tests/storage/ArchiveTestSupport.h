@@ -3,6 +3,7 @@
 // What the archive tests share: a fresh program folder for each test, small
 // record fixtures, and one archive operation picked from a table.
 
+#include "TestServer.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveFile.h"
 #include "storage/RecordArchive.h"
@@ -62,19 +63,37 @@ Q_DECLARE_METATYPE(ArchiveError::Kind)
 Q_DECLARE_METATYPE(platform::ArchiveFile::LockMode)
 
 // A fresh temporary program folder for each test: call setUp() in init() and
-// tearDown() in cleanup().
+// tearDown() in cleanup(). The tests of what every engine does run on the
+// server too, when the run gives one (TestServer.h); writeArchive() and
+// readArchive() then put and find the records there.
 class ArchiveFolder {
 protected:
-    void setUp()
+    enum class Engines { AsTheRunSays, FilesOnly };
+
+    void setUp(Engines engines = Engines::AsTheRunSays)
     {
         dir_ = std::make_unique<QTemporaryDir>();
         QVERIFY(dir_->isValid());
         env_ = std::make_unique<EnvironmentOverride>(dir_->path());
+        if (engines == Engines::AsTheRunSays) {
+            server_ = std::make_unique<testserver::Scope>();
+            QVERIFY2(server_->error().isEmpty(), qPrintable(server_->error()));
+        }
     }
     void tearDown()
     {
+        server_.reset();
         env_.reset();
         dir_.reset();
+    }
+    bool onServer() const { return server_ && server_->active(); }
+    void writeArchive(const QString& name, const QByteArray& bytes, int length = TVoceCosto::Length) const
+    {
+        QVERIFY(testserver::writeArchive(dir_->path(), name, length, bytes));
+    }
+    QByteArray readArchive(const QString& name, int length = TVoceCosto::Length) const
+    {
+        return testserver::readArchive(dir_->path(), name, length);
     }
     QString path(const QString& name) const { return dir_->filePath(name); }
     void writeFile(const QString& name, const QByteArray& bytes) const
@@ -93,4 +112,5 @@ protected:
 
 private:
     std::unique_ptr<EnvironmentOverride> env_;
+    std::unique_ptr<testserver::Scope> server_;
 };

@@ -46,11 +46,7 @@ private Q_SLOTS:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
-    void openCreatesAnEmptyFileInTheProgramFolder();
-    void absolutePathIsUsedAsGiven();
-    void openNeverTruncates();
     void appendGivesConsecutivePositions();
-    void appendOverwritesAnIncompleteTail();
     void writeReplacesOnlyItsRecord();
     void writeIfUnchangedComparesUnderTheLock_data();
     void appendAllIsAllOrNothing_data();
@@ -60,7 +56,6 @@ private Q_SLOTS:
     void writeAllRefusesAMissingRecord();
     void copyRecordsHandsOverWholeRecordsAfterSettling_data();
     void copyRecordsHandsOverWholeRecordsAfterSettling();
-    void copyRecordsLetsWritersSaveMeanwhile();
     void writeIfUnchangedComparesUnderTheLock();
     void positionOutsideTheFileIsNotFound_data();
     void positionOutsideTheFileIsNotFound();
@@ -69,6 +64,24 @@ private Q_SLOTS:
     void scanCrossesBlockBoundaries();
     void scanInPartsVisitsEveryRecordOnce_data();
     void scanInPartsVisitsEveryRecordOnce();
+    void closedArchiveFails();
+    void recordOfTheWrongSizeIsRefused();
+};
+
+// What only the files of the program folder have: the file itself, its
+// incomplete tail, the failures of the file system, the largest file.
+class TestStorageArchiveFile : public QObject, private ArchiveFolder {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { setUp(Engines::FilesOnly); }
+    void cleanup() { tearDown(); }
+
+    void openCreatesAnEmptyFileInTheProgramFolder();
+    void absolutePathIsUsedAsGiven();
+    void openNeverTruncates();
+    void appendOverwritesAnIncompleteTail();
+    void copyRecordsLetsWritersSaveMeanwhile();
     void scanInPartsReportsTheFirstFailingPart();
     void unwritablePlaceFailsWithoutCreatingAnything_data();
     void unwritablePlaceFailsWithoutCreatingAnything();
@@ -77,12 +90,10 @@ private Q_SLOTS:
     void failedAppendLeavesTheNextAppendInPlace();
     void shortAndInterruptedTransfersMoveWholeRecords_data();
     void shortAndInterruptedTransfersMoveWholeRecords();
-    void closedArchiveFails();
-    void recordOfTheWrongSizeIsRefused();
     void recordCountReachesTheLargestPosition();
 };
 
-void TestStorageArchive::openCreatesAnEmptyFileInTheProgramFolder()
+void TestStorageArchiveFile::openCreatesAnEmptyFileInTheProgramFolder()
 {
     RecordArchive archive(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length);
     QCOMPARE(archive.path(), path(QStringLiteral("Parco_Automezzi.pro")));
@@ -98,7 +109,7 @@ void TestStorageArchive::openCreatesAnEmptyFileInTheProgramFolder()
     QCOMPARE(visits, 0);
 }
 
-void TestStorageArchive::absolutePathIsUsedAsGiven()
+void TestStorageArchiveFile::absolutePathIsUsedAsGiven()
 {
     QTemporaryDir elsewhere;
     const QString file = elsewhere.filePath(QStringLiteral("Costi_Veicolo_3.pro"));
@@ -109,7 +120,7 @@ void TestStorageArchive::absolutePathIsUsedAsGiven()
     QVERIFY(!QFile::exists(path(QStringLiteral("Costi_Veicolo_3.pro"))));
 }
 
-void TestStorageArchive::openNeverTruncates()
+void TestStorageArchiveFile::openNeverTruncates()
 {
     const QByteArray bytes = costs(1, 2) + QByteArray(50, 'Z');
     writeFile(QStringLiteral("c.pro"), bytes);
@@ -132,10 +143,10 @@ void TestStorageArchive::appendGivesConsecutivePositions()
         QVERIFY(archive.append(cost(i), position).ok());
         QCOMPARE(position, i);
     }
-    QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 3));
 }
 
-void TestStorageArchive::appendOverwritesAnIncompleteTail()
+void TestStorageArchiveFile::appendOverwritesAnIncompleteTail()
 {
     writeFile(QStringLiteral("c.pro"), costs(1, 2) + QByteArray(50, 'Z'));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
@@ -149,7 +160,7 @@ void TestStorageArchive::appendOverwritesAnIncompleteTail()
 
 void TestStorageArchive::writeReplacesOnlyItsRecord()
 {
-    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 3));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     QVERIFY(archive.write(2, cost(9)).ok());
@@ -157,7 +168,7 @@ void TestStorageArchive::writeReplacesOnlyItsRecord()
     QVERIFY(archive.read(2, record).ok());
     QCOMPARE(record, cost(9));
     archive.close();
-    QCOMPARE(readFile(QStringLiteral("c.pro")), cost(1) + cost(9) + cost(3));
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), cost(1) + cost(9) + cost(3));
 }
 
 void TestStorageArchive::writeIfUnchangedComparesUnderTheLock_data()
@@ -184,7 +195,7 @@ void TestStorageArchive::writeIfUnchangedComparesUnderTheLock()
     QFETCH(int, p);
     QFETCH(int, kind);
     QFETCH(QByteArray, after);
-    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 3));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     const ArchiveError error = archive.writeIfUnchanged(p, loaded, cost(42));
@@ -192,13 +203,13 @@ void TestStorageArchive::writeIfUnchangedComparesUnderTheLock()
     if (error.failed())
         QCOMPARE(error.fileName(), archive.path());
     archive.close();
-    QCOMPARE(readFile(QStringLiteral("c.pro")), after);
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), after);
     // A refused write leaves nothing in the journal for the next open to apply.
     QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
     RecordArchive reopened(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(reopened.open().ok());
     reopened.close();
-    QCOMPARE(readFile(QStringLiteral("c.pro")), after);
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), after);
 }
 
 void TestStorageArchive::appendAllIsAllOrNothing_data()
@@ -212,6 +223,9 @@ void TestStorageArchive::appendAllIsAllOrNothing_data()
     // its syncs: the journal, then the archive.
     QTest::newRow("every record") << -1 << 0 << 600 << true;
     QTest::newRow("one record") << -1 << 0 << 1 << true;
+    // On the server the batch is a transaction: what stops it half way is in tst_storage_copies.
+    if (testserver::given())
+        return;
     QTest::newRow("the journal cannot be written") << int(FaultInjector::WriteFails) << 0 << 600 << false;
     QTest::newRow("the first block cannot be written") << int(FaultInjector::WriteFails) << 1 << 600 << false;
     QTest::newRow("the disk fills after a block") << int(FaultInjector::WriteFails) << 2 << 600 << false;
@@ -227,7 +241,7 @@ void TestStorageArchive::appendAllIsAllOrNothing()
     QFETCH(int, spare);
     QFETCH(int, count);
     QFETCH(bool, stored);
-    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 3));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     int first = 0;
@@ -249,10 +263,10 @@ void TestStorageArchive::appendAllIsAllOrNothing()
     if (stored) {
         QCOMPARE(first, 4);
         QCOMPARE(lastFraction, 1.0);
-        QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3 + count));
+        QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 3 + count));
     } else {
         QCOMPARE(error.fileName(), archive.path());
-        QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+        QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 3));
     }
     // The next append goes right after what stands.
     RecordArchive next(QStringLiteral("c.pro"), TVoceCosto::Length);
@@ -274,6 +288,8 @@ void TestStorageArchive::writeAllIsAllOrNothing_data()
     // journal, then the archive.
     QTest::newRow("rewrites and appends") << -1 << 0 << 600 << true;
     QTest::newRow("rewrites alone") << -1 << 0 << 0 << true;
+    if (testserver::given())
+        return;
     QTest::newRow("an old record cannot be read") << int(FaultInjector::ReadFails) << 1 << 600 << false;
     QTest::newRow("the journal cannot be written") << int(FaultInjector::WriteFails) << 0 << 600 << false;
     QTest::newRow("the first rewrite cannot be written") << int(FaultInjector::WriteFails) << 1 << 600 << false;
@@ -291,7 +307,7 @@ void TestStorageArchive::writeAllIsAllOrNothing()
     QFETCH(int, spare);
     QFETCH(int, count);
     QFETCH(bool, stored);
-    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 3));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     int first = 0;
@@ -320,15 +336,15 @@ void TestStorageArchive::writeAllIsAllOrNothing()
     if (stored) {
         QCOMPARE(first, 4);
         QCOMPARE(lastFraction, 1.0);
-        QCOMPARE(readFile(QStringLiteral("c.pro")), cost(101) + cost(2) + cost(103) + costs(4, 3 + count));
+        QCOMPARE(readArchive(QStringLiteral("c.pro")), cost(101) + cost(2) + cost(103) + costs(4, 3 + count));
     } else {
-        QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+        QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 3));
     }
 }
 
 void TestStorageArchive::writeAllRefusesAMissingRecord()
 {
-    writeFile(QStringLiteral("c.pro"), costs(1, 3));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 3));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     int first = 0;
@@ -337,7 +353,7 @@ void TestStorageArchive::writeAllRefusesAMissingRecord()
         [](qint64, char* data) { std::memcpy(data, cost(98).constData(), TVoceCosto::Length); }, first);
     QCOMPARE(error.kind(), ArchiveError::NotFound);
     archive.close();
-    QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 3));
     QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
 }
 
@@ -351,6 +367,9 @@ void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling_data()
     QTest::newRow("empty") << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("three") << three << QByteArray() << three;
     QTest::newRow("an incomplete tail stays out") << three + QByteArray(40, 'Z') << QByteArray() << three;
+    // The journal is the files' own.
+    if (testserver::given())
+        return;
     QTest::newRow("a rewrite left half done is finished first")
         << three << journal::encodeEntry(2, cost(42)) << cost(1) + cost(42) + cost(3);
     QTest::newRow("a batch left half done is taken back first")
@@ -368,7 +387,7 @@ void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling()
     QFETCH(QByteArray, file);
     QFETCH(QByteArray, journal);
     QFETCH(QByteArray, copied);
-    writeFile(QStringLiteral("c.pro"), file);
+    writeArchive(QStringLiteral("c.pro"), file);
     if (!journal.isEmpty())
         writeFile(QStringLiteral("c.pro-journal"), journal);
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
@@ -390,7 +409,7 @@ void TestStorageArchive::copyRecordsHandsOverWholeRecordsAfterSettling()
         QCOMPARE(archive.copyRecords([](const char*, qint64) { return false; }, records).kind(), ArchiveError::IO);
 }
 
-void TestStorageArchive::copyRecordsLetsWritersSaveMeanwhile()
+void TestStorageArchiveFile::copyRecordsLetsWritersSaveMeanwhile()
 {
     // Three blocks of records; while the first is being handed over, another
     // open appends one and rewrites the first and the last: neither waits for
@@ -436,7 +455,8 @@ void TestStorageArchive::positionOutsideTheFileIsNotFound_data()
     QTest::newRow("read 0") << Op::Read << 0 << three;
     QTest::newRow("read -1") << Op::Read << -1 << three;
     QTest::newRow("read after the last") << Op::Read << 4 << three;
-    QTest::newRow("read the incomplete tail") << Op::Read << 4 << threeAndTail;
+    if (!testserver::given()) // a table has no incomplete tail
+        QTest::newRow("read the incomplete tail") << Op::Read << 4 << threeAndTail;
     QTest::newRow("read in an empty file") << Op::Read << 1 << QByteArray();
     QTest::newRow("write 0") << Op::Write << 0 << three;
     QTest::newRow("write after the last") << Op::Write << 4 << three;
@@ -449,7 +469,7 @@ void TestStorageArchive::positionOutsideTheFileIsNotFound()
     QFETCH(Op, op);
     QFETCH(int, p);
     QFETCH(QByteArray, bytes);
-    writeFile(QStringLiteral("c.pro"), bytes);
+    writeArchive(QStringLiteral("c.pro"), bytes);
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     QByteArray record = "untouched";
@@ -458,12 +478,12 @@ void TestStorageArchive::positionOutsideTheFileIsNotFound()
     QCOMPARE(error.fileName(), archive.path());
     QCOMPARE(record, QByteArray("untouched"));
     archive.close();
-    QCOMPARE(readFile(QStringLiteral("c.pro")), bytes);
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), bytes);
 }
 
 void TestStorageArchive::scanVisitsInOrderAndStopsWhenAsked()
 {
-    writeFile(QStringLiteral("c.pro"), costs(1, 5) + QByteArray(10, 'Z'));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 5) + QByteArray(10, 'Z'));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
 
@@ -507,7 +527,7 @@ void TestStorageArchive::scanCrossesBlockBoundaries()
     bytes.reserve(qsizetype(length) * (records + 1));
     for (int i = 1; i <= records; ++i)
         bytes += rawRecord(length, i);
-    writeFile(QStringLiteral("big.pro"), bytes + QByteArray(length / 2, 'Z'));
+    writeArchive(QStringLiteral("big.pro"), bytes + QByteArray(length / 2, 'Z'), length);
 
     RecordArchive archive(QStringLiteral("big.pro"), length);
     QVERIFY(archive.open().ok());
@@ -552,7 +572,7 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
     QByteArray bytes;
     for (int i = 1; i <= records; ++i)
         bytes += rawRecord(length, i);
-    writeFile(QStringLiteral("big.pro"), bytes + QByteArray(length / 2, 'Z'));
+    writeArchive(QStringLiteral("big.pro"), bytes + QByteArray(length / 2, 'Z'), length);
     RecordArchive archive(QStringLiteral("big.pro"), length);
     QVERIFY(archive.open().ok());
 
@@ -622,7 +642,7 @@ void TestStorageArchive::scanInPartsVisitsEveryRecordOnce()
     }
 }
 
-void TestStorageArchive::scanInPartsReportsTheFirstFailingPart()
+void TestStorageArchiveFile::scanInPartsReportsTheFirstFailingPart()
 {
     writeFile(QStringLiteral("c.pro"), costs(1, 40));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
@@ -640,7 +660,7 @@ void TestStorageArchive::scanInPartsReportsTheFirstFailingPart()
     QCOMPARE(visits.load(), 0);
 }
 
-void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything_data()
+void TestStorageArchiveFile::unwritablePlaceFailsWithoutCreatingAnything_data()
 {
     // clang-format off
     QTest::addColumn<QString>("folder"); // relative to the temporary folder
@@ -654,7 +674,7 @@ void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything_data()
     // clang-format on
 }
 
-void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything()
+void TestStorageArchiveFile::unwritablePlaceFailsWithoutCreatingAnything()
 {
     QFETCH(QString, folder);
     QFETCH(QString, fileInItsPlace);
@@ -680,7 +700,7 @@ void TestStorageArchive::unwritablePlaceFailsWithoutCreatingAnything()
         QVERIFY(QFileInfo(path(folderInItsPlace)).isDir());
 }
 
-void TestStorageArchive::injectedFaultGivesItsKind_data()
+void TestStorageArchiveFile::injectedFaultGivesItsKind_data()
 {
     // clang-format off
     QTest::addColumn<FaultInjector::Fault>("fault");
@@ -699,7 +719,7 @@ void TestStorageArchive::injectedFaultGivesItsKind_data()
     // clang-format on
 }
 
-void TestStorageArchive::injectedFaultGivesItsKind()
+void TestStorageArchiveFile::injectedFaultGivesItsKind()
 {
     QFETCH(FaultInjector::Fault, fault);
     QFETCH(Op, op);
@@ -721,7 +741,7 @@ void TestStorageArchive::injectedFaultGivesItsKind()
         QVERIFY(!QFile::exists(archive.path()));
 }
 
-void TestStorageArchive::failedAppendLeavesTheNextAppendInPlace()
+void TestStorageArchiveFile::failedAppendLeavesTheNextAppendInPlace()
 {
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
@@ -739,7 +759,7 @@ void TestStorageArchive::failedAppendLeavesTheNextAppendInPlace()
     QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 2));
 }
 
-void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords_data()
+void TestStorageArchiveFile::shortAndInterruptedTransfersMoveWholeRecords_data()
 {
     // clang-format off
     QTest::addColumn<FaultInjector::Fault>("fault");
@@ -748,7 +768,7 @@ void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords_data()
     // clang-format on
 }
 
-void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords()
+void TestStorageArchiveFile::shortAndInterruptedTransfersMoveWholeRecords()
 {
     QFETCH(FaultInjector::Fault, fault);
     const QByteArray a = stressTrip(QStringLiteral("a"), 1).encode();
@@ -782,7 +802,7 @@ void TestStorageArchive::shortAndInterruptedTransfersMoveWholeRecords()
 
 void TestStorageArchive::closedArchiveFails()
 {
-    writeFile(QStringLiteral("c.pro"), costs(1, 2));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 2));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     for (Op op : {Op::Count, Op::Read, Op::Write, Op::Append, Op::Scan})
         QCOMPARE(run(archive, op).kind(), ArchiveError::IO);
@@ -790,22 +810,22 @@ void TestStorageArchive::closedArchiveFails()
     archive.close();
     for (Op op : {Op::Count, Op::Read, Op::Write, Op::Append, Op::Scan})
         QCOMPARE(run(archive, op).kind(), ArchiveError::IO);
-    QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 2));
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 2));
 }
 
 void TestStorageArchive::recordOfTheWrongSizeIsRefused()
 {
-    writeFile(QStringLiteral("c.pro"), costs(1, 2));
+    writeArchive(QStringLiteral("c.pro"), costs(1, 2));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     QVERIFY(archive.open().ok());
     int position = 0;
     QCOMPARE(archive.append(cost(3).left(121), position).kind(), ArchiveError::IO);
     QCOMPARE(archive.write(1, cost(3) + 'x').kind(), ArchiveError::IO);
     archive.close();
-    QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 2));
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 2));
 }
 
-void TestStorageArchive::recordCountReachesTheLargestPosition()
+void TestStorageArchiveFile::recordCountReachesTheLargestPosition()
 {
     // Records of one byte in a sparse file: the count is the byte count.
     const auto sized = [this](qint64 bytes) {
@@ -830,4 +850,5 @@ void TestStorageArchive::recordCountReachesTheLargestPosition()
 }
 
 ROTA_TEST_GUILESS(TestStorageArchive);
+ROTA_TEST_GUILESS(TestStorageArchiveFile);
 #include "tst_storage_archive.moc"

@@ -1,0 +1,57 @@
+#pragma once
+
+// The archives of a test on the PostgreSQL server of the test run. CTest runs
+// some test programs a second time with ROTAMONDO_TEST_SERVER set to the
+// connection string of a throwaway server (scripts/test-server.sh); there
+// each test program works in a database of its own, emptied before each test,
+// so that a test starts from no archive as it does in a fresh folder.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace testserver {
+
+// The connection string the run gave, if any.
+std::optional<QString> given();
+
+// The record length of an archive of the program named `name` (the vehicle
+// and trip archives, a cost ledger); 0 for any other name.
+int recordLengthOf(const QString& name);
+
+// While it lives, the archives are tables of this program's database on the
+// server given, emptied first; without a server given it does nothing. When
+// the server was given but cannot be used, error() says why (and the test
+// must fail).
+class Scope {
+public:
+    Scope();
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    bool active() const { return active_; }
+    const QString& error() const { return error_; }
+    // The connection string of this program's database.
+    static QString connection();
+
+private:
+    bool active_ = false;
+    std::optional<QString> previous_;
+    QString error_;
+};
+
+// The records of the archive `name` (records of `recordLength` bytes) become
+// the whole records of `bytes`, as if the file held them; read back as the
+// bytes of a file would be. On the server while a Scope is active, in the
+// program folder otherwise.
+bool writeArchive(const QString& folder, const QString& name, int recordLength, const QByteArray& bytes);
+QByteArray readArchive(const QString& folder, const QString& name, int recordLength);
+
+// Runs `sql` on this program's database (for the tests of the server itself).
+bool execute(const QString& sql, QString* error = nullptr);
+// The first value the query gives, as text.
+QString queryValue(const QString& sql);
+
+} // namespace testserver
