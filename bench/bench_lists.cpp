@@ -16,6 +16,7 @@
 #include "shared/core/Environment.h"
 #include "shared/core/ListBuild.h"
 #include "shared/core/ListLines.h"
+#include "storage/ArchiveServer.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
@@ -245,6 +246,9 @@ Result saveCard(Save how)
 int child(const QString& folder, const QString& what)
 {
     EnvironmentOverride env(folder);
+    // rotamondo_bench_server runs the same measures on the archive server.
+    if (const QByteArray server = qgetenv("ROTAMONDO_ARCHIVE_SERVER"); !server.isEmpty())
+        storage::setArchiveServer(QString::fromUtf8(server));
     Result r;
     const QDate today = QDate::currentDate();
     using V = TSchedaVeicolo;

@@ -3,6 +3,7 @@
 #include "app/core/CommandLine.h"
 #include "backup/core/InUse.h"
 #include "backup/core/Restore.h"
+#include "shared/core/Settings.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -17,6 +18,7 @@ namespace {
 int runCommandLine(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
+    settings::useArchiveServer();
     QTextStream out(stdout);
     QTextStream err(stderr);
     out.setEncoding(QStringConverter::Utf8);
@@ -36,6 +38,7 @@ int main(int argc, char* argv[])
         return runCommandLine(argc, argv);
 
     QApplication application(argc, argv);
+    settings::useArchiveServer();
     // A restore that stopped half way is completed before anything reads the data.
     backup::settleInterruptedRestore();
     // Seen by the other copies of the program, which restore nothing meanwhile.

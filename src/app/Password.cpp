@@ -11,6 +11,8 @@
 #include "shared/FocusFrame.h"
 #include "shared/PictureButton.h"
 #include "shared/core/Environment.h"
+#include "storage/ArchiveServer.h"
+#include "storage/server/ServerArchive.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -27,6 +29,9 @@
 
 namespace {
 const QString kWrong = QStringLiteral("Attenzione: password errata.");
+const QString kServerUnreachable
+    = QStringLiteral("Attenzione: non è possibile accedere agli archivi sul server.\n\n%1\n\n"
+                     "Controllare la rete e il server, poi premere Riprova; oppure premere Esci.");
 const QString kReadError
     = QStringLiteral("Attenzione: si è verificato un errore durante la procedura di lettura della password. "
                      "Si consiglia di reinstallare il software.");
@@ -79,12 +84,24 @@ TfrmPassword::TfrmPassword(QWidget* parent)
     btnCambiaPassword->setObjectName(QStringLiteral("btnCambiaPassword"));
     btnCambiaPassword->setAutoDefault(false);
 
+    lblServer = new QLabel(this);
+    lblServer->setObjectName(QStringLiteral("lblServer"));
+    lblServer->setWordWrap(true);
+    lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblServer->hide();
+    cmdRiprova = new QPushButton(QStringLiteral("Riprova"), this);
+    cmdRiprova->setObjectName(QStringLiteral("cmdRiprova"));
+    cmdRiprova->setAutoDefault(false);
+    cmdRiprova->hide();
+
     auto* right = new QVBoxLayout;
     right->addWidget(lblIstruzioni);
     right->addWidget(effPassword);
+    right->addWidget(lblServer);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnCambiaPassword);
     buttons->addStretch();
+    buttons->addWidget(cmdRiprova);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdEsci);
     right->addStretch();
@@ -101,6 +118,7 @@ TfrmPassword::TfrmPassword(QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, &TfrmPassword::cmdOKClick);
     connect(cmdEsci, &QPushButton::clicked, this, &TfrmPassword::cmdEsciClick);
     connect(btnCambiaPassword, &QPushButton::clicked, this, &TfrmPassword::btnCambiaPasswordClick);
+    connect(cmdRiprova, &QPushButton::clicked, this, &TfrmPassword::cmdRiprovaClick);
 
     setFixedSize(470, 190);
     centreOnScreen(this);
@@ -132,7 +150,7 @@ void TfrmPassword::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     activateWindow();
-    txtPassword->setFocus();
+    (effPassword->isHidden() ? static_cast<QWidget*>(cmdRiprova) : txtPassword)->setFocus();
 }
 
 void TfrmPassword::closeEvent(QCloseEvent* event)
@@ -156,6 +174,27 @@ void TfrmPassword::cmdOKClick()
         break;
     case password::CheckResult::ReadError: ui::notice(this, kReadError); break;
     }
+}
+
+bool TfrmPassword::checkServer()
+{
+    const std::optional<QString> server = storage::archiveServer();
+    const ArchiveError error = server ? storage::server::reachServer(*server) : ArchiveError();
+    const bool reached = error.ok();
+    if (!reached)
+        lblServer->setText(kServerUnreachable.arg(error.detail()));
+    lblServer->setVisible(!reached);
+    cmdRiprova->setVisible(!reached);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblIstruzioni, effPassword, cmdOK, btnCambiaPassword})
+        w->setVisible(reached);
+    setFixedSize(470, reached ? 190 : 300);
+    (reached ? static_cast<QWidget*>(txtPassword) : cmdRiprova)->setFocus();
+    return reached;
+}
+
+void TfrmPassword::cmdRiprovaClick()
+{
+    checkServer();
 }
 
 void TfrmPassword::cmdEsciClick()

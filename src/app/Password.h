@@ -20,10 +20,18 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdEsci;
     QPushButton* btnCambiaPassword;
+    // Shown instead of the password while the archive server cannot be used.
+    QLabel* lblServer;
+    QPushButton* cmdRiprova;
 
     void cmdOKClick();
     void cmdEsciClick();
     void btnCambiaPasswordClick();
+    void cmdRiprovaClick();
+    // With the archives on a server: whether it can be used. When it cannot,
+    // the window says so with the server's reason and offers to try again or
+    // to quit, and nothing else can be done meanwhile.
+    bool checkServer();
     // Back from the change window: empty field, shown, focused.
     void returnFromChange();
 

@@ -100,6 +100,7 @@ void createOtherWindowsAfterFirstPaint(QWidget* window)
 void showAccessWindow()
 {
     createPasswordWindow();
+    frmPassword->checkServer();
     createOtherWindowsAfterFirstPaint(frmPassword);
     frmPassword->show();
 }

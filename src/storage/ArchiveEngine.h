@@ -2,6 +2,8 @@
 
 #include "storage/RecordArchive.h"
 
+#include <memory>
+
 // What stands behind RecordArchive: the files of the program folder
 // (FileArchive) or the tables of a PostgreSQL server (server/ServerArchive).
 // RecordArchive checks the arguments, the engine does the work with the
@@ -25,13 +27,19 @@ public:
     // `count` is above 0.
     virtual ArchiveError appendAll(qint64 count, const Fill& fill, int& firstPosition, const Progress& progress) = 0;
     // `positions` is not empty and `count` is 0 or more.
-    virtual ArchiveError writeAll(const std::vector<int>& positions, const Fill& change, qint64 count,
-                                  const Fill& fill, int& firstPosition, const Progress& progress)
+    virtual ArchiveError writeAll(const std::vector<int>& positions, const Fill& change, qint64 count, const Fill& fill,
+                                  int& firstPosition, const Progress& progress)
         = 0;
     virtual ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink, qint64& records)
         = 0;
     virtual ArchiveError scan(const std::function<bool(int position, const char* data)>& visit) = 0;
     virtual ArchiveError scanInParts(const RecordArchive::ScanParts& scan, int* failedPart) = 0;
 };
+
+// The server's engine (storage/server/ServerArchive.h): `connection` is the
+// libpq connection string, `name` the archive's name in the program folder,
+// `path` its path there (for the errors).
+std::unique_ptr<ArchiveEngine> makeServerArchive(const QString& connection, const QString& name, const QString& path,
+                                                 int recordLength);
 
 } // namespace storage

@@ -27,8 +27,7 @@ public:
     ArchiveError appendAll(qint64 count, const Fill& fill, int& firstPosition, const Progress& progress) override;
     ArchiveError writeAll(const std::vector<int>& positions, const Fill& change, qint64 count, const Fill& fill,
                           int& firstPosition, const Progress& progress) override;
-    ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink,
-                             qint64& records) override;
+    ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink, qint64& records) override;
     ArchiveError scan(const std::function<bool(int position, const char* data)>& visit) override;
     ArchiveError scanInParts(const RecordArchive::ScanParts& scan, int* failedPart) override;
 

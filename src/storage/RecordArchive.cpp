@@ -3,7 +3,6 @@
 #include "storage/ArchiveServer.h"
 #include "storage/FileArchive.h"
 #include "storage/ProgramFolder.h"
-#include "storage/server/ServerArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -57,8 +56,9 @@ ArchiveError RecordArchive::checkRecord(const char* operation, const char* what,
 {
     if (record.size() == recordLength_)
         return {};
-    return fail(ArchiveError::IO,
-                QStringLiteral("%1: %2 of %3 bytes").arg(QLatin1String(operation), QLatin1String(what)).arg(record.size()));
+    return fail(
+        ArchiveError::IO,
+        QStringLiteral("%1: %2 of %3 bytes").arg(QLatin1String(operation), QLatin1String(what)).arg(record.size()));
 }
 
 ArchiveError RecordArchive::open()
@@ -70,7 +70,7 @@ ArchiveError RecordArchive::open()
     const std::optional<QString> server = storage::archiveServer();
     const std::optional<QString> name = server ? nameInProgramFolder(fileName_, path_) : std::nullopt;
     if (name)
-        engine = std::make_unique<storage::server::ServerArchive>(*server, *name, path_, recordLength_);
+        engine = storage::makeServerArchive(*server, *name, path_, recordLength_);
     else
         engine = std::make_unique<storage::FileArchive>(path_, recordLength_);
     if (auto error = engine->open(); error.failed())

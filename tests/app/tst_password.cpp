@@ -1,7 +1,10 @@
 #include "TestApp.h"
+#include "app/Password.h"
 #include "app/core/Crypt.h"
 #include "app/core/PasswordStore.h"
+#include "shared/FocusFrame.h"
 #include "shared/core/IniFile.h"
+#include "storage/ArchiveServer.h"
 
 #include "FileSizeLimit.h"
 #include "TestMain.h"
@@ -9,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 using password::ChangeResult;
@@ -221,6 +226,36 @@ private Q_SLOTS:
         QCOMPARE(
             ini::readValue(app->path(QStringLiteral("manca.ini")), QStringLiteral("A"), QStringLiteral("B")).status,
             ini::ReadStatus::Missing);
+    }
+
+    // Archives on a server that does not answer: the access window says so
+    // with the server's reason, and offers only to try again or to quit; the
+    // password comes back once the archives can be reached.
+    void unreachableServerIsToldUntilItAnswers()
+    {
+        const auto previous = storage::archiveServer();
+        // No server listens in the program folder.
+        storage::setArchiveServer(QStringLiteral("host=") + app->folder() + QStringLiteral(" dbname=rotamondo"));
+        TfrmPassword window;
+        const auto onlyRetryAndQuit = [&]() {
+            QVERIFY(!window.lblServer->isHidden());
+            QVERIFY(window.lblServer->text().startsWith(
+                QStringLiteral("Attenzione: non è possibile accedere agli archivi sul server.")));
+            QVERIFY2(window.lblServer->text().contains(app->folder()), qPrintable(window.lblServer->text()));
+            QVERIFY(!window.cmdRiprova->isHidden() && !window.cmdEsci->isHidden());
+            QVERIFY(window.effPassword->isHidden() && window.cmdOK->isHidden() && window.btnCambiaPassword->isHidden());
+        };
+        QVERIFY(!window.checkServer());
+        onlyRetryAndQuit();
+        window.cmdRiprova->click();
+        onlyRetryAndQuit();
+        storage::setArchiveServer(std::nullopt);
+        window.cmdRiprova->click();
+        storage::setArchiveServer(previous);
+        QVERIFY(window.lblServer->isHidden() && window.cmdRiprova->isHidden());
+        QVERIFY(!window.effPassword->isHidden() && !window.cmdOK->isHidden());
+        // Nothing was written in the program folder meanwhile.
+        QCOMPARE(QDir(app->folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };
 

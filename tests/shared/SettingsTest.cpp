@@ -1,6 +1,7 @@
 #include "shared/core/Settings.h"
 #include "TestMain.h"
 #include "shared/core/Environment.h"
+#include "storage/ArchiveServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -94,6 +95,37 @@ private Q_SLOTS:
         QCOMPARE(settings::leadDays(), days == 365 ? 12 : days + 1);
         if (!ini.isEmpty() && ini.startsWith("[Viaggi]"))
             QVERIFY(QFile(dir.filePath(QStringLiteral("rotamondo.ini"))).size() > ini.size());
+    }
+
+    // The archive server: none unless [Archivio] Server names one; handed to
+    // the archives as it is written.
+    void archiveServerFromTheProgramFolder_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("ini"); // empty: no file
+        QTest::addColumn<QString>("server"); // empty: the program folder
+        QTest::newRow("no file") << QByteArray() << QString();
+        QTest::newRow("set") << QByteArray("[Archivio]\r\nServer=host=db.ufficio dbname=rotamondo user=rota sslmode=verify-full\r\n")
+                             << "host=db.ufficio dbname=rotamondo user=rota sslmode=verify-full";
+        QTest::newRow("names in any case, blanks around") << QByteArray("[archivio]\nserver =  host=/run/pg dbname=r \n")
+                                                          << "host=/run/pg dbname=r";
+        QTest::newRow("blank") << QByteArray("[Archivio]\nServer=  \n") << QString();
+        QTest::newRow("other section") << QByteArray("[Viaggi]\nServer=host=x\n") << QString();
+        // clang-format on
+    }
+    void archiveServerFromTheProgramFolder()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, server);
+        QTemporaryDir dir;
+        const EnvironmentOverride folder(dir.path());
+        writeSettings(dir, ini);
+        const auto previous = storage::archiveServer();
+        settings::useArchiveServer();
+        const auto used = storage::archiveServer();
+        storage::setArchiveServer(previous);
+        QCOMPARE(settings::archiveServer().value_or(QString()), server);
+        QCOMPARE(used.value_or(QString()), server);
     }
 };
 

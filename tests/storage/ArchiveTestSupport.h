@@ -78,10 +78,14 @@ protected:
         if (engines == Engines::AsTheRunSays) {
             server_ = std::make_unique<testserver::Scope>();
             QVERIFY2(server_->error().isEmpty(), qPrintable(server_->error()));
+            // The archive helper started by a test works on the same tables.
+            if (server_->active())
+                qputenv("ROTAMONDO_ARCHIVE_SERVER", testserver::Scope::connection().toUtf8());
         }
     }
     void tearDown()
     {
+        qunsetenv("ROTAMONDO_ARCHIVE_SERVER");
         server_.reset();
         env_.reset();
         dir_.reset();

@@ -23,9 +23,17 @@
 //                                                 scans the archive again and again for that
 //                                                 long, each scan slowed down per record, so
 //                                                 that it holds its shared lock a while
+//
+// With ROTAMONDO_ARCHIVE_SERVER set to a connection string, the archive at
+// <path> is the table of the archive of that name on the server, the
+// folder of <path> being the program folder.
 
 #include "StressRecord.h"
+#include "storage/ArchiveServer.h"
+#include "storage/ProgramFolder.h"
 #include "storage/RecordArchive.h"
+
+#include <QFileInfo>
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -96,6 +104,10 @@ int main(int argc, char** argv)
     const QString& mode = args[1];
     const QString& path = args[2];
     const int count = args[4].toInt();
+    if (const QByteArray server = qgetenv("ROTAMONDO_ARCHIVE_SERVER"); !server.isEmpty()) {
+        storage::setArchiveServer(QString::fromUtf8(server));
+        storage::setProgramFolder(QFileInfo(path).absolutePath());
+    }
 
     std::string go;
     std::getline(std::cin, go);

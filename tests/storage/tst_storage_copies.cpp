@@ -29,23 +29,33 @@ private Q_SLOTS:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
 
-    void lockHeldByAnotherOpen_data();
-    void lockHeldByAnotherOpen();
-    void lockNeverCoversRecordBytes();
     void twoProcessesAppendWithoutLoss();
     void twoProcessesRewritingOneRecordLoseNoUpdate();
     void readerNeverSeesAHalfWrittenRecord();
-    void journalLeftBehindIsSettled_data();
-    void journalLeftBehindIsSettled();
-    void rewriteLeavesAnEmptyJournal();
-    void rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater();
-    void writerIsNotStarvedByScanners();
     void rewriterKilledAtRandomNeverTearsARecord();
     void importKilledAtRandomLeavesAllOrNothing_data();
     void importKilledAtRandomLeavesAllOrNothing();
 };
 
-void TestStorageCopies::lockHeldByAnotherOpen_data()
+// What only the files have: their locks and the rewrite journal.
+class TestStorageCopiesFile : public QObject, private ArchiveFolder {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { setUp(Engines::FilesOnly); }
+    void cleanup() { tearDown(); }
+
+    void lockHeldByAnotherOpen_data();
+    void lockHeldByAnotherOpen();
+    void lockNeverCoversRecordBytes();
+    void journalLeftBehindIsSettled_data();
+    void journalLeftBehindIsSettled();
+    void rewriteLeavesAnEmptyJournal();
+    void rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater();
+    void writerIsNotStarvedByScanners();
+};
+
+void TestStorageCopiesFile::lockHeldByAnotherOpen_data()
 {
     // clang-format off
     QTest::addColumn<ArchiveFile::LockMode>("held");
@@ -64,7 +74,7 @@ void TestStorageCopies::lockHeldByAnotherOpen_data()
     // clang-format on
 }
 
-void TestStorageCopies::lockHeldByAnotherOpen()
+void TestStorageCopiesFile::lockHeldByAnotherOpen()
 {
     QFETCH(ArchiveFile::LockMode, held);
     QFETCH(Op, op);
@@ -89,7 +99,7 @@ void TestStorageCopies::lockHeldByAnotherOpen()
     QVERIFY(run(archive, op).ok());
 }
 
-void TestStorageCopies::lockNeverCoversRecordBytes()
+void TestStorageCopiesFile::lockNeverCoversRecordBytes()
 {
 #ifdef _WIN32
     QSKIP("checked with POSIX lock queries");
@@ -140,9 +150,11 @@ void TestStorageCopies::twoProcessesAppendWithoutLoss()
         QCOMPARE(process->exitCode(), 0);
     }
 
-    QCOMPARE(QFileInfo(file).size(), qint64(2 * perProcess) * TSchedaViaggio::Length);
     RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
     QVERIFY(archive.open().ok());
+    int stored = 0;
+    QVERIFY(archive.count(stored).ok());
+    QCOMPARE(stored, 2 * perProcess);
     QSet<QString> seen;
     QHash<QString, int> lastSequence;
     QString broken;
@@ -176,7 +188,8 @@ void TestStorageCopies::twoProcessesRewritingOneRecordLoseNoUpdate()
     const QString file = path(QString::fromLatin1(kArchivioViaggi));
     TSchedaViaggio start = stressTrip(QStringLiteral("S"), 0);
     start[TSchedaViaggio::KmPartenza] = QStringLiteral("0");
-    writeFile(QString::fromLatin1(kArchivioViaggi), stressTrip(QStringLiteral("F"), 0).encode() + start.encode());
+    writeArchive(QString::fromLatin1(kArchivioViaggi), stressTrip(QStringLiteral("F"), 0).encode() + start.encode(),
+                 TSchedaViaggio::Length);
     QProcess first, second;
     for (QProcess* process : {&first, &second}) {
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -215,7 +228,7 @@ void TestStorageCopies::readerNeverSeesAHalfWrittenRecord()
     // Record 2 of a trip archive spans bytes 3378..6755, across the 4096 page boundary.
     const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
     const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
-    writeFile(QStringLiteral("t.pro"), a + a + a);
+    writeArchive(QStringLiteral("t.pro"), a + a + a, TSchedaViaggio::Length);
 
     QProcess writer;
     writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -241,13 +254,13 @@ void TestStorageCopies::readerNeverSeesAHalfWrittenRecord()
     QCOMPARE(writer.exitCode(), 0);
     QVERIFY(reads > 0);
     QCOMPARE(mixed, 0);
-    const QByteArray after = readFile(QStringLiteral("t.pro"));
+    const QByteArray after = readArchive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
     QCOMPARE(after.size(), 3 * TSchedaViaggio::Length);
     QCOMPARE(after.left(TSchedaViaggio::Length), a);
     QCOMPARE(after.mid(2 * TSchedaViaggio::Length), a);
 }
 
-void TestStorageCopies::journalLeftBehindIsSettled_data()
+void TestStorageCopiesFile::journalLeftBehindIsSettled_data()
 {
     // clang-format off
     const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
@@ -280,7 +293,7 @@ void TestStorageCopies::journalLeftBehindIsSettled_data()
     // clang-format on
 }
 
-void TestStorageCopies::journalLeftBehindIsSettled()
+void TestStorageCopiesFile::journalLeftBehindIsSettled()
 {
     QFETCH(QByteArray, inPlace);
     QFETCH(QByteArray, journalBytes);
@@ -306,7 +319,7 @@ void TestStorageCopies::journalLeftBehindIsSettled()
     QCOMPARE(readFile(QStringLiteral("t.pro-journal")), QByteArray());
 }
 
-void TestStorageCopies::rewriteLeavesAnEmptyJournal()
+void TestStorageCopiesFile::rewriteLeavesAnEmptyJournal()
 {
     writeFile(QStringLiteral("c.pro"), costs(1, 3));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
@@ -317,7 +330,7 @@ void TestStorageCopies::rewriteLeavesAnEmptyJournal()
     QCOMPARE(QFileInfo(path(QStringLiteral("c.pro-journal"))).size(), 0);
 }
 
-void TestStorageCopies::rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater()
+void TestStorageCopiesFile::rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater()
 {
     // The journal's own sync fails: the save is reported failed, so it must not
     // turn up later when the journal is settled.
@@ -334,7 +347,7 @@ void TestStorageCopies::rewriteThatFailsBeforeTouchingTheRecordIsNotAppliedLater
     QCOMPARE(readFile(QStringLiteral("c.pro")), costs(1, 3));
 }
 
-void TestStorageCopies::writerIsNotStarvedByScanners()
+void TestStorageCopiesFile::writerIsNotStarvedByScanners()
 {
     // Two copies scan back to back, each scan holding its shared lock ~150 ms,
     // so at every moment at least one of them holds it. A writer that merely
@@ -387,7 +400,7 @@ void TestStorageCopies::rewriterKilledAtRandomNeverTearsARecord()
     // rewrite cut short leaves the first page new and the rest old.
     const QByteArray a = stressTrip(QStringLiteral("A"), 0).encode();
     const QByteArray b = stressTrip(QStringLiteral("B"), 0).encode();
-    writeFile(QStringLiteral("t.pro"), a + a + a);
+    writeArchive(QStringLiteral("t.pro"), a + a + a, TSchedaViaggio::Length);
     auto* random = QRandomGenerator::global();
     int kills = 0;
     for (int round = 0; round < 30; ++round) {
@@ -413,7 +426,7 @@ void TestStorageCopies::rewriterKilledAtRandomNeverTearsARecord()
         QVERIFY(archive.read(2, record).ok());
         QVERIFY2(record == a || record == b, qPrintable(QStringLiteral("round %1: record 2 torn").arg(round)));
         QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
-        const QByteArray after = readFile(QStringLiteral("t.pro"));
+        const QByteArray after = readArchive(QStringLiteral("t.pro"), TSchedaViaggio::Length);
         QCOMPARE(after.size(), 3 * TSchedaViaggio::Length);
         QCOMPARE(after.left(TSchedaViaggio::Length), a);
         QCOMPARE(after.mid(2 * TSchedaViaggio::Length), a);
@@ -455,7 +468,7 @@ void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
     auto* random = QRandomGenerator::global();
     int cutShort = 0;
     for (int round = 0; round < 8; ++round) {
-        writeFile(QStringLiteral("t.pro"), before);
+        writeArchive(QStringLiteral("t.pro"), before, TSchedaViaggio::Length);
         QFile::remove(path(QStringLiteral("t.pro-journal")));
         QProcess importer;
         importer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -481,7 +494,8 @@ void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
         QVERIFY(archive.readRecords(1, n, records).ok());
         QCOMPARE(records, n == 3 ? before : after);
         QCOMPARE(QFileInfo(path(QStringLiteral("t.pro-journal"))).size(), 0);
-        QCOMPARE(QFileInfo(path(QStringLiteral("t.pro"))).size(), qint64(n) * TSchedaViaggio::Length);
+        if (!onServer())
+            QCOMPARE(QFileInfo(path(QStringLiteral("t.pro"))).size(), qint64(n) * TSchedaViaggio::Length);
     }
     qInfo("batches cut short: %d of 8", cutShort);
     QVERIFY(cutShort > 0);
@@ -489,4 +503,5 @@ void TestStorageCopies::importKilledAtRandomLeavesAllOrNothing()
 }
 
 ROTA_TEST_GUILESS(TestStorageCopies);
+ROTA_TEST_GUILESS(TestStorageCopiesFile);
 #include "tst_storage_copies.moc"

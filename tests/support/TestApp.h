@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ScriptedUi.h"
+#include "TestServer.h"
 #include "shared/core/Environment.h"
 
 #include <QDateTime>
@@ -9,7 +10,9 @@
 #include <memory>
 
 // A fresh program folder, a fixed clock and the scripted UI for one test.
-// Create it in init(), check `finish()` in cleanup().
+// Create it in init(), check `finish()` in cleanup(). In a run with the test
+// server (TestServer.h) the archives are on the server, emptied for the test,
+// and writeFile(), readFile() and archiveExists() of an archive's name go there.
 class TestApp {
 public:
     explicit TestApp(const QDateTime& now = QDateTime(QDate(2025, 3, 10), QTime(9, 30, 0)));
@@ -21,12 +24,15 @@ public:
     // Writes `bytes` to `name` in the program folder.
     void writeFile(const QString& name, const QByteArray& bytes) const;
     QByteArray readFile(const QString& name) const;
+    // Whether the archive `name` is there (its file, or its table).
+    bool archiveExists(const QString& name) const;
 
     ScriptedUi ui;
 
 private:
     QTemporaryDir dir_;
     std::unique_ptr<EnvironmentOverride> env_;
+    std::unique_ptr<testserver::Scope> server_;
     std::unique_ptr<UiPortOverride> port_;
 };
 

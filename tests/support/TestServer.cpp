@@ -2,15 +2,12 @@
 
 #include "storage/ArchiveServer.h"
 #include "storage/RecordArchive.h"
-#include "storage/TSchedaVeicolo.h"
-#include "storage/TSchedaViaggio.h"
-#include "storage/TVoceCosto.h"
 
 #include <libpq-fe.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 
 #include <cstring>
 
@@ -41,7 +38,8 @@ public:
         if (name_.isEmpty()) {
             PGconn* admin = PQconnectdb(given()->toUtf8().constData());
             if (PQstatus(admin) != CONNECTION_OK) {
-                error = QStringLiteral("the test server cannot be reached: ") + QString::fromUtf8(PQerrorMessage(admin));
+                error
+                    = QStringLiteral("the test server cannot be reached: ") + QString::fromUtf8(PQerrorMessage(admin));
                 PQfinish(admin);
                 return false;
             }
@@ -67,7 +65,8 @@ public:
 
     QString connection() const
     {
-        return *given() + QStringLiteral(" dbname=") + name_ + QStringLiteral(" options='-c client_min_messages=warning'");
+        return *given() + QStringLiteral(" dbname=") + name_
+            + QStringLiteral(" options='-c client_min_messages=warning'");
     }
     PGconn* conn() const { return conn_; }
 
@@ -106,17 +105,6 @@ std::optional<QString> given()
     if (value.isEmpty())
         return std::nullopt;
     return QString::fromUtf8(value);
-}
-
-int recordLengthOf(const QString& name)
-{
-    if (name == QLatin1String(kArchivioVeicoli))
-        return TSchedaVeicolo::Length;
-    if (name == QLatin1String(kArchivioViaggi))
-        return TSchedaViaggio::Length;
-    if (name.startsWith(QLatin1String("Costi_Veicolo_")) && name.endsWith(QLatin1String(".pro")))
-        return TVoceCosto::Length;
-    return 0;
 }
 
 Scope::Scope() : previous_(storage::archiveServer())
@@ -185,6 +173,16 @@ QByteArray readArchive(const QString& folder, const QString& name, int recordLen
             return true;
         });
     return out;
+}
+
+bool archiveExists(const QString& folder, const QString& name)
+{
+    if (!onServer())
+        return QFile::exists(QDir(folder).filePath(name));
+    const QByteArray literal = name.toUtf8().replace('\'', "''");
+    return !queryValue(QStringLiteral("SELECT 1 FROM rotamondo_archivi WHERE nome = '") + QString::fromUtf8(literal)
+                       + QStringLiteral("'"))
+                .isEmpty();
 }
 
 bool execute(const QString& sql, QString* error)

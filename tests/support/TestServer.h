@@ -16,10 +16,6 @@ namespace testserver {
 // The connection string the run gave, if any.
 std::optional<QString> given();
 
-// The record length of an archive of the program named `name` (the vehicle
-// and trip archives, a cost ledger); 0 for any other name.
-int recordLengthOf(const QString& name);
-
 // While it lives, the archives are tables of this program's database on the
 // server given, emptied first; without a server given it does nothing. When
 // the server was given but cannot be used, error() says why (and the test
@@ -48,6 +44,9 @@ private:
 // program folder otherwise.
 bool writeArchive(const QString& folder, const QString& name, int recordLength, const QByteArray& bytes);
 QByteArray readArchive(const QString& folder, const QString& name, int recordLength);
+
+// Whether the archive `name` is there: its file, or its table on the server.
+bool archiveExists(const QString& folder, const QString& name);
 
 // Runs `sql` on this program's database (for the tests of the server itself).
 bool execute(const QString& sql, QString* error = nullptr);

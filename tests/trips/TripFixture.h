@@ -74,7 +74,7 @@ public:
             trips.append(savableTrips ? savable(i) : sample(i));
         writeArchive(trips);
     }
-    bool archiveExists() const { return QFile::exists(env.path(QString::fromLatin1(kArchivioViaggi))); }
+    bool archiveExists() const { return env.archiveExists(QString::fromLatin1(kArchivioViaggi)); }
     QByteArray archiveBytes() const { return env.readFile(QString::fromLatin1(kArchivioViaggi)); }
     int archiveCount() const { return int(archiveBytes().size() / TSchedaViaggio::Length); }
     TSchedaViaggio storedRecord(int p) const

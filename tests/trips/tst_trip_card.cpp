@@ -234,6 +234,8 @@ private Q_SLOTS:
 
     void navigationFailureReportsAndKeepsTheCard()
     {
+        if (testserver::given())
+            QSKIP("the fault injector reaches the files of the program folder only");
         fx->writeArchive(2);
         card()->txtLuogo->setText(QStringLiteral("edited"));
         card()->lblPosizione->setText(QStringLiteral("1"));
@@ -359,6 +361,8 @@ private Q_SLOTS:
 
     void saveFailureReportsAndKeepsTheCard()
     {
+        if (testserver::given())
+            QSKIP("the fault injector reaches the files of the program folder only");
         fx->fillRequired();
         platform::FaultInjector fault(platform::FaultInjector::WriteFails);
         fx->env.ui.expectMessage(MessageKind::Error, kArchiveMessage);

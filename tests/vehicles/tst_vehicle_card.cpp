@@ -180,12 +180,12 @@ private Q_SLOTS:
         QFETCH(bool, positionEmptied);
         // A card left from an archive that has since gone.
         card->loadRecord(CardFixture::sample(2), 2);
-        const QString archive = fx->env.path(QString::fromLatin1(kArchivioVeicoli));
-        QVERIFY(!QFile::exists(archive));
+        const QString archive = QString::fromLatin1(kArchivioVeicoli);
+        QVERIFY(!fx->env.archiveExists(archive));
         fx->env.ui.expectMessage(MessageKind::Information, kEmpty);
         card->findChild<PictureButton*>(command)->click();
-        QVERIFY(QFile::exists(archive));
-        QCOMPARE(QFileInfo(archive).size(), 0);
+        QVERIFY(fx->env.archiveExists(archive));
+        QCOMPARE(fx->archiveCount(), 0);
         QCOMPARE(card->lblPosizione->text(), positionEmptied ? QString() : QStringLiteral("2"));
         QCOMPARE(card->txtTipo->text(), QStringLiteral("Tipo 2"));
     }
@@ -567,6 +567,8 @@ private Q_SLOTS:
     }
     void archiveFailures()
     {
+        if (testserver::given())
+            QSKIP("the fault injector reaches the files of the program folder only");
         QFETCH(QString, command);
         QFETCH(int, fault);
         fx->writeArchive(3);

@@ -1,6 +1,7 @@
 #include "app/core/CommandLine.h"
 
 #include "app/core/Maker.h"
+#include "app/core/ServerCopyCommand.h"
 #include "backup/core/BackupSchedule.h"
 #include "backup/core/Restore.h"
 #include "deadlines/core/DeadlineCalendar.h"
@@ -200,13 +201,21 @@ QString usage()
                           "  --esporta-viaggi FILE.xlsx\n"
                           "               esporta ogni campo di ogni scheda del registro viaggi, con i\n"
                           "               rifornimenti in un foglio a parte, in FILE.xlsx\n"
+                          "  --copia-su-server\n"
+                          "               copia gli archivi della cartella del programma nel database del\n"
+                          "               server indicato in rotamondo.ini ([Archivio] Server), tutti o\n"
+                          "               nessuno; solo in un database che non contiene ancora schede\n"
+                          "  --copia-dal-server CARTELLA\n"
+                          "               scrive gli archivi del server in CARTELLA, come li tiene la\n"
+                          "               cartella del programma; solo in una cartella senza archivi\n"
                           "  -h, --help   mostra questo aiuto\n"
                           "  --version    mostra la versione del programma\n"
                           "\n"
                           "Stato di uscita: 0 nessuna scadenza (o opzione eseguita), 1 scadenze presenti,\n"
                           "copia di sicurezza non valida o righe non importate, 2 opzione sconosciuta o\n"
-                          "incompleta, 3 archivio o file non leggibile o non scrivibile, o archivi in uso\n"
-                          "da un'altra copia (un'importazione non ha importato nulla).\n");
+                          "incompleta, 3 archivio, file o server non leggibile o non scrivibile, o archivi\n"
+                          "in uso da un'altra copia (un'importazione non ha importato nulla, una copia\n"
+                          "da o verso il server non ha copiato nulla).\n");
 }
 
 int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
@@ -219,6 +228,17 @@ int run(const QStringList& arguments, QTextStream& out, QTextStream& err)
             return usageError(
                 QStringLiteral("%1 vuole il nome del file da scrivere, e nessun'altra opzione").arg(*exporting), err);
         return exportWorkbook(*exporting, file, out, err);
+    }
+    // The copies to and from the server: alone on the line.
+    if (arguments.value(0) == QLatin1String("--copia-su-server")) {
+        if (arguments.size() != 1)
+            return usageError(QStringLiteral("--copia-su-server non vuole altro"), err);
+        return copyToServer(out, err);
+    }
+    if (arguments.value(0) == QLatin1String("--copia-dal-server")) {
+        if (arguments.size() != 2 || arguments[1].isEmpty() || arguments[1].startsWith(u'-'))
+            return usageError(QStringLiteral("--copia-dal-server vuole la cartella in cui scrivere gli archivi"), err);
+        return copyFromServer(arguments[1], out, err);
     }
     const QStringList known{QStringLiteral("--scadenze"), QStringLiteral("--help"), QStringLiteral("-h"),
                             QStringLiteral("--version"), QStringLiteral("--salta-errori")};

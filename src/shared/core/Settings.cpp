@@ -2,6 +2,7 @@
 
 #include "shared/core/Environment.h"
 #include "shared/core/IniFile.h"
+#include "storage/ArchiveServer.h"
 
 #include <algorithm>
 
@@ -50,6 +51,20 @@ bool setLeadDays(int days)
 {
     return ini::writeValue(filePath(), kDeadlineSection, kLeadKey,
                            QString::number(std::clamp(days, kMinLeadDays, kMaxLeadDays)));
+}
+
+std::optional<QString> archiveServer()
+{
+    const ini::ReadResult read = ini::readValue(filePath(), QStringLiteral("Archivio"), QStringLiteral("Server"));
+    const QString value = read.status == ini::ReadStatus::Ok ? read.value.trimmed() : QString();
+    if (value.isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+void useArchiveServer()
+{
+    storage::setArchiveServer(archiveServer());
 }
 
 } // namespace settings

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace settings {
 
 // rotamondo.ini in the program folder.
@@ -35,5 +37,15 @@ bool setLeadDays(int days);
 // default; a value that is no whole number from 1 up means the default.
 inline constexpr int kDefaultServiceLeadKm = 1000;
 int serviceLeadKm();
+
+// [Archivio] Server: the libpq connection string of the PostgreSQL server
+// that holds the archives ("host=... dbname=... user=...", sslmode and the
+// other libpq keywords as libpq reads them); none, or a blank value, keeps
+// the archives in the program folder. The password is never read here: libpq
+// takes it from ~/.pgpass or PGPASSWORD.
+std::optional<QString> archiveServer();
+// Hands archiveServer() to the archives (storage/ArchiveServer.h): at
+// start-up, once the program folder is known.
+void useArchiveServer();
 
 } // namespace settings

@@ -101,17 +101,19 @@ ArchiveError Connection::connect(const QString& connection)
 {
     drop();
     // Ours come first: whatever the connection string says overrides them.
-    const QByteArray options
-        = "-c lock_timeout=" + QByteArray::number(qint64(platform::ArchiveFile::lockTimeout().count()));
     const QByteArray dbname = connection.toUtf8();
-    const char* keys[] = {"application_name", "connect_timeout", "options", "dbname", nullptr};
-    const char* values[] = {"Rotamondo", "10", options.constData(), dbname.constData(), nullptr};
+    const char* keys[] = {"application_name", "connect_timeout", "dbname", nullptr};
+    const char* values[] = {"Rotamondo", "10", dbname.constData(), nullptr};
     conn_ = PQconnectdbParams(keys, values, 1);
     if (!conn_)
         return ArchiveError(ArchiveError::IO, fileName_, QStringLiteral("connessione al server: memoria esaurita"));
     if (PQstatus(conn_) != CONNECTION_OK)
         return failure(QStringLiteral("connessione al server"));
-    return {};
+    // Set here rather than among the connection's options, which the
+    // connection string may give for its own ends.
+    const QString wait = QString::number(qint64(platform::ArchiveFile::lockTimeout().count())) + QStringLiteral("ms");
+    return exec(QStringLiteral("connessione al server"), "SELECT set_config('lock_timeout', $1, false)",
+                Params().text(wait));
 }
 
 ArchiveError Connection::exec(const QString& what, const QByteArray& sql, const Params& params, Result& result)
@@ -168,7 +170,8 @@ ArchiveError Connection::failure(const QString& what, const PGresult* result) co
         reason = QString::fromUtf8(conn_ ? PQerrorMessage(conn_) : "").trimmed();
     if (reason.isEmpty())
         reason = QStringLiteral("nessuna risposta");
-    return ArchiveError(kindOf(result), fileName_, what + QStringLiteral(" non riuscita; il server risponde: ") + reason);
+    return ArchiveError(kindOf(result), fileName_,
+                        what + QStringLiteral(" non riuscita; il server risponde: ") + reason);
 }
 
 ArchiveError Connection::failure(ArchiveError::Kind kind, const QString& what) const

@@ -1,7 +1,7 @@
 #include "storage/server/ServerArchive.h"
 
-#include "storage/server/BinaryCopy.h"
 #include "storage/server/PgConnection.h"
+#include "storage/server/RowStreams.h"
 #include "storage/server/ServerSchema.h"
 
 #include <climits>
@@ -12,13 +12,21 @@
 namespace storage::server {
 namespace {
 
-// Records handed over per call of a copy's sink, per block of a batch.
+// Bytes handed over per call of a copy's sink; records per block of a batch.
 constexpr qint64 kBlockBytes = qint64(1) << 20;
 constexpr qint64 kBatchRecords = 256;
 // Positions are ints: an archive holds at most this many records.
 constexpr qint64 kMaxRecords = INT_MAX;
 
 } // namespace
+
+ArchiveError reachServer(const QString& connection)
+{
+    Connection db(connection);
+    if (auto error = db.connect(connection); error.failed())
+        return error;
+    return prepareSchema(db);
+}
 
 ServerArchive::ServerArchive(QString connection, QString name, QString path, int recordLength)
     : connection_(std::move(connection)),
@@ -31,6 +39,11 @@ ServerArchive::ServerArchive(QString connection, QString name, QString path, int
 
 ServerArchive::~ServerArchive() = default;
 
+QString ServerArchive::readingWhat() const
+{
+    return QStringLiteral("lettura dell'archivio %1 dal server").arg(name_);
+}
+
 ArchiveError ServerArchive::open()
 {
     if (auto error = db_->connect(connection_); error.failed())
@@ -42,8 +55,8 @@ ArchiveError ServerArchive::storedCount(const QString& what, qint64& records)
 {
     // Positions are dense from 1: the last is the count, read from the index.
     Result result;
-    if (auto error = db_->exec(what, "SELECT coalesce(max(posizione), 0)::bigint FROM " + table_->identifier, {},
-                               result);
+    if (auto error
+        = db_->exec(what, "SELECT coalesce(max(posizione), 0)::bigint FROM " + table_->identifier, {}, result);
         error.failed())
         return error;
     records = int8At(result.get(), 0, 0);
@@ -155,7 +168,8 @@ ArchiveError ServerArchive::append(const QByteArray& record, int& position)
     ArchiveError error = db_->exec(what, "SELECT pg_advisory_xact_lock($1)", Params().bigint(table_->lockKey));
     if (error.ok())
         error = db_->exec(what,
-                          "INSERT INTO " + table_->identifier + " (posizione, record) SELECT coalesce(max(posizione), 0) + 1, $1 FROM "
+                          "INSERT INTO " + table_->identifier
+                              + " (posizione, record) SELECT coalesce(max(posizione), 0) + 1, $1 FROM "
                               + table_->identifier + " RETURNING posizione",
                           Params().bytes(record.constData(), recordLength_), result);
     if (error.ok())
@@ -181,46 +195,32 @@ ArchiveError ServerArchive::beginBatch(const QString& what, qint64 count, qint64
     if (auto error = storedCount(what, before); error.failed())
         return error;
     if (before + count > kMaxRecords)
-        return db_->failure(ArchiveError::IO,
-                            what + QStringLiteral(": %1 schede dopo %2 sono più di quante l'archivio ne tenga")
-                                       .arg(count)
-                                       .arg(before));
+        return db_->failure(
+            ArchiveError::IO,
+            what + QStringLiteral(": %1 schede dopo %2 sono più di quante l'archivio ne tenga").arg(count).arg(before));
     return {};
 }
 
 ArchiveError ServerArchive::copyIn(const QString& what, qint64 before, qint64 count, const Fill& fill,
                                    const std::function<void(qint64 done)>& progress)
 {
-    PGconn* conn = db_->raw();
-    Result start(PQexec(conn, ("COPY " + table_->identifier + " (posizione, record) FROM STDIN (FORMAT binary)").constData()));
-    if (!start || PQresultStatus(start.get()) != PGRES_COPY_IN)
-        return db_->failure(what, start.get());
-    QByteArray block = copyrows::header();
+    CopyIn copy(*db_, recordLength_, what);
+    if (auto error = copy.begin(table_->identifier); error.failed())
+        return error;
     QByteArray record(recordLength_, '\0');
-    bool sent = true;
-    for (qint64 done = 0; done < count && sent;) {
+    for (qint64 done = 0; done < count;) {
         const qint64 n = std::min(kBatchRecords, count - done);
-        for (qint64 i = 0; i < n; ++i) {
+        for (qint64 i = done; i < done + n; ++i) {
             record.fill('\0');
-            fill(done + i, record.data());
-            copyrows::appendRow(block, qint32(before + done + i + 1), record.constData(), recordLength_);
+            fill(i, record.data());
+            if (auto error = copy.put(qint32(before + i + 1), record.constData()); error.failed())
+                return error;
         }
         done += n;
-        if (done == count)
-            block += copyrows::trailer();
-        sent = PQputCopyData(conn, block.constData(), int(block.size())) == 1;
-        block.clear();
-        if (sent && progress)
+        if (progress)
             progress(done);
     }
-    if (!sent || PQputCopyEnd(conn, nullptr) != 1)
-        return db_->failure(what);
-    Result end(PQgetResult(conn));
-    const bool done = end && PQresultStatus(end.get()) == PGRES_COMMAND_OK;
-    ArchiveError error = done ? ArchiveError() : db_->failure(what, end.get());
-    while (Result(PQgetResult(conn)))
-        ;
-    return error;
+    return copy.end();
 }
 
 ArchiveError ServerArchive::appendAll(qint64 count, const Fill& fill, int& firstPosition, const Progress& progress)
@@ -262,10 +262,9 @@ ArchiveError ServerArchive::writeAll(const std::vector<int>& positions, const Fi
                                     what + QStringLiteral(": nessuna scheda %1 di %2").arg(p).arg(before));
         // The stored bytes, locked until the commit: nobody rewrites them meanwhile.
         Result stored;
-        if (auto error = db_->exec(what,
-                                   "SELECT posizione, record FROM " + table_->identifier
-                                       + " WHERE posizione = ANY($1) FOR UPDATE",
-                                   Params().integers(positions), stored);
+        if (auto error = db_->exec(
+                what, "SELECT posizione, record FROM " + table_->identifier + " WHERE posizione = ANY($1) FOR UPDATE",
+                Params().integers(positions), stored);
             error.failed())
             return error;
         std::unordered_map<int, int> rowOf;
@@ -283,7 +282,8 @@ ArchiveError ServerArchive::writeAll(const std::vector<int>& positions, const Fi
                                     what + QStringLiteral(": manca la scheda %1").arg(positions[i]));
             std::memcpy(record.data(), PQgetvalue(stored.get(), row->second, 1), std::size_t(recordLength_));
             change(qint64(i), record.data());
-            if (auto error = db_->exec(what, sql, Params().integer(positions[i]).bytes(record.constData(), recordLength_));
+            if (auto error
+                = db_->exec(what, sql, Params().integer(positions[i]).bytes(record.constData(), recordLength_));
                 error.failed())
                 return error;
             if (progress && (i % 256 == 255 || i + 1 == positions.size()))
@@ -307,79 +307,12 @@ ArchiveError ServerArchive::writeAll(const std::vector<int>& positions, const Fi
     return {};
 }
 
-ArchiveError ServerArchive::copyOut(Connection& db, qint64 first, qint64 last,
-                                    const std::function<bool(int position, const char* data)>& visit,
-                                    const std::function<void(double fraction)>& blockDone) const
-{
-    const QString what = QStringLiteral("lettura dell'archivio %1 dal server").arg(name_);
-    // COPY takes no parameters: the bounds are numbers the program counted.
-    QByteArray sql = "COPY (SELECT posizione, record FROM " + table_->identifier;
-    if (last >= 0)
-        sql += " WHERE posizione > " + QByteArray::number(first) + " AND posizione <= " + QByteArray::number(last);
-    sql += " ORDER BY posizione) TO STDOUT (FORMAT binary)";
-    PGconn* conn = db.raw();
-    if (Result start(PQexec(conn, sql.constData())); !start || PQresultStatus(start.get()) != PGRES_COPY_OUT)
-        return db.failure(what, start.get());
-
-    CopyRowReader reader(recordLength_);
-    qint64 next = first + 1;
-    const qint64 perBlock = std::max<qint64>(1, kBlockBytes / recordLength_);
-    bool visitStopped = false;
-    const auto row = [&](qint32 position, const char* record) {
-        if (position != next)
-            return false;
-        ++next;
-        if (!visit(position, record)) {
-            visitStopped = true;
-            return false;
-        }
-        if (blockDone && last > first && (position - first) % perBlock == 0)
-            blockDone(double(position - first) / double(last - first));
-        return true;
-    };
-    int got = 0;
-    for (;;) {
-        char* buffer = nullptr;
-        got = PQgetCopyData(conn, &buffer, 0);
-        if (got <= 0)
-            break;
-        const bool going = reader.feed(buffer, got, row);
-        PQfreemem(buffer);
-        if (!going)
-            break;
-    }
-    if (got > 0) {
-        // Given up half way: the rest is left to the server, with the connection.
-        db.drop();
-        if (visitStopped)
-            return {};
-        if (!reader.error().isEmpty())
-            return db.failure(ArchiveError::Corrupt, what + QStringLiteral(": ") + reader.error());
-        return db.failure(ArchiveError::Corrupt,
-                          what + QStringLiteral(": la scheda %1 manca, le posizioni non sono consecutive").arg(next));
-    }
-    // The end of the COPY, or the connection lost: the server's word on it.
-    Result end(PQgetResult(conn));
-    const bool completed = got == -1 && end && PQresultStatus(end.get()) == PGRES_COMMAND_OK;
-    ArchiveError error = completed ? ArchiveError() : db.failure(what, end.get());
-    while (Result(PQgetResult(conn)))
-        ;
-    if (error.failed())
-        return error;
-    if (!reader.ended() || (last >= 0 && next != last + 1))
-        return db.failure(ArchiveError::Corrupt,
-                          what + QStringLiteral(": la lettura è finita alla scheda %1 di %2").arg(next - 1).arg(last));
-    if (blockDone && last > first)
-        blockDone(1.0);
-    return {};
-}
-
 ArchiveError ServerArchive::scan(const std::function<bool(int position, const char* data)>& visit)
 {
     if (!db_->isOpen())
         if (auto error = db_->connect(connection_); error.failed())
             return error;
-    return copyOut(*db_, 0, -1, visit, {});
+    return copyRowsOut(*db_, table_->identifier, recordLength_, 0, -1, readingWhat(), visit);
 }
 
 ArchiveError ServerArchive::copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink,
@@ -406,19 +339,17 @@ ArchiveError ServerArchive::copyRecords(const std::function<bool(const char* dat
         block.clear();
         return true;
     };
-    ArchiveError error = copyOut(*db_, 0, -1,
-                                 [&](int, const char* data) {
-                                     block.append(data, recordLength_);
-                                     return block.size() < perBlock * recordLength_ || flush();
-                                 },
-                                 {});
+    ArchiveError error
+        = copyRowsOut(*db_, table_->identifier, recordLength_, 0, -1, readingWhat(), [&](int, const char* data) {
+              block.append(data, recordLength_);
+              return block.size() < perBlock * recordLength_ || flush();
+          });
     if (error.ok() && !refused)
         flush();
     if (refused)
-        return db_->failure(ArchiveError::IO,
-                            QStringLiteral("copia dell'archivio %1 dal server interrotta dopo %2 schede")
-                                .arg(name_)
-                                .arg(handed));
+        return db_->failure(
+            ArchiveError::IO,
+            QStringLiteral("copia dell'archivio %1 dal server interrotta dopo %2 schede").arg(name_).arg(handed));
     if (error.failed())
         return error;
     records = handed;
@@ -427,7 +358,7 @@ ArchiveError ServerArchive::copyRecords(const std::function<bool(const char* dat
 
 ArchiveError ServerArchive::scanInParts(const RecordArchive::ScanParts& scan, int* failedPart)
 {
-    const QString what = QStringLiteral("lettura dell'archivio %1 dal server").arg(name_);
+    const QString what = readingWhat();
     if (!db_->isOpen())
         if (auto error = db_->connect(connection_); error.failed())
             return error;
@@ -455,13 +386,11 @@ ArchiveError ServerArchive::scanInParts(const RecordArchive::ScanParts& scan, in
         if (scan.partBegin)
             scan.partBegin(part, last - first);
         errors[std::size_t(part)] = ready.failed()
-                                        ? ready
-                                        : copyOut(
-                                              db, first, last,
-                                              [&](int position, const char* data) {
-                                                  return scan.visit(part, position, data);
-                                              },
-                                              part == 0 ? scan.blockDone : std::function<void(double)>());
+            ? ready
+            : copyRowsOut(
+                db, table_->identifier, recordLength_, first, last, what,
+                [&](int position, const char* data) { return scan.visit(part, position, data); },
+                part == 0 ? scan.blockDone : std::function<void(double)>());
         if (scan.partDone)
             scan.partDone(part);
     };
@@ -498,3 +427,9 @@ ArchiveError ServerArchive::scanInParts(const RecordArchive::ScanParts& scan, in
 }
 
 } // namespace storage::server
+
+std::unique_ptr<storage::ArchiveEngine> storage::makeServerArchive(const QString& connection, const QString& name,
+                                                                   const QString& path, int recordLength)
+{
+    return std::make_unique<server::ServerArchive>(connection, name, path, recordLength);
+}

@@ -21,6 +21,11 @@ namespace storage::server {
 class Connection;
 struct ArchiveTable;
 
+// Whether the server of `connection` can be used for the archives: reached,
+// its tables at a version this program knows (made in an empty database).
+// The failure carries the server's reason, in Italian around it.
+ArchiveError reachServer(const QString& connection);
+
 class ServerArchive final : public ArchiveEngine {
 public:
     // `connection` is the libpq connection string, `name` the archive's name
@@ -37,17 +42,12 @@ public:
     ArchiveError appendAll(qint64 count, const Fill& fill, int& firstPosition, const Progress& progress) override;
     ArchiveError writeAll(const std::vector<int>& positions, const Fill& change, qint64 count, const Fill& fill,
                           int& firstPosition, const Progress& progress) override;
-    ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink,
-                             qint64& records) override;
+    ArchiveError copyRecords(const std::function<bool(const char* data, qint64 bytes)>& sink, qint64& records) override;
     ArchiveError scan(const std::function<bool(int position, const char* data)>& visit) override;
     ArchiveError scanInParts(const RecordArchive::ScanParts& scan, int* failedPart) override;
 
 private:
-    // Records first+1 to last (all when `last` is below 0) of the table, in
-    // order, to `visit`; each run of them to `blockDone` with the fraction done.
-    ArchiveError copyOut(Connection& db, qint64 first, qint64 last,
-                         const std::function<bool(int position, const char* data)>& visit,
-                         const std::function<void(double fraction)>& blockDone) const;
+    QString readingWhat() const;
     // The start of a batch: the transaction, the lock of the appends, the
     // records there are (`before`), and room for `count` more.
     ArchiveError beginBatch(const QString& what, qint64 count, qint64& before);

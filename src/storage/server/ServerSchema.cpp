@@ -23,10 +23,20 @@ QByteArrayList createTable(const QByteArray& table, int recordLength)
                 + (recordLength <= 8000 ? "PLAIN" : "EXTERNAL")};
 }
 
+// Whether a step begins a transaction of its own, or is part of the caller's.
+bool idle(const Connection& db)
+{
+    return PQtransactionStatus(db.raw()) == PQTRANS_IDLE;
+}
+
+} // namespace
+
 ArchiveError createSchema(Connection& db)
 {
-    if (auto error = db.begin(kWhatSchema); error.failed())
-        return error;
+    const bool own = idle(db);
+    if (own)
+        if (auto error = db.begin(kWhatSchema); error.failed())
+            return error;
     auto step = [&](const QByteArray& sql, const Params& params = {}) { return db.exec(kWhatSchema, sql, params); };
     Result found;
     ArchiveError error = step("SELECT pg_advisory_xact_lock($1)", Params().bigint(kSchemaLock));
@@ -40,12 +50,14 @@ ArchiveError createSchema(Connection& db)
             error = step("CREATE TABLE rotamondo_archivi (nome text PRIMARY KEY, tabella text NOT NULL UNIQUE, "
                          "lunghezza integer NOT NULL CHECK (lunghezza > 0))");
     }
-    if (error.ok())
+    if (own && error.ok())
         error = db.commit(kWhatSchema);
-    if (error.failed())
+    if (own && error.failed())
         db.rollback();
     return error;
 }
+
+namespace {
 
 ArchiveError checkVersion(const Connection& db, qint32 version)
 {
@@ -76,7 +88,8 @@ ArchiveError lookUp(Connection& db, const QString& name, int recordLength, Archi
         return schemaMissing ? ArchiveError() : error;
     }
     if (PQntuples(result.get()) != 1)
-        return db.failure(ArchiveError::Corrupt, what + QStringLiteral(": la tabella rotamondo_schema non ha una riga"));
+        return db.failure(ArchiveError::Corrupt,
+                          what + QStringLiteral(": la tabella rotamondo_schema non ha una riga"));
     if (auto versionError = checkVersion(db, int4At(result.get(), 0, 0)); versionError.failed())
         return versionError;
     table = ArchiveTable();
@@ -87,7 +100,8 @@ ArchiveError lookUp(Connection& db, const QString& name, int recordLength, Archi
                           what + QStringLiteral(": manca la tabella %1").arg(textAt(result.get(), 0, 1)));
     if (const int stored = int4At(result.get(), 0, 2); stored != recordLength)
         return db.failure(ArchiveError::Corrupt,
-                          what + QStringLiteral(": le schede sono di %1 byte, non di %2").arg(stored).arg(recordLength));
+                          what
+                              + QStringLiteral(": le schede sono di %1 byte, non di %2").arg(stored).arg(recordLength));
     table.identifier = db.identifier(textAt(result.get(), 0, 1));
     table.lockKey = int8At(result.get(), 0, 3);
     return {};
@@ -98,8 +112,10 @@ ArchiveError lookUp(Connection& db, const QString& name, int recordLength, Archi
 ArchiveError createArchive(Connection& db, const QString& name, int recordLength)
 {
     const QString what = QStringLiteral("creazione dell'archivio %1 sul server").arg(name);
-    if (auto error = db.begin(what); error.failed())
-        return error;
+    const bool own = idle(db);
+    if (own)
+        if (auto error = db.begin(what); error.failed())
+            return error;
     const auto run = [&]() -> ArchiveError {
         Result result;
         if (auto error = db.exec(what, "LOCK TABLE rotamondo_archivi IN SHARE ROW EXCLUSIVE MODE"); error.failed())
@@ -128,9 +144,9 @@ ArchiveError createArchive(Connection& db, const QString& name, int recordLength
                        Params().text(name).text(table).integer(recordLength));
     };
     ArchiveError error = run();
-    if (error.ok())
+    if (own && error.ok())
         error = db.commit(what);
-    if (error.failed())
+    if (own && error.failed())
         db.rollback();
     return error;
 }
@@ -168,9 +184,10 @@ ArchiveError archiveTable(Connection& db, const QString& name, int recordLength,
         if (auto error = createArchive(db, name, recordLength); error.failed())
             return error;
     }
-    return db.failure(ArchiveError::IO, QStringLiteral("apertura dell'archivio %1 sul server: la tabella non si "
-                                                       "lascia creare")
-                                            .arg(name));
+    return db.failure(ArchiveError::IO,
+                      QStringLiteral("apertura dell'archivio %1 sul server: la tabella non si "
+                                     "lascia creare")
+                          .arg(name));
 }
 
 ArchiveError prepareSchema(Connection& db)
@@ -196,12 +213,12 @@ ArchiveError storedArchives(Connection& db, std::vector<StoredArchive>& archives
         error.failed())
         return error;
     for (int row = 0; row < PQntuples(result.get()); ++row) {
-        StoredArchive archive{textAt(result.get(), row, 0), int4At(result.get(), row, 2), 0};
+        StoredArchive archive{textAt(result.get(), row, 0), textAt(result.get(), row, 1), int4At(result.get(), row, 2),
+                              0};
         Result count;
-        if (auto error = db.exec(what,
-                                 "SELECT coalesce(max(posizione), 0)::bigint FROM "
-                                     + db.identifier(textAt(result.get(), row, 1)),
-                                 {}, count);
+        if (auto error = db.exec(
+                what, "SELECT coalesce(max(posizione), 0)::bigint FROM " + db.identifier(textAt(result.get(), row, 1)),
+                {}, count);
             error.failed())
             return error;
         archive.records = int8At(count.get(), 0, 0);

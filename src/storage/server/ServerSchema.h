@@ -22,8 +22,13 @@ struct ArchiveTable {
 };
 
 // The table of the archive `name` with records of `recordLength` bytes,
-// created (with the program's tables, in an empty database) when missing.
+// created (with the program's tables, in an empty database) when missing; in
+// the caller's transaction, if one is open, once the program's tables are there.
 ArchiveError archiveTable(Connection& db, const QString& name, int recordLength, ArchiveTable& table);
+
+// Creates the program's tables in a database without them (in the caller's
+// transaction, if one is open).
+ArchiveError createSchema(Connection& db);
 
 // Makes sure the database holds the program's tables at a version this
 // program knows, creating them in an empty database.
@@ -31,6 +36,7 @@ ArchiveError prepareSchema(Connection& db);
 
 struct StoredArchive {
     QString name;
+    QString table;
     int recordLength = 0;
     qint64 records = 0;
 };
