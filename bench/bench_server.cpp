@@ -87,9 +87,9 @@ int main(int argc, char* argv[])
                    .arg(copied.records, 9)
                    .arg(copying.nsecsElapsed() / 1e9, 0, 'f', 1);
         out.flush();
-        const char* measures[] = {"read-vehicles",     "vehicle-search", "revisione",   "cost-ledger",
-                                  "read-trips",        "trip-search",    "summary",     "trips-in-progress",
-                                  "last-card",         "save-card",      "save-card-checked", "new-card"};
+        const char* measures[]
+            = {"read-vehicles", "vehicle-search",    "revisione", "cost-ledger", "read-trips",        "trip-search",
+               "summary",       "trips-in-progress", "last-card", "save-card",   "save-card-checked", "new-card"};
         for (const char* what : measures) {
             const QStringList args{dir.path(), QString::fromLatin1(what)};
             const int runs = n >= 1000000 ? 1 : 3;
@@ -109,7 +109,9 @@ int main(int argc, char* argv[])
                        .arg(ratio, 6, 'f', 2)
                        .arg(folder.peakKb / 1024.0, 10, 'f', 1)
                        .arg(onServerOutput.peakKb / 1024.0, 10, 'f', 1)
-                       .arg(card ? QStringLiteral("-") : ratio <= 2.0 ? QStringLiteral("met") : QStringLiteral("NOT MET"));
+                       .arg(card               ? QStringLiteral("-")
+                                : ratio <= 2.0 ? QStringLiteral("met")
+                                               : QStringLiteral("NOT MET"));
             out.flush();
         }
         onServer(server, QByteArrayLiteral("DROP DATABASE IF EXISTS ") + kDatabase, error);

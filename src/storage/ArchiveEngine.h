@@ -41,5 +41,7 @@ public:
 // `path` its path there (for the errors).
 std::unique_ptr<ArchiveEngine> makeServerArchive(const QString& connection, const QString& name, const QString& path,
                                                  int recordLength);
+// Whether the server of `connection` holds the archive `name`; true when it cannot be told.
+bool serverArchiveExists(const QString& connection, const QString& name);
 
 } // namespace storage

@@ -29,13 +29,9 @@ public:
     const QString& detail() const { return detail_; } // for developers; never shown to users
 
     // The message every window shows for a failed archive operation
-    // (line breaks stored as LF CR LF CR).
-    static QString message()
-    {
-        return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                              "Accertarsi di possedere i privilegi di scrittura nella cartella di "
-                              "installazione del programma.");
-    }
+    // (line breaks stored as LF CR LF CR); with the archives on a server it
+    // points there instead of the program folder.
+    static QString message();
 
 private:
     Kind kind_ = None;

@@ -2,6 +2,7 @@
 
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
+#include "storage/TTagliandoKm.h"
 #include "storage/TVoceCosto.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@ int archiveRecordLength(const QString& name)
         return TSchedaVeicolo::Length;
     if (name == QLatin1String(kArchivioViaggi))
         return TSchedaViaggio::Length;
+    if (name == QLatin1String(kArchivioTagliandi))
+        return TTagliandoKm::Length;
     if (name.startsWith(QLatin1String("Costi_Veicolo_")) && name.endsWith(QLatin1String(".pro")))
         return TVoceCosto::Length;
     return 0;

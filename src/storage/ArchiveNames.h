@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// The archives of the program folder, by name: the vehicles, the trips and
-// the cost ledger of each vehicle.
+// The archives of the program folder, by name: the vehicles, the trips, the
+// services by kilometres and the cost ledger of each vehicle.
 namespace storage {
 
 // The record length of the archive `name`, 0 for a name that is no archive of the program.

@@ -1,5 +1,7 @@
 #include "storage/ArchiveServer.h"
 
+#include "storage/ArchiveError.h"
+
 #include <mutex>
 
 namespace storage {
@@ -23,3 +25,14 @@ void setArchiveServer(std::optional<QString> connection)
 }
 
 } // namespace storage
+
+QString ArchiveError::message()
+{
+    if (storage::archiveServer())
+        return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                              "Accertarsi che il server degli archivi sia raggiungibile e di avere i diritti "
+                              "sul suo database.");
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                          "Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                          "installazione del programma.");
+}

@@ -61,6 +61,15 @@ ArchiveError RecordArchive::checkRecord(const char* operation, const char* what,
         QStringLiteral("%1: %2 of %3 bytes").arg(QLatin1String(operation), QLatin1String(what)).arg(record.size()));
 }
 
+bool RecordArchive::exists(const QString& fileName)
+{
+    const QString path = resolve(fileName);
+    const std::optional<QString> server = storage::archiveServer();
+    if (const std::optional<QString> name = server ? nameInProgramFolder(fileName, path) : std::nullopt)
+        return storage::serverArchiveExists(*server, *name);
+    return QFileInfo::exists(path);
+}
+
 ArchiveError RecordArchive::open()
 {
     close();

@@ -33,6 +33,10 @@ public:
 
     // Opens for reading and writing, creating an empty file when missing; never truncates.
     ArchiveError open();
+    // Whether the archive `fileName` is there (its file, or its table on the
+    // server) without making it; true as well when that cannot be told, so
+    // that the open that follows reports why.
+    static bool exists(const QString& fileName);
     // Whole records in the file (an incomplete tail does not count).
     ArchiveError count(int& n);
     // Reads record p (1-based) into `record` (recordLength bytes).

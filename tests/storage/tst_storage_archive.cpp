@@ -65,6 +65,7 @@ private Q_SLOTS:
     void scanInPartsVisitsEveryRecordOnce_data();
     void scanInPartsVisitsEveryRecordOnce();
     void closedArchiveFails();
+    void existsTellsAnArchiveFromNone();
     void recordOfTheWrongSizeIsRefused();
 };
 
@@ -658,6 +659,17 @@ void TestStorageArchiveFile::scanInPartsReportsTheFirstFailingPart()
     QCOMPARE(error.kind(), ArchiveError::IO);
     QCOMPARE(failed, 0);
     QCOMPARE(visits.load(), 0);
+}
+
+void TestStorageArchive::existsTellsAnArchiveFromNone()
+{
+    QVERIFY(!RecordArchive::exists(QStringLiteral("c.pro")));
+    QVERIFY(!RecordArchive::exists(QStringLiteral("c.pro"))); // asking makes nothing
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    QVERIFY(RecordArchive::exists(QStringLiteral("c.pro")));
+    QVERIFY(RecordArchive::exists(path(QStringLiteral("c.pro"))));
+    QVERIFY(!RecordArchive::exists(QStringLiteral("d.pro")));
 }
 
 void TestStorageArchiveFile::unwritablePlaceFailsWithoutCreatingAnything_data()

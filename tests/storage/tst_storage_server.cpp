@@ -60,8 +60,9 @@ void TestStorageServer::archivesAreTablesNamedAfterThem()
         QVERIFY(archive.append(cost(name.size()), position).ok());
         QCOMPARE(position, 1);
     }
-    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT string_agg(tabella, ' ' ORDER BY nome) FROM rotamondo_archivi")),
-             QStringLiteral("costi_veicolo_12 costi_veicolo_12_2"));
+    QCOMPARE(
+        testserver::queryValue(QStringLiteral("SELECT string_agg(tabella, ' ' ORDER BY nome) FROM rotamondo_archivi")),
+        QStringLiteral("costi_veicolo_12 costi_veicolo_12_2"));
     QCOMPARE(readArchive(QStringLiteral("Costi_Veicolo_12.pro")), cost(20));
     QCOMPARE(readArchive(QStringLiteral("costi-veicolo-12.pro")), cost(20));
     QCOMPARE(testserver::queryValue(QStringLiteral("SELECT versione FROM rotamondo_schema")), QStringLiteral("1"));

@@ -115,8 +115,9 @@ int copyFromServer(const QString& folder, QTextStream& out, QTextStream& err)
         result = storage::server::copyServerToFolder(
             *server, target, [&](const QString& archive, double f) { line.update(archive, f); });
     }
-    return report(result, QStringLiteral("Copiati dal server in ") + QDir::toNativeSeparators(target)
-                              + QStringLiteral(" %1 archivi (%2 schede)."),
+    return report(result,
+                  QStringLiteral("Copiati dal server in ") + QDir::toNativeSeparators(target)
+                      + QStringLiteral(" %1 archivi (%2 schede)."),
                   QStringLiteral("La cartella %1 contiene già degli archivi: la copia non è stata fatta.\n"
                                  "Indicare una cartella senza archivi.")
                       .arg(QDir::toNativeSeparators(target)),

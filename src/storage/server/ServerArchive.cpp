@@ -428,6 +428,22 @@ ArchiveError ServerArchive::scanInParts(const RecordArchive::ScanParts& scan, in
 
 } // namespace storage::server
 
+bool storage::serverArchiveExists(const QString& connection, const QString& name)
+{
+    server::Connection db(connection);
+    if (db.connect(connection).failed())
+        return true;
+    server::Result found;
+    if (db.exec(QStringLiteral("ricerca dell'archivio %1 sul server").arg(name),
+                "SELECT 1 FROM rotamondo_archivi WHERE nome = $1", server::Params().text(name), found)
+            .failed()) {
+        // A database without the program's tables holds no archive.
+        const char* state = found ? PQresultErrorField(found.get(), PG_DIAG_SQLSTATE) : nullptr;
+        return !(state && QByteArray(state) == "42P01");
+    }
+    return PQntuples(found.get()) > 0;
+}
+
 std::unique_ptr<storage::ArchiveEngine> storage::makeServerArchive(const QString& connection, const QString& name,
                                                                    const QString& path, int recordLength)
 {

@@ -114,7 +114,8 @@ CopyResult copyServerToFolder(const QString& connection, const QString& folder, 
 {
     const QString what = QStringLiteral("copia degli archivi dal server");
     if (!QDir().mkpath(folder))
-        return failed(ArchiveError(ArchiveError::IO, folder, what + QStringLiteral(": la cartella non si lascia creare")));
+        return failed(
+            ArchiveError(ArchiveError::IO, folder, what + QStringLiteral(": la cartella non si lascia creare")));
     if (!archivesIn(folder).isEmpty())
         return {CopyOutcome::TargetNotEmpty, {}, 0, 0};
     Connection db(folder);
@@ -154,13 +155,13 @@ CopyResult copyServerToFolder(const QString& connection, const QString& folder, 
             break;
         }
         bool writeFailed = false;
-        result.error = copyRowsOut(
-            db, db.identifier(archive.table), archive.recordLength, 0, archive.records, what, [&](int position, const char* data) {
-                writeFailed = file.write(data, archive.recordLength) != archive.recordLength;
-                if (progress && total > 0 && position % 1024 == 0)
-                    progress(archive.name, double(done + position) / double(total));
-                return !writeFailed;
-            });
+        result.error = copyRowsOut(db, db.identifier(archive.table), archive.recordLength, 0, archive.records, what,
+                                   [&](int position, const char* data) {
+                                       writeFailed = file.write(data, archive.recordLength) != archive.recordLength;
+                                       if (progress && total > 0 && position % 1024 == 0)
+                                           progress(archive.name, double(done + position) / double(total));
+                                       return !writeFailed;
+                                   });
         if (writeFailed)
             result.error = ArchiveError(ArchiveError::IO, path, what + QStringLiteral(": ") + file.errorString());
         if (result.error.ok() && !file.commit())

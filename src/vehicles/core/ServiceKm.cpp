@@ -1,10 +1,7 @@
 #include "vehicles/core/ServiceKm.h"
 
-#include "shared/core/Environment.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
-
-#include <QFileInfo>
 
 using S = TTagliandoKm;
 
@@ -19,7 +16,7 @@ QString serviceArchive()
 
 bool serviceArchiveMissing()
 {
-    return !QFileInfo::exists(env::programPath(serviceArchive()));
+    return !RecordArchive::exists(serviceArchive());
 }
 
 bool isDigit(QChar c)
