@@ -31,7 +31,7 @@ as_owner() {
 case "$action" in
 start)
   # A cluster left by a run that was killed goes first.
-  "$0" stop "$folder"
+  bash "$0" stop "$folder"
   mkdir -p "$folder"
   if [ "$(id -u)" -eq 0 ]; then chown nobody "$folder"; fi
   chmod 700 "$folder"
