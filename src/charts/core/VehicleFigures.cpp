@@ -8,8 +8,6 @@
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <climits>
 
@@ -65,7 +63,7 @@ VehicleFigures gatherVehicleFigures(QStringView plate, const QString& ledgerFile
 {
     VehicleFigures figures;
     std::vector<Dated<Amount>> costs;
-    if (QFileInfo::exists(RecordArchive(ledgerFile, TVoceCosto::Length).path())) {
+    if (RecordArchive::exists(ledgerFile)) {
         using C = TVoceCosto;
         RecordArchive ledger(ledgerFile, C::Length);
         std::vector<Part<Amount>> parts;

@@ -26,7 +26,7 @@ QString vehicleArchive()
 
 bool archiveMissing()
 {
-    return !QFileInfo::exists(env::programPath(vehicleArchive()));
+    return !RecordArchive::exists(vehicleArchive());
 }
 
 // One listed deadline: its place in the list order and its entry.

@@ -2,15 +2,12 @@
 
 #include "shared/core/Amounts.h"
 #include "shared/core/Dates.h"
-#include "shared/core/Environment.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "vehicles/core/PlateScan.h"
 #include "vehicles/core/ServiceKm.h"
-
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +26,7 @@ QString tripArchive()
 
 bool registerMissing()
 {
-    return !QFileInfo::exists(env::programPath(tripArchive()));
+    return !RecordArchive::exists(tripArchive());
 }
 
 // The return reading of a finished trip; nothing for a trip in progress
