@@ -5,6 +5,9 @@
 #   scripts/test-server.sh start FOLDER   creates and starts it; prints the connection string
 #   scripts/test-server.sh stop FOLDER    stops it and removes the folder
 #
+# Writes are not synced to the disk (a test server loses nothing worth
+# keeping) unless ROTAMONDO_SERVER_FSYNC=on, as the benchmarks want it.
+#
 # PostgreSQL refuses to run as root: run as root, the cluster belongs to the
 # unprivileged user "nobody"; otherwise to the user running the script.
 set -euo pipefail
@@ -38,7 +41,7 @@ start)
   as_owner "$bin/initdb" -D "$folder/data" -U rotamondo --auth=trust -E UTF8 --no-locale --no-sync >"$folder/initdb.log" 2>&1 \
     || { cat "$folder/initdb.log" >&2; exit 1; }
   as_owner "$bin/pg_ctl" -D "$folder/data" -l "$folder/server.log" -w -t 60 \
-    -o "-c listen_addresses='' -k $folder -c fsync=off -c max_connections=200" start >/dev/null \
+    -o "-c listen_addresses='' -k $folder -c fsync=${ROTAMONDO_SERVER_FSYNC:-off} -c max_connections=200" start >/dev/null \
     || { cat "$folder/server.log" >&2; exit 1; }
   echo "host=$folder dbname=postgres user=rotamondo"
   ;;
