@@ -105,6 +105,8 @@ void TestStorageServer::unreachableServerFailsWithItsReason()
     QVERIFY2(error.detail().startsWith(QStringLiteral("connessione al server non riuscita; il server risponde: ")),
              qPrintable(error.detail()));
     QVERIFY2(error.detail().contains(dir_->path()), qPrintable(error.detail())); // libpq's own words
+    // libpq's second line ("Is the server running...") joins the first: one paragraph in the message box
+    QVERIFY2(!error.detail().contains(u'\n') && !error.detail().contains(u'\t'), qPrintable(error.detail()));
     QVERIFY(!QFile::exists(path(QStringLiteral("c.pro"))));
 }
 

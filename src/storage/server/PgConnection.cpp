@@ -165,9 +165,10 @@ void Connection::rollback()
 
 ArchiveError Connection::failure(const QString& what, const PGresult* result) const
 {
-    QString reason = QString::fromUtf8(result ? PQresultErrorMessage(result) : "").trimmed();
+    // The server may answer on several lines, the later ones indented: one paragraph in a message box.
+    QString reason = QString::fromUtf8(result ? PQresultErrorMessage(result) : "").simplified();
     if (reason.isEmpty())
-        reason = QString::fromUtf8(conn_ ? PQerrorMessage(conn_) : "").trimmed();
+        reason = QString::fromUtf8(conn_ ? PQerrorMessage(conn_) : "").simplified();
     if (reason.isEmpty())
         reason = QStringLiteral("nessuna risposta");
     return ArchiveError(kindOf(result), fileName_,
