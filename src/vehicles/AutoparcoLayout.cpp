@@ -326,20 +326,18 @@ QWidget* TfrmAutoparco::buildFields(QWidget* parent)
     }
 
     const QFont font = cardFieldFont();
-    for (const BoxDef& d : kBoxes) {
+    // A box of the card (`d` from kBoxes or kServiceBoxes) under its caption,
+    // in a cell of its panel's grid; it becomes the member `d` names.
+    const auto addBox = [&](const auto& d, const QString& name) {
         const Panel p = d.panel;
         auto* caption = new QLabel(QString::fromUtf8(d.caption), panels_[p]);
         caption->setProperty("caption", p == Deadlines ? QStringLiteral("deadline") : QStringLiteral("true"));
         auto* field = new QLineEdit(panels_[p]);
-        field->setObjectName(QStringLiteral("txt") + QLatin1String(TSchedaVeicolo::fieldName(d.field)));
+        field->setObjectName(QStringLiteral("txt") + name);
         field->setMaxLength(d.maxLength);
         field->setFont(font);
         field->setFixedHeight(28);
         styleField(field, kPanels[p].tinted ? FieldTint::White : FieldTint::AliceBlue);
-        if (d.calendarTag) {
-            field->setReadOnly(true);
-            field->setContextMenuPolicy(Qt::NoContextMenu);
-        }
         caption->setBuddy(field);
         field->installEventFilter(this);
         hints_->clearsHint(caption);
@@ -349,32 +347,19 @@ QWidget* TfrmAutoparco::buildFields(QWidget* parent)
         cell->addWidget(caption);
         cell->addWidget(field);
         grids[p]->addLayout(cell, d.row, d.column, 1, d.span);
-
         this->*d.member = field;
+        return field;
+    };
+    for (const BoxDef& d : kBoxes) {
+        QLineEdit* field = addBox(d, QLatin1String(TSchedaVeicolo::fieldName(d.field)));
+        if (d.calendarTag) {
+            field->setReadOnly(true);
+            field->setContextMenuPolicy(Qt::NoContextMenu);
+        }
         boxes_[static_cast<int>(d.field)] = field;
     }
-    for (const ServiceBoxDef& d : kServiceBoxes) {
-        auto* caption = new QLabel(QString::fromUtf8(d.caption), panels_[d.panel]);
-        caption->setProperty("caption", QStringLiteral("true"));
-        auto* field = new QLineEdit(panels_[d.panel]);
-        field->setObjectName(QStringLiteral("txt") + QLatin1String(TTagliandoKm::fieldName(d.field)));
-        field->setMaxLength(d.maxLength);
-        field->setFont(font);
-        field->setFixedHeight(28);
-        styleField(field, kPanels[d.panel].tinted ? FieldTint::White : FieldTint::AliceBlue);
-        caption->setBuddy(field);
-        field->installEventFilter(this);
-        hints_->clearsHint(caption);
-
-        auto* cell = new QVBoxLayout;
-        cell->setSpacing(1);
-        cell->addWidget(caption);
-        cell->addWidget(field);
-        grids[d.panel]->addLayout(cell, d.row, d.column, 1, d.span);
-
-        this->*d.member = field;
-        serviceBoxes_[static_cast<std::size_t>(d.field)] = field;
-    }
+    for (const ServiceBoxDef& d : kServiceBoxes)
+        serviceBoxes_[static_cast<std::size_t>(d.field)] = addBox(d, QLatin1String(TTagliandoKm::fieldName(d.field)));
     txtIntervalloKm->setToolTip(QStringLiteral("Ogni quanti chilometri il veicolo va al tagliando (vuoto o 0: "
                                                "nessun tagliando a chilometri)"));
     txtKmUltimoTagliando->setToolTip(QStringLiteral("I chilometri segnati dal contachilometri all'ultimo tagliando"));
