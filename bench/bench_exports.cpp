@@ -12,8 +12,8 @@
 #include "app/Startup.h"
 #include "platform/ProgressNotice.h"
 #include "shared/core/Environment.h"
-#include "shared/core/SafeWrite.h"
 #include "storage/RecordArchive.h"
+#include "storage/SafeWrite.h"
 #include "trips/ExpServizi.h"
 #include "vehicles/ExpAutoparco.h"
 

@@ -8,7 +8,7 @@
 #include "shared/Guida.h"
 #include "shared/ListDialog.h"
 #include "shared/PictureButton.h"
-#include "shared/core/SafeWrite.h"
+#include "storage/SafeWrite.h"
 
 #include <QBuffer>
 #include <QChart>

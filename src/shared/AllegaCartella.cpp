@@ -9,7 +9,7 @@
 #include "shared/WindowRegistry.h"
 #include "shared/core/AttachmentName.h"
 #include "shared/core/Environment.h"
-#include "shared/core/SafeWrite.h"
+#include "storage/StoredFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
-#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -42,68 +40,38 @@ const QString kBadPick
     = QStringLiteral("Attenzione: il nome del file scelto non può essere usato per un allegato.\r\n\r\n"
                      "Rinominare il file e ripetere l'operazione.");
 
-// Whether the two files hold the same bytes (a file that cannot be read holds
-// nothing the same).
-bool sameBytes(const QString& one, const QString& other)
+const QString kFolder = QStringLiteral("Documenti_Allegati");
+const QString kNotRead
+    = QStringLiteral("Attenzione: non è stato possibile leggere il file allegato dal server degli archivi.\r\n\r\n"
+                     "Il file non può essere aperto.");
+
+// The attachment `name` among the stored files.
+QString storedName(const QString& name)
 {
-    QFile a(one);
-    QFile b(other);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
-        return false;
-    constexpr qint64 kBlock = 1 << 20;
-    while (!a.atEnd()) {
-        const QByteArray block = a.read(kBlock);
-        if (block.isEmpty() || block != b.read(kBlock))
-            return false;
-    }
-    return a.error() == QFileDevice::NoError && b.error() == QFileDevice::NoError;
+    return kFolder + QLatin1Char('/') + name;
 }
 
-// What the folder holds at `path`, as against the picked file `picked`. A link
-// or anything but a plain file counts as another card's file: it is never
-// replaced nor written through.
-attachment::Occupant occupantOf(const QString& path, const QString& picked)
+// What the folder holds under `name`, as against the bytes of the picked
+// file. A link or anything but a plain file counts as another card's file: it
+// is never replaced nor written through; so does a file that cannot be seen
+// or read.
+attachment::Occupant occupantOf(const QString& name, const QByteArray& picked)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink())
+    const QString stored = storedName(name);
+    std::optional<storage::StoredFile> there;
+    if (storage::files::stat(stored, there).failed())
         return attachment::Occupant::OtherFile;
-    if (!info.exists())
+    if (!there)
         return attachment::Occupant::Free;
-    if (info.isFile() && sameBytes(picked, path))
-        return attachment::Occupant::SameFile;
-    return attachment::Occupant::OtherFile;
-}
-
-// Copies `source` into `folder` under `name`, which must be free. The bytes go
-// to a file of a passing name first and take `name` only once they all reached
-// the disk; a file that took `name` meanwhile (another workstation) is not
-// replaced and the copy fails.
-bool copyUnder(const QString& source, const QString& folder, const QString& name)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QString part = folder + QStringLiteral("/.allegato-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
-        + QStringLiteral(".tmp");
-    QSaveFile out(part);
-    out.setDirectWriteFallback(false);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray block;
-    while (!(block = in.read(1 << 20)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            out.cancelWriting();
-            break;
-        }
+    if (!storage::files::onServer(stored)) {
+        const QFileInfo info(env::programPath(stored));
+        if (info.isSymLink() || !info.isFile())
+            return attachment::Occupant::OtherFile;
     }
-    if (in.error() != QFileDevice::NoError)
-        out.cancelWriting();
-    if (!commitWhole(out))
-        return false;
-    if (QFile::rename(part, folder + QLatin1Char('/') + name))
-        return true;
-    QFile::remove(part);
-    return false;
+    QByteArray bytes;
+    if (there->size != picked.size() || storage::files::read(stored, bytes).failed() || bytes != picked)
+        return attachment::Occupant::OtherFile;
+    return attachment::Occupant::SameFile;
 }
 
 QLabel* caption(const QString& text, QWidget* parent)
@@ -225,7 +193,7 @@ TfrmAllegaCartella::TfrmAllegaCartella(QWidget* parent) : QDialog(parent)
 
 QString TfrmAllegaCartella::folder()
 {
-    return env::programPath(QStringLiteral("Documenti_Allegati"));
+    return env::programPath(kFolder);
 }
 
 TfrmAllegaCartella::Slot TfrmAllegaCartella::slot(int n) const
@@ -265,17 +233,23 @@ void TfrmAllegaCartella::btnSfogliaClick(int n)
 
     // The slot shows the name only once the copy is in the folder; until then,
     // and whenever the copy does not happen, it stays as it was.
-    const QString dir = folder();
-    if (!QDir().mkpath(dir)) {
+    QFile in(picked);
+    if (!in.open(QIODevice::ReadOnly)) {
+        ui::warning(this, kCopyFailed);
+        return;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
         ui::warning(this, kCopyFailed);
         return;
     }
     // Every card that names a copy keeps it as it is: a different file of the
     // same name is copied under a numbered name, the same file is not copied
-    // twice.
-    const attachment::CopyPlace place = attachment::placeCopy(
-        name, [&](const QString& candidate) { return occupantOf(dir + QLatin1Char('/') + candidate, picked); });
-    if (place.name.isEmpty() || (place.copy && !copyUnder(picked, dir, place.name))) {
+    // twice. The copy never replaces a file that took its name meanwhile
+    // (another workstation): it fails instead.
+    const attachment::CopyPlace place
+        = attachment::placeCopy(name, [&](const QString& candidate) { return occupantOf(candidate, bytes); });
+    if (place.name.isEmpty() || (place.copy && storage::files::create(storedName(place.name), bytes).failed())) {
         ui::warning(this, kCopyFailed);
         return;
     }
@@ -290,6 +264,18 @@ void TfrmAllegaCartella::btnApriClick(int n)
         return;
     if (!attachment::isSafeName(text)) {
         ui::warning(this, kBadName);
+        return;
+    }
+    if (storage::files::onServer(storedName(name))) {
+        // The desktop opens a copy of the server's file; a missing file is
+        // left to the desktop, as in the folder.
+        QString copy;
+        const ArchiveError error = storage::files::localPath(storedName(name), copy);
+        if (error.failed() && error.kind() != ArchiveError::NotFound) {
+            ui::warning(this, kNotRead);
+            return;
+        }
+        TMisc::OpenFile(copy, this);
         return;
     }
     const QString dir = folder();

@@ -10,7 +10,6 @@
 #include "vehicles/Zoom.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -64,8 +63,7 @@ bool TfrmAutoparco::storePhoto()
 {
     const QString position = lblPosizione->text();
     const QString file = photo::pathFor(position);
-    const QFileInfo existing(file);
-    switch (photoOnSave(photoOrigin_, existing.exists() || existing.isSymLink())) {
+    switch (photoOnSave(photoOrigin_, photo::exists(position))) {
     case PhotoOnSave::Keep:
         if (photoOrigin_ == PhotoOrigin::NoPhoto) {
             // Stored without a photo: a file another workstation adds later is the card's photo.

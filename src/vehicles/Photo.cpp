@@ -1,14 +1,14 @@
 #include "vehicles/Photo.h"
 
 #include "shared/core/Environment.h"
-#include "shared/core/SafeWrite.h"
+#include "storage/SafeWrite.h"
+#include "storage/StoredFiles.h"
 #include "vehicles/core/PhotoRules.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMouseEvent>
@@ -18,15 +18,23 @@
 
 namespace photo {
 
+namespace {
+const QString kFolder = QStringLiteral("Autoparco");
+} // namespace
+
 QString folder()
 {
-    return env::programPath(QStringLiteral("Autoparco"));
+    return env::programPath(kFolder);
+}
+
+QString nameFor(const QString& position)
+{
+    return kFolder + QStringLiteral("/Scheda_Veicolo_") + position.trimmed() + QStringLiteral(".jpg");
 }
 
 QString pathFor(const QString& position)
 {
-    return folder() + QLatin1Char('/') + QStringLiteral("Scheda_Veicolo_") + position.trimmed()
-        + QStringLiteral(".jpg");
+    return env::programPath(nameFor(position));
 }
 
 QImage renderPicture(const QString& resource, QSize size)
@@ -52,6 +60,16 @@ QImage readPicture(const QString& fileName)
     return reader.read();
 }
 
+QImage readPicture(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
 namespace {
 
 // `picture` as JPEG at the encoder's default quality into `device`.
@@ -73,9 +91,10 @@ bool encodeJpeg(const QImage& picture, QIODevice* device)
     return writer.write(flat);
 }
 
+// The folder of the photos, when they are files of the program folder.
 bool makeFolder()
 {
-    return QDir().mkpath(folder());
+    return storage::files::onServer(kFolder) || QDir().mkpath(folder());
 }
 
 // What the photo store writes for the default picture, made once.
@@ -107,15 +126,26 @@ bool writeJpeg(const QImage& picture, const QString& fileName)
 
 bool store(const QImage& picture, const QString& position)
 {
-    return makeFolder() && writeJpeg(picture, pathFor(position));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    return encodeJpeg(picture, &buffer) && storage::files::write(nameFor(position), bytes).ok();
 }
 
 bool remove(const QString& position)
 {
-    const QString file = pathFor(position);
-    QFile::remove(file);
-    const QFileInfo left(file);
-    return !left.exists() && !left.isSymLink();
+    return storage::files::remove(nameFor(position)).ok();
+}
+
+bool exists(const QString& position)
+{
+    return storage::files::exists(nameFor(position));
+}
+
+bool isDefaultDrawing(const QByteArray& bytes)
+{
+    const QByteArray& drawing = defaultDrawingBytes();
+    return !drawing.isEmpty() && bytes == drawing;
 }
 
 bool isDefaultDrawingFile(const QString& fileName)
@@ -124,16 +154,17 @@ bool isDefaultDrawingFile(const QString& fileName)
     QFile file(fileName);
     if (drawing.isEmpty() || file.size() != drawing.size() || !file.open(QIODevice::ReadOnly))
         return false;
-    return file.readAll() == drawing;
+    return isDefaultDrawing(file.readAll());
 }
 
 StoredPhoto load(const QString& position)
 {
     makeFolder();
-    const QString file = pathFor(position);
-    if (!QFileInfo::exists(file) || isDefaultDrawingFile(file))
+    QByteArray bytes;
+    const ArchiveError error = storage::files::read(nameFor(position), bytes);
+    if (error.kind() == ArchiveError::NotFound || (error.ok() && isDefaultDrawing(bytes)))
         return {};
-    const QImage picture = readPicture(file);
+    const QImage picture = error.ok() ? readPicture(bytes) : QImage();
     if (picture.isNull())
         return {StoredPhoto::State::Unreadable, {}};
     return {StoredPhoto::State::Photo, picture};
@@ -141,18 +172,19 @@ StoredPhoto load(const QString& position)
 
 FileStamp stampFor(const QString& position)
 {
-    const QFileInfo file(pathFor(position));
-    if (!file.exists())
+    std::optional<storage::StoredFile> file;
+    if (storage::files::stat(nameFor(position), file).failed() || !file)
         return {};
-    return {true, file.size(), file.lastModified().toMSecsSinceEpoch()};
+    return {true, file->size, file->modifiedMs};
 }
 
 QList<int> positionsWithFiles()
 {
     QList<int> positions;
-    const QStringList names = QDir(folder()).entryList({QStringLiteral("Scheda_Veicolo_*.jpg")}, QDir::Files);
-    for (const QString& name : names)
-        if (const int p = photoPosition(name))
+    std::vector<storage::StoredFile> files;
+    (void)storage::files::list(kFolder, files); // a folder that cannot be listed shows no photo
+    for (const storage::StoredFile& file : files)
+        if (const int p = photoPosition(file.name))
             positions.append(p);
     return positions;
 }

@@ -15,9 +15,13 @@ namespace photo {
 inline constexpr QSize kDefaultSize{308, 173};    // the card's photo box and its default picture
 inline constexpr QSize kSlideshowStart{685, 427}; // the slideshow's start picture
 
-// The folder of the photos.
+// The folder of the photos in the program folder.
 QString folder();
-// The photo file of the card at `position` (trimmed, as shown by lblPosizione).
+// The photo of the card at `position` (trimmed, as shown by lblPosizione)
+// among the stored files (storage/StoredFiles.h): in the program folder, or on
+// the archive server when one is set.
+QString nameFor(const QString& position);
+// Its path in the program folder, as the messages name it.
 QString pathFor(const QString& position);
 
 // An SVG of the program's resources drawn on white at `size`: a real picture
@@ -29,19 +33,23 @@ QImage defaultCarPicture();
 // Any picture file the platform reads (JPEG, bitmap, ...); a null image when the
 // file is missing, damaged or not a picture.
 QImage readPicture(const QString& fileName);
+QImage readPicture(const QByteArray& bytes);
 // Writes `picture` at its own size as JPEG (encoder's default quality) to
 // `fileName`, replacing it only once the new file is complete. False on failure.
 bool writeJpeg(const QImage& picture, const QString& fileName);
 
-// Photo store: creates the folder when missing and writes the card's photo.
+// Photo store: writes the card's photo (its folder made when missing).
 bool store(const QImage& picture, const QString& position);
 // Takes away the photo file of `position`; true when none is left.
 bool remove(const QString& position);
+// Whether anything is at the photo file of `position` (true when that cannot be told).
+bool exists(const QString& position);
 
 // Whether the file holds the very bytes the photo store writes for the default
 // picture: a card saved without a photo used to store the drawing, which is
 // not a photo of the vehicle.
 bool isDefaultDrawingFile(const QString& fileName);
+bool isDefaultDrawing(const QByteArray& bytes);
 
 struct StoredPhoto {
     enum class State {

@@ -20,7 +20,7 @@ const QString kKey = QStringLiteral("Valore");
 // a password: every attempt would be "wrong" without telling why.
 std::optional<QString> storedPassword(const QString& storePath)
 {
-    const ini::ReadResult read = ini::readValue(storePath, kSection, kKey);
+    const ini::ReadResult read = ini::readStored(storePath, kSection, kKey);
     if (read.status != ini::ReadStatus::Ok)
         return std::nullopt;
     const std::optional<QString> plain = Crypt::UnscrambleFromHex(read.value);
@@ -78,7 +78,7 @@ ChangeResult change(const QString& storePath, const QString& oldPassword, const 
         return ChangeResult::TooLong;
     if (codepage::fromCp1252(codepage::toCp1252(next)) != next)
         return ChangeResult::UnsupportedCharacter;
-    if (!ini::writeValue(storePath, kSection, kKey, storedValue(next)))
+    if (!ini::writeStored(storePath, kSection, kKey, storedValue(next)))
         return ChangeResult::Error;
     return ChangeResult::Done;
 }

@@ -2,9 +2,9 @@
 
 #include "shared/core/Dates.h"
 #include "shared/core/Environment.h"
-#include "shared/core/SafeWrite.h"
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
+#include "storage/SafeWrite.h"
 #include "storage/TSchedaVeicolo.h"
 
 #include <QFileInfo>

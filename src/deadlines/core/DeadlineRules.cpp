@@ -114,7 +114,7 @@ QString standingText(const DeadlineStanding& standing, DeadlineKind kind)
 int renewalMonths(DeadlineKind kind)
 {
     const DeadlineInfo& info = deadlineInfo(kind);
-    const ini::ReadResult read = ini::readValue(settings::filePath(), QStringLiteral("Scadenze"), info.settingKey);
+    const ini::ReadResult read = settings::sharedValue(QStringLiteral("Scadenze"), info.settingKey);
     const int months
         = settings::positiveCount(read.status == ini::ReadStatus::Ok ? read.value : QString(), info.defaultMonths);
     return std::min(months, kMaxRenewalMonths);

@@ -1,7 +1,8 @@
 #include "shared/core/IniFile.h"
 
-#include "shared/core/SafeWrite.h"
 #include "storage/CodePage.h"
+#include "storage/SafeWrite.h"
+#include "storage/StoredFiles.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -45,18 +46,12 @@ QStringList splitLines(const QByteArray& bytes)
 
 } // namespace
 
-ReadResult readValue(const QString& path, const QString& section, const QString& key)
+namespace {
+
+ReadResult valueIn(const QByteArray& bytes, const QString& section, const QString& key)
 {
-    QFile file(path);
-    if (!file.exists())
-        return {ReadStatus::Missing, {}};
-    if (!file.open(QIODevice::ReadOnly))
-        return {ReadStatus::Unreadable, {}};
-    const QStringList lines = splitLines(file.readAll());
-    if (file.error() != QFileDevice::NoError)
-        return {ReadStatus::Unreadable, {}};
     bool inSection = false;
-    for (const QString& line : lines) {
+    for (const QString& line : splitLines(bytes)) {
         if (isSection(line)) {
             inSection = sectionName(line).compare(section, Qt::CaseInsensitive) == 0;
             continue;
@@ -70,17 +65,10 @@ ReadResult readValue(const QString& path, const QString& section, const QString&
     return {ReadStatus::Ok, {}};
 }
 
-bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value)
+// The file's bytes with `key` of `section` set to `value`.
+QByteArray withValue(const QByteArray& bytes, const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines;
-    {
-        QFile file(path);
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                return false;
-            lines = splitLines(file.readAll());
-        }
-    }
+    QStringList lines = splitLines(bytes);
     const QString entry = key + QLatin1Char('=') + value;
     qsizetype sectionAt = -1;
     qsizetype insertAt = -1;
@@ -113,11 +101,60 @@ bool writeValue(const QString& path, const QString& section, const QString& key,
             lines.insert(insertAt, entry);
         }
     }
+    return codepage::toCp1252(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+} // namespace
+
+ReadResult readValue(const QString& path, const QString& section, const QString& key)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {ReadStatus::Missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {ReadStatus::Unreadable, {}};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {ReadStatus::Unreadable, {}};
+    return valueIn(bytes, section, key);
+}
+
+bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    QByteArray bytes;
+    {
+        QFile file(path);
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            bytes = file.readAll();
+        }
+    }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    out.write(codepage::toCp1252(lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")));
+    out.write(withValue(bytes, section, key, value));
     return commitWhole(out);
+}
+
+ReadResult readStored(const QString& name, const QString& section, const QString& key)
+{
+    QByteArray bytes;
+    const ArchiveError error = storage::files::read(name, bytes);
+    if (error.kind() == ArchiveError::NotFound)
+        return {ReadStatus::Missing, {}};
+    if (error.failed())
+        return {ReadStatus::Unreadable, {}};
+    return valueIn(bytes, section, key);
+}
+
+bool writeStored(const QString& name, const QString& section, const QString& key, const QString& value)
+{
+    QByteArray bytes;
+    if (const ArchiveError error = storage::files::read(name, bytes);
+        error.failed() && error.kind() != ArchiveError::NotFound)
+        return false;
+    return storage::files::write(name, withValue(bytes, section, key, value)).ok();
 }
 
 } // namespace ini

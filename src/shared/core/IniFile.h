@@ -23,4 +23,9 @@ ReadResult readValue(const QString& path, const QString& section, const QString&
 // The file is replaced atomically. False when it cannot be written.
 bool writeValue(const QString& path, const QString& section, const QString& key, const QString& value);
 
+// The same on a file among the stored files (storage/StoredFiles.h): `name`
+// inside the program folder, on the archive server when one is set.
+ReadResult readStored(const QString& name, const QString& section, const QString& key);
+bool writeStored(const QString& name, const QString& section, const QString& key, const QString& value);
+
 } // namespace ini

@@ -13,6 +13,20 @@ QString filePath()
     return env::programPath(QStringLiteral("rotamondo.ini"));
 }
 
+namespace {
+const QString kSharedFile = QStringLiteral("rotamondo.ini");
+} // namespace
+
+ini::ReadResult sharedValue(const QString& section, const QString& key)
+{
+    return ini::readStored(kSharedFile, section, key);
+}
+
+bool setSharedValue(const QString& section, const QString& key, const QString& value)
+{
+    return ini::writeStored(kSharedFile, section, key, value);
+}
+
 int positiveCount(const QString& value, int fallback)
 {
     bool ok = false;
@@ -22,8 +36,7 @@ int positiveCount(const QString& value, int fallback)
 
 int maxTripKm()
 {
-    const ini::ReadResult read
-        = ini::readValue(filePath(), QStringLiteral("Viaggi"), QStringLiteral("KmMassimiViaggio"));
+    const ini::ReadResult read = sharedValue(QStringLiteral("Viaggi"), QStringLiteral("KmMassimiViaggio"));
     return positiveCount(read.status == ini::ReadStatus::Ok ? read.value : QString(), kDefaultMaxTripKm);
 }
 
@@ -35,13 +48,13 @@ const QString kLeadKmKey = QStringLiteral("PreavvisoKm");
 
 int serviceLeadKm()
 {
-    const ini::ReadResult read = ini::readValue(filePath(), kDeadlineSection, kLeadKmKey);
+    const ini::ReadResult read = sharedValue(kDeadlineSection, kLeadKmKey);
     return positiveCount(read.status == ini::ReadStatus::Ok ? read.value : QString(), kDefaultServiceLeadKm);
 }
 
 int leadDays()
 {
-    const ini::ReadResult read = ini::readValue(filePath(), kDeadlineSection, kLeadKey);
+    const ini::ReadResult read = sharedValue(kDeadlineSection, kLeadKey);
     bool ok = false;
     const int days = read.status == ini::ReadStatus::Ok ? read.value.trimmed().toInt(&ok, 10) : 0;
     return ok ? std::clamp(days, kMinLeadDays, kMaxLeadDays) : kDefaultLeadDays;
@@ -49,8 +62,7 @@ int leadDays()
 
 bool setLeadDays(int days)
 {
-    return ini::writeValue(filePath(), kDeadlineSection, kLeadKey,
-                           QString::number(std::clamp(days, kMinLeadDays, kMaxLeadDays)));
+    return setSharedValue(kDeadlineSection, kLeadKey, QString::number(std::clamp(days, kMinLeadDays, kMaxLeadDays)));
 }
 
 std::optional<QString> archiveServer()

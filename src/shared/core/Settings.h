@@ -3,6 +3,8 @@
 // Settings of our own, in rotamondo.ini in the program folder. A missing
 // file, section or key, or a value that does not read, means the default.
 
+#include "shared/core/IniFile.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,6 +13,14 @@ namespace settings {
 
 // rotamondo.ini in the program folder.
 QString filePath();
+
+// The settings the workstations share ([Viaggi], [Scadenze], the import's
+// column matches): the lines of rotamondo.ini in the program folder, or, when
+// the archives are on a server, of the copy of rotamondo.ini the server keeps
+// beside them (storage/StoredFiles.h). [Archivio], which names the server, and
+// the window sizes stay in the program folder's file.
+ini::ReadResult sharedValue(const QString& section, const QString& key);
+bool setSharedValue(const QString& section, const QString& key, const QString& value);
 
 // A count read from the settings file: a whole number from 1 up, blanks
 // around it ignored; `fallback` for anything else.

@@ -1,9 +1,9 @@
 #include "shared/core/Spreadsheet.h"
 
-#include "shared/core/SafeWrite.h"
 #include "storage/ArchiveFile.h"
 #include "storage/CodePage.h"
 #include "storage/FieldText.h"
+#include "storage/SafeWrite.h"
 
 #include <QDate>
 #include <QIODevice>

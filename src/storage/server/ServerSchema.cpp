@@ -50,6 +50,15 @@ ArchiveError createSchema(Connection& db)
             error = step("CREATE TABLE rotamondo_archivi (nome text PRIMARY KEY, tabella text NOT NULL UNIQUE, "
                          "lunghezza integer NOT NULL CHECK (lunghezza > 0))");
     }
+    // Version 2 added the table of files; a database of version 1 gets it here.
+    if (error.ok())
+        error = step("CREATE TABLE IF NOT EXISTS rotamondo_file (nome text PRIMARY KEY, dati bytea NOT NULL, "
+                     "modificato timestamptz NOT NULL DEFAULT clock_timestamp())");
+    // Photos and documents are compressed already: stored as they are.
+    if (error.ok())
+        error = step("ALTER TABLE rotamondo_file ALTER COLUMN dati SET STORAGE EXTERNAL");
+    if (error.ok())
+        error = step("UPDATE rotamondo_schema SET versione = $1 WHERE versione < $1", Params().integer(kSchemaVersion));
     if (own && error.ok())
         error = db.commit(kWhatSchema);
     if (own && error.failed())
@@ -201,7 +210,12 @@ ArchiveError prepareSchema(Connection& db)
             return createSchema(db);
         return error;
     }
-    return checkVersion(db, int4At(result.get(), 0, 0));
+    const qint32 version = int4At(result.get(), 0, 0);
+    // Inside the caller's transaction (a read-only copy among them) an older
+    // layout is read as it is: its archives are those of this version.
+    if (version < kSchemaVersion && idle(db))
+        return createSchema(db);
+    return checkVersion(db, version);
 }
 
 ArchiveError storedArchives(Connection& db, std::vector<StoredArchive>& archives)

@@ -10,11 +10,14 @@
 //                                                    folder, its table, the length of its records
 //   one table per archive (posizione, record)        positions dense from 1, records of the
 //                                                    archive's length, as in the file
+//   rotamondo_file (nome, dati, modificato)          the files beside the archives
+//                                                    (storage/StoredFiles.h): the name in
+//                                                    the program folder, bytes, last write
 // An empty database gets them at the first use; a database of a newer
 // version is refused, since this program would not know what it holds.
 namespace storage::server {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 struct ArchiveTable {
     QByteArray identifier; // quoted, for the statements
@@ -26,12 +29,14 @@ struct ArchiveTable {
 // the caller's transaction, if one is open, once the program's tables are there.
 ArchiveError archiveTable(Connection& db, const QString& name, int recordLength, ArchiveTable& table);
 
-// Creates the program's tables in a database without them (in the caller's
+// Creates the program's tables in a database without them, and those of the
+// later versions in a database of an earlier one (in the caller's
 // transaction, if one is open).
 ArchiveError createSchema(Connection& db);
 
 // Makes sure the database holds the program's tables at a version this
-// program knows, creating them in an empty database.
+// program knows, creating them in an empty database and bringing an older
+// layout up to this version.
 ArchiveError prepareSchema(Connection& db);
 
 struct StoredArchive {

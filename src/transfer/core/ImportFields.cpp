@@ -147,7 +147,7 @@ std::vector<int> unmatchedColumns(RecordKind kind, const QStringList& headers)
 
 void applyRememberedChoices(RecordKind kind, const QStringList& headers, std::vector<int>& fields)
 {
-    const ini::ReadResult read = ini::readValue(settings::filePath(), kSection, sectionKey(kind, headers));
+    const ini::ReadResult read = settings::sharedValue(kSection, sectionKey(kind, headers));
     if (read.status != ini::ReadStatus::Ok || read.value.isEmpty())
         return;
     const std::vector<int> matched = matchColumns(kind, headers);
@@ -180,7 +180,7 @@ bool rememberChoices(RecordKind kind, const QStringList& headers, const std::vec
     }
     if (pairs.isEmpty())
         return true;
-    return ini::writeValue(settings::filePath(), kSection, sectionKey(kind, headers), pairs.join(u';'));
+    return settings::setSharedValue(kSection, sectionKey(kind, headers), pairs.join(u';'));
 }
 
 } // namespace transfer

@@ -1,4 +1,4 @@
-#include "shared/core/SafeWrite.h"
+#include "storage/SafeWrite.h"
 
 #include <QSaveFile>
 
