@@ -6,7 +6,9 @@
 #include "StressRecord.h"
 #include "TestMain.h"
 #include "storage/ArchiveServer.h"
+#include "storage/StoredFiles.h"
 #include "storage/TSchedaViaggio.h"
+#include "storage/server/ServerSchema.h"
 
 #include <thread>
 
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void archivesAreTablesNamedAfterThem();
     void recordsOfAnotherLengthAreRefused();
     void newerLayoutOfTheTablesIsRefused();
+    void firstLayoutGetsTheTableOfFiles();
     void unreachableServerFailsWithItsReason();
     void serverGoneMidScanIsAnError_data();
     void serverGoneMidScanIsAnError();
@@ -65,7 +68,8 @@ void TestStorageServer::archivesAreTablesNamedAfterThem()
         QStringLiteral("costi_veicolo_12 costi_veicolo_12_2"));
     QCOMPARE(readArchive(QStringLiteral("Costi_Veicolo_12.pro")), cost(20));
     QCOMPARE(readArchive(QStringLiteral("costi-veicolo-12.pro")), cost(20));
-    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT versione FROM rotamondo_schema")), QStringLiteral("1"));
+    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT versione FROM rotamondo_schema")),
+             QString::number(storage::server::kSchemaVersion));
     // An archive outside the program folder stays a file.
     QTemporaryDir elsewhere;
     RecordArchive file(elsewhere.filePath(QStringLiteral("c.pro")), TVoceCosto::Length);
@@ -85,13 +89,39 @@ void TestStorageServer::recordsOfAnotherLengthAreRefused()
 void TestStorageServer::newerLayoutOfTheTablesIsRefused()
 {
     writeArchive(QStringLiteral("c.pro"), costs(1, 2));
-    QVERIFY(testserver::execute(QStringLiteral("UPDATE rotamondo_schema SET versione = 2")));
+    const QString version = QString::number(storage::server::kSchemaVersion);
+    QVERIFY(testserver::execute(QStringLiteral("UPDATE rotamondo_schema SET versione = %1 + 1").arg(version)));
     RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
     const ArchiveError error = archive.open();
     QCOMPARE(error.kind(), ArchiveError::IO);
     QVERIFY2(error.detail().contains(QStringLiteral("versione più recente")), qPrintable(error.detail()));
-    QVERIFY(testserver::execute(QStringLiteral("UPDATE rotamondo_schema SET versione = 1")));
+    // The files beside the archives too.
+    QByteArray bytes;
+    const ArchiveError fileError = storage::files::read(QStringLiteral("unins000.dll"), bytes);
+    QCOMPARE(fileError.kind(), ArchiveError::IO);
+    QVERIFY2(fileError.detail().contains(QStringLiteral("versione più recente")), qPrintable(fileError.detail()));
+    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT versione FROM rotamondo_schema")),
+             QString::number(storage::server::kSchemaVersion + 1));
+    QVERIFY(testserver::execute(QStringLiteral("UPDATE rotamondo_schema SET versione = %1").arg(version)));
     QVERIFY(archive.open().ok());
+}
+
+// A database of the first layout, archives only, gets the table of files the
+// first time a file is asked for, and keeps its archives.
+void TestStorageServer::firstLayoutGetsTheTableOfFiles()
+{
+    writeArchive(QStringLiteral("c.pro"), costs(1, 2));
+    QVERIFY(testserver::execute(QStringLiteral("DROP TABLE rotamondo_file")));
+    QVERIFY(testserver::execute(QStringLiteral("UPDATE rotamondo_schema SET versione = 1")));
+    RecordArchive archive(QStringLiteral("c.pro"), TVoceCosto::Length);
+    QVERIFY(archive.open().ok());
+    archive.close();
+    QByteArray bytes;
+    QCOMPARE(storage::files::read(QStringLiteral("unins000.dll"), bytes).kind(), ArchiveError::NotFound);
+    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT versione FROM rotamondo_schema")),
+             QString::number(storage::server::kSchemaVersion));
+    QVERIFY(storage::files::write(QStringLiteral("unins000.dll"), "[Accesso]").ok());
+    QCOMPARE(readArchive(QStringLiteral("c.pro")), costs(1, 2));
 }
 
 void TestStorageServer::unreachableServerFailsWithItsReason()
