@@ -5,6 +5,10 @@
 #include "shared/core/TextFold.h"
 #include "storage/CodePage.h"
 #include "storage/FieldText.h"
+#include "storage/ProgramFolder.h"
+#include "storage/StoredFiles.h"
+
+#include <QDir>
 
 #include <optional>
 
@@ -20,7 +24,21 @@ const QString kKey = QStringLiteral("Valore");
 // a password: every attempt would be "wrong" without telling why.
 std::optional<QString> storedPassword(const QString& storePath)
 {
-    const ini::ReadResult read = ini::readStored(storePath, kSection, kKey);
+    ini::ReadResult read = ini::readStored(storePath, kSection, kKey);
+    // A server that holds no store yet gets the one of this workstation's
+    // folder: the first workstation to use the server brings its password
+    // along, and every other one asks that password from then on. A store
+    // another workstation put there meanwhile is kept.
+    if (read.status == ini::ReadStatus::Missing && storage::files::onServer(storePath)) {
+        QByteArray local;
+        const QString path = QDir::isAbsolutePath(storePath) ? storePath : storage::programFolder() + u'/' + storePath;
+        if (storage::files::folderStore(QString())->read(path, local).failed())
+            return std::nullopt;
+        if (const ArchiveError error = storage::files::create(storePath, local);
+            error.failed() && error.kind() != ArchiveError::Changed)
+            return std::nullopt;
+        read = ini::readStored(storePath, kSection, kKey);
+    }
     if (read.status != ini::ReadStatus::Ok)
         return std::nullopt;
     const std::optional<QString> plain = Crypt::UnscrambleFromHex(read.value);

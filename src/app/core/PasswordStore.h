@@ -5,7 +5,8 @@
 // The access password, kept scrambled in unins000.dll in the program folder
 // (section "Accesso", key "Valore"), or in the server's copy of it when the
 // archives are on a server (storage/StoredFiles.h): every workstation then
-// asks the same password. `storePath` is the store's path or its name. What the user types is compared in upper
+// asks the same password; a server without a store yet takes this
+// workstation's. `storePath` is the store's path or its name. What the user types is compared in upper
 // case (letters a to z only) without leading and trailing blanks.
 namespace password {
 
