@@ -6,6 +6,7 @@
 #include "vehicles/Autoparco.h"
 
 #include "platform/UiPort.h"
+#include "storage/StoredFiles.h"
 #include "vehicles/Photo.h"
 #include "vehicles/Zoom.h"
 
@@ -17,6 +18,15 @@ namespace {
 QString shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// What to check when the photo of `position` could not be stored or taken away.
+QString photoPlaceHint(const QString& position)
+{
+    if (storage::files::onServer(photo::nameFor(position)))
+        return QStringLiteral("Accertarsi che il server degli archivi sia raggiungibile e salvare nuovamente la "
+                              "scheda.");
+    return QStringLiteral("Verificare i permessi della cartella Autoparco e salvare nuovamente la scheda.");
 }
 
 } // namespace
@@ -85,9 +95,8 @@ bool TfrmAutoparco::storePhoto()
         }
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
-                                   "salvare la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della "
-                                   "cartella Autoparco e salvare nuovamente la scheda.")
-                        .arg(shown(file)));
+                                   "salvare la foto del veicolo (\"%1\").\r\n\r\n%2")
+                        .arg(shown(file), photoPlaceHint(position)));
         return false;
     case PhotoOnSave::Remove:
         if (photo::remove(position)) {
@@ -97,9 +106,8 @@ bool TfrmAutoparco::storePhoto()
         }
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
-                                   "togliere la foto del veicolo (\"%1\").\r\n\r\nVerificare i permessi della "
-                                   "cartella Autoparco e salvare nuovamente la scheda.")
-                        .arg(shown(file)));
+                                   "togliere la foto del veicolo (\"%1\").\r\n\r\n%2")
+                        .arg(shown(file), photoPlaceHint(position)));
         return false;
     }
     return true;
