@@ -2,11 +2,13 @@
 
 #include "TestApp.h"
 #include "app/Windows.h"
+#include "storage/StoredFiles.h"
 #include "storage/TSchedaVeicolo.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/Photo.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -69,9 +71,26 @@ public:
         QImage image(size, QImage::Format_RGB32);
         image.fill(colour);
         const QString path = env.path(name);
+        if (name.startsWith(QLatin1String("Autoparco/"))) {
+            // The photos are among the stored files: on the server in a run with one.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, format ? format : qPrintable(QFileInfo(name).suffix()));
+            storage::files::write(name, bytes);
+            return path;
+        }
         QDir().mkpath(QFileInfo(path).absolutePath());
         image.save(path, format);
         return path;
+    }
+    // Whether the card at `position` has a photo stored, and the picture it holds.
+    static bool photoStored(int position) { return storage::files::exists(photo::nameFor(QString::number(position))); }
+    static QImage storedPicture(int position)
+    {
+        QByteArray bytes;
+        storage::files::read(photo::nameFor(QString::number(position)), bytes);
+        return photo::readPicture(bytes);
     }
     // The photo file of the card at `position`.
     QString photoFile(int position) const

@@ -221,7 +221,7 @@ private Q_SLOTS:
         QCOMPARE(stored[F::Tipo], QStringLiteral("Autocarro"));
         QCOMPARE(stored[F::Targa], QStringLiteral("AB123CD"));
         QCOMPARE(stored[F::File01], QStringLiteral("libretto.pdf"));
-        QVERIFY(!QFile::exists(fx->photoFile(8))); // no photo: the default picture is not stored
+        QVERIFY(!fx->photoStored(8)); // no photo: the default picture is not stored
 
         card->txtNote->setText(QStringLiteral("dopo"));
         fx->env.ui.expectMessage(MessageKind::Information, kChanged);
@@ -337,8 +337,8 @@ private Q_SLOTS:
         QCOMPARE(fx->storedRecord(4)[F::Marca], QStringLiteral("Marca 3"));
         QVERIFY(fx->storedRecord(4)[F::File01].isEmpty());
         QCOMPARE(fx->storedRecord(3).encode(), third);
-        QVERIFY(!QFile::exists(fx->photoFile(4))); // the copy has no photo
-        QVERIFY(looksLike(photo::readPicture(fx->photoFile(3)), Qt::red));
+        QVERIFY(!fx->photoStored(4)); // the copy has no photo
+        QVERIFY(looksLike(fx->storedPicture(3), Qt::red));
     }
 
     void plateBoxFoldsAndRefusesAsTyped_data()
@@ -591,7 +591,7 @@ private Q_SLOTS:
         QCOMPARE(card->txtMarca->text(), QStringLiteral("Lancia"));
         QCOMPARE(card->txtTipo->text(), QStringLiteral("Tipo 1"));
         QCOMPARE(fx->archiveBytes(), before);
-        QVERIFY(!QFile::exists(fx->photoFile(1))); // no photo is stored for a failed save
+        QVERIFY(!fx->photoStored(1)); // no photo is stored for a failed save
     }
 
     // Every command has its keys, shown in its hint and tooltip, and works

@@ -52,11 +52,14 @@ ArchiveError createSchema(Connection& db)
     }
     // Version 2 added the table of files; a database of version 1 gets it here.
     if (error.ok())
-        error = step("CREATE TABLE IF NOT EXISTS rotamondo_file (nome text PRIMARY KEY, dati bytea NOT NULL, "
+        error = db.exec(kWhatSchema, "SELECT to_regclass('rotamondo_file') IS NOT NULL", {}, found);
+    if (error.ok() && PQgetvalue(found.get(), 0, 0)[0] == 0) {
+        error = step("CREATE TABLE rotamondo_file (nome text PRIMARY KEY, dati bytea NOT NULL, "
                      "modificato timestamptz NOT NULL DEFAULT clock_timestamp())");
-    // Photos and documents are compressed already: stored as they are.
-    if (error.ok())
-        error = step("ALTER TABLE rotamondo_file ALTER COLUMN dati SET STORAGE EXTERNAL");
+        // Photos and documents are compressed already: stored as they are.
+        if (error.ok())
+            error = step("ALTER TABLE rotamondo_file ALTER COLUMN dati SET STORAGE EXTERNAL");
+    }
     if (error.ok())
         error = step("UPDATE rotamondo_schema SET versione = $1 WHERE versione < $1", Params().integer(kSchemaVersion));
     if (own && error.ok())
