@@ -9,6 +9,7 @@
 #include "app/core/PasswordStore.h"
 #include "shared/AllegaCartella.h"
 #include "shared/PictureButton.h"
+#include "shared/core/Settings.h"
 #include "storage/StoredFiles.h"
 #include "vehicles/Autoparco.h"
 #include "vehicles/Photo.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
 
     void photoAndDocumentStoredOnOneAreFoundOnTheOther();
     void passwordChangedOnOneIsAskedOnTheOther();
+    void settingsOfTheFirstWorkstationAreSharedButNotItsOwn();
 };
 
 void TestSharedFiles::photoAndDocumentStoredOnOneAreFoundOnTheOther()
@@ -146,6 +148,26 @@ void TestSharedFiles::passwordChangedOnOneIsAskedOnTheOther()
     access.cmdOK->click();
     QCOMPARE(password::check(QString::fromLatin1(password::StoreFile), QStringLiteral("nuova")),
              password::CheckResult::Granted);
+}
+
+void TestSharedFiles::settingsOfTheFirstWorkstationAreSharedButNotItsOwn()
+{
+    app->writeFile(QStringLiteral("rotamondo.ini"),
+                   "[Scadenze]\r\nPreavviso=30\r\n[Finestre]\r\nTfrmAutoparco=800x600\r\n");
+    // The windows asked already, with no settings in the folder: a server that has none yet.
+    QVERIFY(storage::files::remove(QStringLiteral("rotamondo.ini")).ok());
+    QCOMPARE(settings::leadDays(), 30);
+
+    moveToAnotherWorkstation();
+    QVERIFY(writeFile(other->folder.filePath(QStringLiteral("rotamondo.ini")), "[Scadenze]\r\nPreavviso=5\r\n"));
+    QCOMPARE(settings::leadDays(), 30);
+    QVERIFY(settings::setLeadDays(12));
+    // The window sizes stayed with the first workstation, the lead time is the office's.
+    QByteArray shared;
+    QVERIFY(storage::files::read(QStringLiteral("rotamondo.ini"), shared).ok());
+    QCOMPARE(shared, QByteArray("[Scadenze]\r\nPreavviso=12\r\n"));
+    QCOMPARE(readFile(other->folder.filePath(QStringLiteral("rotamondo.ini"))),
+             QByteArray("[Scadenze]\r\nPreavviso=5\r\n"));
 }
 
 ROTA_TEST(TestSharedFiles);

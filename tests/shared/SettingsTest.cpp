@@ -1,6 +1,7 @@
 #include "shared/core/Settings.h"
 #include "TestMain.h"
 #include "shared/core/Environment.h"
+#include "shared/core/IniFile.h"
 #include "storage/ArchiveServer.h"
 
 #include <QFile>
@@ -126,6 +127,26 @@ private Q_SLOTS:
         storage::setArchiveServer(previous);
         QCOMPARE(settings::archiveServer().value_or(QString()), server);
         QCOMPARE(used.value_or(QString()), server);
+    }
+
+    // What a workstation hands to the server of its settings: all but the sections it keeps.
+    void sectionsLeftOutKeepEveryOtherLine_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("local sections go, any case") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n[archivio]\r\nServer=host=x\r\n[Viaggi]\r\nKmMassimiViaggio=900\r\n[FINESTRE]\r\nA=1\r\n") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n[Viaggi]\r\nKmMassimiViaggio=900\r\n");
+        QTest::newRow("lines before any section stay") << QByteArray("; nota\n[Archivio]\nServer=x\n") << QByteArray("; nota\r\n");
+        QTest::newRow("only local sections") << QByteArray("[Archivio]\r\nServer=x\r\n") << QByteArray();
+        QTest::newRow("a key named as a section stays") << QByteArray("[Scadenze]\r\nArchivio=1\r\n") << QByteArray("[Scadenze]\r\nArchivio=1\r\n");
+        QTest::newRow("no file") << QByteArray() << QByteArray();
+        // clang-format on
+    }
+    void sectionsLeftOutKeepEveryOtherLine()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QByteArray, kept);
+        QCOMPARE(ini::withoutSections(ini, {QStringLiteral("Archivio"), QStringLiteral("Finestre")}), kept);
     }
 };
 

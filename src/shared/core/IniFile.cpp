@@ -137,6 +137,21 @@ bool writeValue(const QString& path, const QString& section, const QString& key,
     return commitWhole(out);
 }
 
+QByteArray withoutSections(const QByteArray& bytes, const QStringList& sections)
+{
+    QStringList kept;
+    bool dropping = false;
+    for (const QString& line : splitLines(bytes)) {
+        if (isSection(line))
+            dropping = sections.contains(sectionName(line), Qt::CaseInsensitive);
+        if (!dropping)
+            kept << line;
+    }
+    if (kept.isEmpty())
+        return {};
+    return codepage::toCp1252(kept.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
 ReadResult readStored(const QString& name, const QString& section, const QString& key)
 {
     QByteArray bytes;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,5 +29,9 @@ bool writeValue(const QString& path, const QString& section, const QString& key,
 // inside the program folder, on the archive server when one is set.
 ReadResult readStored(const QString& name, const QString& section, const QString& key);
 bool writeStored(const QString& name, const QString& section, const QString& key, const QString& value);
+
+// `bytes`, the lines of an INI file, without the sections named in
+// `sections` (compared without regard to case); every other line is kept.
+QByteArray withoutSections(const QByteArray& bytes, const QStringList& sections);
 
 } // namespace ini

@@ -3,6 +3,9 @@
 #include "shared/core/Environment.h"
 #include "shared/core/IniFile.h"
 #include "storage/ArchiveServer.h"
+#include "storage/StoredFiles.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -14,16 +17,36 @@ QString filePath()
 }
 
 namespace {
+
 const QString kSharedFile = QStringLiteral("rotamondo.ini");
+// What stays in each workstation's file: the server itself, the window sizes,
+// the backups (a folder of the workstation's).
+const QStringList kLocalSections{QStringLiteral("Archivio"), QStringLiteral("Finestre"),
+                                 QStringLiteral("CopiaSicurezza")};
+
+// A server without the shared settings takes those of this workstation's
+// file, as it takes the password store: the settings of the office go on as
+// they were. A copy another workstation put there meanwhile is kept.
+void bringSharedSettings()
+{
+    if (!storage::files::onServer(kSharedFile) || storage::files::exists(kSharedFile))
+        return;
+    QFile local(filePath());
+    const QByteArray bytes = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
+    (void)storage::files::create(kSharedFile, ini::withoutSections(bytes, kLocalSections));
+}
+
 } // namespace
 
 ini::ReadResult sharedValue(const QString& section, const QString& key)
 {
+    bringSharedSettings();
     return ini::readStored(kSharedFile, section, key);
 }
 
 bool setSharedValue(const QString& section, const QString& key, const QString& value)
 {
+    bringSharedSettings();
     return ini::writeStored(kSharedFile, section, key, value);
 }
 

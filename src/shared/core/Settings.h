@@ -17,8 +17,9 @@ QString filePath();
 // The settings the workstations share ([Viaggi], [Scadenze], the import's
 // column matches): the lines of rotamondo.ini in the program folder, or, when
 // the archives are on a server, of the copy of rotamondo.ini the server keeps
-// beside them (storage/StoredFiles.h). [Archivio], which names the server, and
-// the window sizes stay in the program folder's file.
+// beside them (storage/StoredFiles.h). [Archivio], which names the server,
+// the window sizes and the backups stay in the program folder's file. A server
+// without the shared settings takes those of the first workstation that asks.
 ini::ReadResult sharedValue(const QString& section, const QString& key);
 bool setSharedValue(const QString& section, const QString& key, const QString& value);
 
