@@ -77,7 +77,7 @@ int main(int argc, char* argv[])
         }
         QElapsedTimer copying;
         copying.start();
-        const auto copied = storage::server::copyFolderToServer(dir.path(), database);
+        const auto copied = storage::server::copyFolderToServer(dir.path(), database, {});
         if (copied.outcome != storage::server::CopyOutcome::Done) {
             out << "cannot copy the archives to the server: " << copied.error.detail() << '\n';
             return 1;

@@ -18,7 +18,7 @@ QString filePath()
 
 namespace {
 
-const QString kSharedFile = QStringLiteral("rotamondo.ini");
+const QString kSharedFile = QString::fromLatin1(kSharedSettingsFile);
 // What stays in each workstation's file: the server itself, the window sizes,
 // the backups (a folder of the workstation's).
 const QStringList kLocalSections{QStringLiteral("Archivio"), QStringLiteral("Finestre"),
@@ -33,10 +33,15 @@ void bringSharedSettings()
         return;
     QFile local(filePath());
     const QByteArray bytes = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
-    (void)storage::files::create(kSharedFile, ini::withoutSections(bytes, kLocalSections));
+    (void)storage::files::create(kSharedFile, sharedPart(bytes));
 }
 
 } // namespace
+
+QByteArray sharedPart(const QByteArray& bytes)
+{
+    return ini::withoutSections(bytes, kLocalSections);
+}
 
 ini::ReadResult sharedValue(const QString& section, const QString& key)
 {

@@ -23,6 +23,11 @@ QString filePath();
 ini::ReadResult sharedValue(const QString& section, const QString& key);
 bool setSharedValue(const QString& section, const QString& key, const QString& value);
 
+// The shared settings as the server keeps them: `bytes`, the lines of a
+// rotamondo.ini, without the sections each workstation keeps for itself.
+inline constexpr const char* kSharedSettingsFile = "rotamondo.ini";
+QByteArray sharedPart(const QByteArray& bytes);
+
 // A count read from the settings file: a whole number from 1 up, blanks
 // around it ignored; `fallback` for anything else.
 int positiveCount(const QString& value, int fallback);

@@ -2,12 +2,16 @@
 
 #include "storage/ArchiveNames.h"
 #include "storage/FileArchive.h"
+#include "storage/StoredFiles.h"
 #include "storage/server/RowStreams.h"
 #include "storage/server/ServerSchema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <QSet>
 
 #include <algorithm>
 
@@ -16,7 +20,60 @@ namespace {
 
 CopyResult failed(const ArchiveError& error)
 {
-    return {CopyOutcome::Failed, error, 0, 0};
+    return {CopyOutcome::Failed, error, 0, 0, 0};
+}
+
+// Whether `name`, a file the server holds, is one the copy writes into a
+// folder: nothing outside the program folder, nothing the program never keeps.
+bool isCopiedName(const QString& name, const CopiedFiles& files)
+{
+    if (name == files.settings || files.files.contains(name))
+        return true;
+    const qsizetype slash = name.indexOf(QLatin1Char('/'));
+    if (slash < 0 || !files.folders.contains(name.left(slash)))
+        return false;
+    const QString inside = name.mid(slash + 1);
+    return !inside.isEmpty() && inside != QLatin1String(".") && inside != QLatin1String("..")
+        && !inside.contains(QLatin1Char('/')) && !inside.contains(QLatin1Char('\\'));
+}
+
+// The files of `files` the folder holds, with their sizes.
+ArchiveError filesIn(FileStore& folder, const CopiedFiles& files, std::vector<StoredFile>& found)
+{
+    found.clear();
+    for (const QString& name : files.folders) {
+        std::vector<StoredFile> inside;
+        if (auto error = folder.list(name, inside); error.failed())
+            return error;
+        for (StoredFile& file : inside) {
+            file.name = name + QLatin1Char('/') + file.name;
+            found.push_back(std::move(file));
+        }
+    }
+    QStringList single = files.files;
+    if (!files.settings.isEmpty())
+        single << files.settings;
+    for (const QString& name : single) {
+        std::optional<StoredFile> file;
+        if (auto error = folder.stat(name, file); error.failed())
+            return error;
+        if (file)
+            found.push_back(*file);
+    }
+    return {};
+}
+
+// Whether the database holds a file a copy to it would mix with the folder's:
+// any but those a workstation's first start puts there.
+ArchiveError holdsFiles(Connection& db, const QString& what, const CopiedFiles& files, bool& any)
+{
+    Result result;
+    if (auto error = db.exec(what, "SELECT nome FROM rotamondo_file", {}, result); error.failed())
+        return error;
+    any = false;
+    for (int row = 0; row < PQntuples(result.get()) && !any; ++row)
+        any = !files.seeded.contains(textAt(result.get(), row, 0));
+    return {};
 }
 
 // Whether any archive of the database holds a record.
@@ -31,7 +88,8 @@ ArchiveError holdsRecords(Connection& db, bool& any)
 
 } // namespace
 
-CopyResult copyFolderToServer(const QString& folder, const QString& connection, const CopyProgress& progress)
+CopyResult copyFolderToServer(const QString& folder, const QString& connection, const CopiedFiles& files,
+                              const CopyProgress& progress)
 {
     const QString what = QStringLiteral("copia degli archivi sul server");
     Connection db(folder);
@@ -53,9 +111,16 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
             return failed(error);
         if (auto error = source.file->count(source.records); error.failed())
             return failed(error);
-        total += source.records;
+        total += source.records * source.recordLength;
         sources.push_back(std::move(source));
     }
+    // The files, after the archives: the share of each in the progress is its size.
+    const std::unique_ptr<FileStore> local = files::folderStore(folder);
+    std::vector<StoredFile> stored;
+    if (auto error = filesIn(*local, files, stored); error.failed())
+        return failed(error);
+    for (const StoredFile& file : stored)
+        total += file.size;
     const auto run = [&](CopyResult& result) -> ArchiveError {
         if (auto error = db.begin(what); error.failed())
             return error;
@@ -63,6 +128,10 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
             return error;
         bool any = false;
         if (auto error = holdsRecords(db, any); error.failed() || any) {
+            result.outcome = any ? CopyOutcome::TargetNotEmpty : CopyOutcome::Failed;
+            return error;
+        }
+        if (auto error = holdsFiles(db, what, files, any); error.failed() || any) {
             result.outcome = any ? CopyOutcome::TargetNotEmpty : CopyOutcome::Failed;
             return error;
         }
@@ -82,7 +151,7 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
                     for (qint64 at = 0; at < bytes && sent.ok(); at += source.recordLength)
                         sent = copy.put(qint32(++position), data + at);
                     if (progress && total > 0)
-                        progress(source.name, double(done + position) / double(total));
+                        progress(source.name, double(done + position * source.recordLength) / double(total));
                     return sent.ok();
                 },
                 copied);
@@ -92,9 +161,29 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
                 return read;
             if (auto error = copy.end(); error.failed())
                 return error;
-            done += copied;
+            done += copied * source.recordLength;
             result.records += copied;
             ++result.archives;
+        }
+        // A password store or settings a workstation put there take the folder's.
+        for (const StoredFile& file : stored) {
+            QByteArray bytes;
+            if (auto error = local->read(file.name, bytes); error.failed())
+                return error;
+            if (file.name == files.settings && files.sharedPart)
+                bytes = files.sharedPart(bytes);
+            if (auto error
+                = db.exec(what + QStringLiteral(" (%1)").arg(file.name),
+                          "INSERT INTO rotamondo_file (nome, dati, modificato) "
+                          "VALUES ($1, $2, to_timestamp($3::bigint / 1000.0)) ON CONFLICT (nome) "
+                          "DO UPDATE SET dati = excluded.dati, modificato = excluded.modificato",
+                          Params().text(file.name).bytes(bytes.constData(), int(bytes.size())).bigint(file.modifiedMs));
+                error.failed())
+                return error;
+            done += file.size;
+            ++result.files;
+            if (progress && total > 0)
+                progress(file.name, double(done) / double(total));
         }
         return db.commit(what);
     };
@@ -106,41 +195,69 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
             result.outcome = CopyOutcome::Failed;
         result.archives = 0;
         result.records = 0;
+        result.files = 0;
     }
     return result;
 }
 
-CopyResult copyServerToFolder(const QString& connection, const QString& folder, const CopyProgress& progress)
+CopyResult copyServerToFolder(const QString& connection, const QString& folder, const CopiedFiles& files,
+                              const CopyProgress& progress)
 {
     const QString what = QStringLiteral("copia degli archivi dal server");
     if (!QDir().mkpath(folder))
         return failed(
             ArchiveError(ArchiveError::IO, folder, what + QStringLiteral(": la cartella non si lascia creare")));
     if (!archivesIn(folder).isEmpty())
-        return {CopyOutcome::TargetNotEmpty, {}, 0, 0};
+        return {CopyOutcome::TargetNotEmpty, {}, 0, 0, 0};
     Connection db(folder);
     if (auto error = db.connect(connection); error.failed())
         return failed(error);
-    // One snapshot for all the archives: the office's data as it was at one moment.
-    if (auto error = db.begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); error.failed())
-        return failed(error);
-    // A database the program never used holds no archive to copy.
+    // A database the program never used holds nothing to copy.
     Result found;
     if (auto error = db.exec(what, "SELECT to_regclass('rotamondo_schema') IS NOT NULL", {}, found); error.failed())
         return failed(error);
     if (PQgetvalue(found.get(), 0, 0)[0] == 0)
         return {};
+    // Outside the snapshot, which only reads: a database of an older layout
+    // gets the tables of this one (the table of files) first.
     if (auto error = prepareSchema(db); error.failed())
+        return failed(error);
+    // One snapshot for all the archives and files: the office's data as it was at one moment.
+    if (auto error = db.begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); error.failed())
         return failed(error);
     std::vector<StoredArchive> archives;
     if (auto error = storedArchives(db, archives); error.failed())
         return failed(error);
+    Result stored;
+    if (auto error
+        = db.exec(what, "SELECT nome, octet_length(dati)::bigint FROM rotamondo_file ORDER BY nome", {}, stored);
+        error.failed())
+        return failed(error);
     qint64 total = 0;
     for (const StoredArchive& archive : archives)
-        total += archive.records;
+        total += archive.records * archive.recordLength;
+    const std::unique_ptr<FileStore> local = files::folderStore(folder);
+    for (int row = 0; row < PQntuples(stored.get()); ++row) {
+        const QString name = textAt(stored.get(), row, 0);
+        if (!isCopiedName(name, files))
+            return failed(
+                db.failure(ArchiveError::Corrupt, what + QStringLiteral(": %1 non è un file del programma").arg(name)));
+        // A file of the folder is never replaced by the server's.
+        std::optional<StoredFile> there;
+        if (auto error = local->stat(name, there); error.failed())
+            return failed(error);
+        if (there)
+            return {CopyOutcome::TargetNotEmpty, {}, 0, 0, 0};
+        total += int8At(stored.get(), row, 1);
+    }
 
     CopyResult result;
     QStringList written;
+    QStringList madeFolders;
+    for (const QString& name : files.folders) {
+        if (!QFileInfo::exists(QDir(folder).filePath(name)))
+            madeFolders << name;
+    }
     qint64 done = 0;
     for (const StoredArchive& archive : archives) {
         if (archiveRecordLength(archive.name) != archive.recordLength || archive.name.contains(QLatin1Char('/'))) {
@@ -155,30 +272,55 @@ CopyResult copyServerToFolder(const QString& connection, const QString& folder, 
             break;
         }
         bool writeFailed = false;
-        result.error = copyRowsOut(db, db.identifier(archive.table), archive.recordLength, 0, archive.records, what,
-                                   [&](int position, const char* data) {
-                                       writeFailed = file.write(data, archive.recordLength) != archive.recordLength;
-                                       if (progress && total > 0 && position % 1024 == 0)
-                                           progress(archive.name, double(done + position) / double(total));
-                                       return !writeFailed;
-                                   });
+        result.error = copyRowsOut(
+            db, db.identifier(archive.table), archive.recordLength, 0, archive.records, what,
+            [&](int position, const char* data) {
+                writeFailed = file.write(data, archive.recordLength) != archive.recordLength;
+                if (progress && total > 0 && position % 1024 == 0)
+                    progress(archive.name, double(done + qint64(position) * archive.recordLength) / double(total));
+                return !writeFailed;
+            });
         if (writeFailed)
             result.error = ArchiveError(ArchiveError::IO, path, what + QStringLiteral(": ") + file.errorString());
         if (result.error.ok() && !file.commit())
             result.error = ArchiveError(ArchiveError::IO, path, what + QStringLiteral(": ") + file.errorString());
         if (result.error.failed())
             break;
-        written << path;
-        done += archive.records;
+        written << archive.name;
+        done += archive.records * archive.recordLength;
         result.records += archive.records;
         ++result.archives;
     }
+    for (int row = 0; row < PQntuples(stored.get()) && result.error.ok(); ++row) {
+        const QString name = textAt(stored.get(), row, 0);
+        Result bytes;
+        result.error = db.exec(what + QStringLiteral(" (%1)").arg(name),
+                               "SELECT dati FROM rotamondo_file WHERE nome = $1", Params().text(name), bytes);
+        if (result.error.ok() && PQntuples(bytes.get()) == 0)
+            result.error = db.failure(ArchiveError::NotFound, what + QStringLiteral(": %1 non c'è più").arg(name));
+        if (result.error.failed())
+            break;
+        QByteArray data(PQgetvalue(bytes.get(), 0, 0), PQgetlength(bytes.get(), 0, 0));
+        if (name == files.settings && files.sharedPart)
+            data = files.sharedPart(data);
+        result.error = local->write(name, data);
+        if (result.error.failed())
+            break;
+        written << name;
+        done += int8At(stored.get(), row, 1);
+        ++result.files;
+        if (progress && total > 0)
+            progress(name, double(done) / double(total));
+    }
     if (result.error.failed()) {
-        for (const QString& path : written)
-            QFile::remove(path);
+        for (const QString& name : written)
+            (void)local->remove(name);
+        for (const QString& name : madeFolders)
+            QDir(folder).rmdir(name);
         result.outcome = CopyOutcome::Failed;
         result.archives = 0;
         result.records = 0;
+        result.files = 0;
     }
     return result;
 }
