@@ -182,6 +182,22 @@ private Q_SLOTS:
                  2);
     }
 
+    void serverOfTheFirstLayoutIsCopiedBackWithoutFiles()
+    {
+        // A database the program used before it kept files there.
+        writeOffice();
+        const auto& [name, length, bytes] = office().first();
+        QVERIFY(testserver::writeArchive(app->folder(), name, length, bytes));
+        QVERIFY(testserver::execute(QStringLiteral("DROP TABLE rotamondo_file")));
+        QVERIFY(testserver::execute(QStringLiteral("UPDATE rotamondo_schema SET versione = 1")));
+        QTemporaryDir back;
+        const Run r = run({QStringLiteral("--copia-dal-server"), back.path()});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.out, QStringLiteral("Copiati dal server in %1 1 archivi (3 schede) e 0 file.\n").arg(back.path()));
+        QCOMPARE(readFile(QDir(back.path()).filePath(name)), bytes);
+        QCOMPARE(QDir(back.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    }
+
     void filesOfTheServersFirstStartGiveWayToTheFolders()
     {
         // A workstation started on the server before the copy and left there

@@ -212,25 +212,29 @@ CopyResult copyServerToFolder(const QString& connection, const QString& folder, 
     Connection db(folder);
     if (auto error = db.connect(connection); error.failed())
         return failed(error);
+    // One snapshot for all the archives and files: the office's data as it was at one moment.
+    if (auto error = db.begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); error.failed())
+        return failed(error);
     // A database the program never used holds nothing to copy.
     Result found;
     if (auto error = db.exec(what, "SELECT to_regclass('rotamondo_schema') IS NOT NULL", {}, found); error.failed())
         return failed(error);
     if (PQgetvalue(found.get(), 0, 0)[0] == 0)
         return {};
-    // Outside the snapshot, which only reads: a database of an older layout
-    // gets the tables of this one (the table of files) first.
     if (auto error = prepareSchema(db); error.failed())
-        return failed(error);
-    // One snapshot for all the archives and files: the office's data as it was at one moment.
-    if (auto error = db.begin(what, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"); error.failed())
         return failed(error);
     std::vector<StoredArchive> archives;
     if (auto error = storedArchives(db, archives); error.failed())
         return failed(error);
+    // A database of the first layout, read as it is, has no table of files.
+    if (auto error = db.exec(what, "SELECT to_regclass('rotamondo_file') IS NOT NULL", {}, found); error.failed())
+        return failed(error);
+    const bool withFiles = PQgetvalue(found.get(), 0, 0)[0] != 0;
     Result stored;
-    if (auto error
-        = db.exec(what, "SELECT nome, octet_length(dati)::bigint FROM rotamondo_file ORDER BY nome", {}, stored);
+    if (auto error = db.exec(what,
+                             withFiles ? "SELECT nome, octet_length(dati)::bigint FROM rotamondo_file ORDER BY nome"
+                                       : "SELECT ''::text, 0::bigint WHERE false",
+                             {}, stored);
         error.failed())
         return failed(error);
     qint64 total = 0;
