@@ -98,10 +98,7 @@ class TestDeadlineCalendar : public QObject {
 
     void writeArchive(const QList<V>& cards)
     {
-        QByteArray bytes;
-        for (const V& c : cards)
-            bytes += c.encode();
-        app->writeFile(QString::fromLatin1(kArchivioVeicoli), bytes);
+        app->writeFile(QString::fromLatin1(kArchivioVeicoli), recordBytes(cards));
     }
 
 private Q_SLOTS:

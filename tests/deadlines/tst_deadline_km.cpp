@@ -65,15 +65,6 @@ T trip(const QString& plate, const QString& kmRientro, const QString& inCorso = 
     return r;
 }
 
-template <typename R>
-QByteArray bytesOf(const QList<R>& records)
-{
-    QByteArray bytes;
-    for (const R& r : records)
-        bytes += r.encode();
-    return bytes;
-}
-
 // Every vehicle the four lists take, and the report the command line would write.
 QSet<int> listedInAnyList(QString* report = nullptr)
 {
@@ -112,10 +103,10 @@ class TestDeadlineKm : public QObject {
 
     void write(const QList<V>& vehicles, const QList<S>& services, const QList<T>& trips)
     {
-        app->writeFile(QString::fromLatin1(kArchivioVeicoli), bytesOf(vehicles));
-        app->writeFile(QString::fromLatin1(kArchivioTagliandi), bytesOf(services));
+        app->writeFile(QString::fromLatin1(kArchivioVeicoli), recordBytes(vehicles));
+        app->writeFile(QString::fromLatin1(kArchivioTagliandi), recordBytes(services));
         if (!trips.isEmpty())
-            app->writeFile(QString::fromLatin1(kArchivioViaggi), bytesOf(trips));
+            app->writeFile(QString::fromLatin1(kArchivioViaggi), recordBytes(trips));
     }
 
 private Q_SLOTS:
@@ -344,12 +335,13 @@ private Q_SLOTS:
         QFETCH(QString, proposed);
         QFETCH(QString, storedDate);
         app->writeFile(QString::fromLatin1(kArchivioVeicoli),
-                       bytesOf(QList<V>{vehicle(QStringLiteral("ZZ000ZZ"), QStringLiteral("1000")),
-                                        vehicle(QStringLiteral("AB123CD"), QStringLiteral("40000"), date)}));
-        app->writeFile(QString::fromLatin1(kArchivioTagliandi),
-                       bytesOf(QList<S>{service({}, {}), service(QStringLiteral("15000"), QStringLiteral("30000"))}));
+                       recordBytes(QList<V>{vehicle(QStringLiteral("ZZ000ZZ"), QStringLiteral("1000")),
+                                            vehicle(QStringLiteral("AB123CD"), QStringLiteral("40000"), date)}));
+        app->writeFile(
+            QString::fromLatin1(kArchivioTagliandi),
+            recordBytes(QList<S>{service({}, {}), service(QStringLiteral("15000"), QStringLiteral("30000"))}));
         app->writeFile(QString::fromLatin1(kArchivioViaggi),
-                       bytesOf(QList<T>{trip(QStringLiteral("AB123CD"), QStringLiteral("46250"))}));
+                       recordBytes(QList<T>{trip(QStringLiteral("AB123CD"), QStringLiteral("46250"))}));
 
         bool renewed = false;
         app->ui.onModal([&](QDialog& dialog) {
@@ -381,9 +373,9 @@ private Q_SLOTS:
     void renewalOverAServiceChangedElsewhere()
     {
         app->writeFile(QString::fromLatin1(kArchivioVeicoli),
-                       bytesOf(QList<V>{vehicle(QStringLiteral("AB123CD"), QStringLiteral("44500"))}));
+                       recordBytes(QList<V>{vehicle(QStringLiteral("AB123CD"), QStringLiteral("44500"))}));
         app->writeFile(QString::fromLatin1(kArchivioTagliandi),
-                       bytesOf(QList<S>{service(QStringLiteral("15000"), QStringLiteral("30000"))}));
+                       recordBytes(QList<S>{service(QStringLiteral("15000"), QStringLiteral("30000"))}));
         app->ui.expectMessage(MessageKind::Warning,
                               QStringLiteral("Attenzione: la scheda del veicolo è stata modificata da un'altra "
                                              "postazione.\r\n\r\nI km dell'ultimo tagliando non sono stati "
@@ -394,7 +386,7 @@ private Q_SLOTS:
             list->lstRecords->selectRow(0);
             app->ui.onModal([&](QDialog& inner) {
                 app->writeFile(QString::fromLatin1(kArchivioTagliandi),
-                               bytesOf(QList<S>{service(QStringLiteral("15000"), QStringLiteral("44000"))}));
+                               recordBytes(QList<S>{service(QStringLiteral("15000"), QStringLiteral("44000"))}));
                 qobject_cast<TfrmRinnovo*>(&inner)->btnConferma->click();
             });
             list->btnRinnova->click();

@@ -50,13 +50,7 @@ class TestDeadlineRenewal : public QObject {
 
     std::unique_ptr<TestApp> app;
 
-    void writeArchive(const QList<V>& cards)
-    {
-        QByteArray bytes;
-        for (const V& c : cards)
-            bytes += c.encode();
-        app->writeFile(kArchive, bytes);
-    }
+    void writeArchive(const QList<V>& cards) { app->writeFile(kArchive, recordBytes(cards)); }
     V stored(int position) const
     {
         return V::decode(app->readFile(kArchive).mid((position - 1) * V::Length, V::Length));

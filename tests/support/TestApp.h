@@ -4,7 +4,9 @@
 #include "TestServer.h"
 #include "shared/core/Environment.h"
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -35,6 +37,16 @@ private:
     std::unique_ptr<testserver::Scope> server_;
     std::unique_ptr<UiPortOverride> port_;
 };
+
+// The bytes of an archive holding `records`, in their order.
+template <typename R>
+QByteArray recordBytes(const QList<R>& records)
+{
+    QByteArray bytes;
+    for (const R& r : records)
+        bytes += r.encode();
+    return bytes;
+}
 
 // For cleanup(): checks the scripted UI of `app`, then destroys `owner` (the
 // fixture holding it) whatever the outcome, so that a failed test never leaves

@@ -34,13 +34,7 @@ class TestVehicleService : public QObject {
     TfrmAutoparco* card() const { return fx->card; }
 
     QString serviceFile() const { return QString::fromLatin1(kArchivioTagliandi); }
-    void putServices(const QList<S>& records) const
-    {
-        QByteArray bytes;
-        for (const S& r : records)
-            bytes += r.encode();
-        fx->env.writeFile(serviceFile(), bytes);
-    }
+    void putServices(const QList<S>& records) const { fx->env.writeFile(serviceFile(), recordBytes(records)); }
     int serviceCount() const { return int(fx->env.readFile(serviceFile()).size() / S::Length); }
     S storedService(int p) const { return S::decode(fx->env.readFile(serviceFile()).mid((p - 1) * S::Length)); }
     QStringList boxes() const { return {card()->txtIntervalloKm->text(), card()->txtKmUltimoTagliando->text()}; }
