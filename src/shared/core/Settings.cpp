@@ -26,10 +26,11 @@ const QStringList kLocalSections{QStringLiteral("Archivio"), QStringLiteral("Fin
 
 // A server without the shared settings takes those of this workstation's
 // file, as it takes the password store: the settings of the office go on as
-// they were. A copy another workstation put there meanwhile is kept.
+// they were. A copy another workstation put there meanwhile is kept (the
+// creation gives way to a file already there).
 void bringSharedSettings()
 {
-    if (!storage::files::onServer(kSharedFile) || storage::files::exists(kSharedFile))
+    if (!storage::files::onServer(kSharedFile))
         return;
     QFile local(filePath());
     const QByteArray bytes = local.open(QIODevice::ReadOnly) ? local.readAll() : QByteArray();
@@ -45,8 +46,13 @@ QByteArray sharedPart(const QByteArray& bytes)
 
 ini::ReadResult sharedValue(const QString& section, const QString& key)
 {
-    bringSharedSettings();
-    return ini::readStored(kSharedFile, section, key);
+    // One request to the server as a rule: the settings are brought there only when missing.
+    ini::ReadResult read = ini::readStored(kSharedFile, section, key);
+    if (read.status == ini::ReadStatus::Missing && storage::files::onServer(kSharedFile)) {
+        bringSharedSettings();
+        read = ini::readStored(kSharedFile, section, key);
+    }
+    return read;
 }
 
 bool setSharedValue(const QString& section, const QString& key, const QString& value)
