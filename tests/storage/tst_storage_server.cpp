@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cleanup() { tearDown(); }
 
     void archivesAreTablesNamedAfterThem();
+    void recordsAreKeptCompressedAndComeBackWhole();
     void recordsOfAnotherLengthAreRefused();
     void newerLayoutOfTheTablesIsRefused();
     void firstLayoutGetsTheTableOfFiles();
@@ -75,6 +76,39 @@ void TestStorageServer::archivesAreTablesNamedAfterThem()
     RecordArchive file(elsewhere.filePath(QStringLiteral("c.pro")), TVoceCosto::Length);
     QVERIFY(file.open().ok());
     QVERIFY(QFile::exists(elsewhere.filePath(QStringLiteral("c.pro"))));
+}
+
+void TestStorageServer::recordsAreKeptCompressedAndComeBackWhole()
+{
+    // A trip card is mostly the unused room of its fields: the server keeps
+    // it in a fraction of its bytes, and every byte comes back as written,
+    // through a read, a scan and a rewrite.
+    RecordArchive archive(QStringLiteral("Registro_Viaggi.pro"), TSchedaViaggio::Length);
+    QVERIFY(archive.open().ok());
+    int position = 0;
+    QVERIFY(archive.append(stressTrip(QStringLiteral("C"), 1).encode(), position).ok());
+    QByteArray rewritten = stressTrip(QStringLiteral("C"), 2).encode();
+    rewritten[TSchedaViaggio::Length - 1] = '\x7f'; // the last byte of the last field's room
+    QVERIFY(archive.append(rewritten, position).ok());
+    QVERIFY(archive.write(1, rewritten).ok());
+    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT bool_and(pg_column_size(record) * 4 < octet_length(record)) "
+                                                   "FROM registro_viaggi")),
+             QStringLiteral("t"));
+    const bool lz4 = testserver::queryValue(QStringLiteral("SELECT 'lz4' = ANY(enumvals) FROM pg_settings "
+                                                           "WHERE name = 'default_toast_compression'"))
+        == QStringLiteral("t");
+    QCOMPARE(testserver::queryValue(QStringLiteral("SELECT string_agg(DISTINCT pg_column_compression(record), ' ') "
+                                                   "FROM registro_viaggi")),
+             lz4 ? QStringLiteral("lz4") : QStringLiteral("pglz"));
+    QCOMPARE(readArchive(QStringLiteral("Registro_Viaggi.pro"), TSchedaViaggio::Length), rewritten + rewritten);
+    QByteArray scanned;
+    QVERIFY(archive
+                .scan([&](int, const char* data) {
+                    scanned.append(data, TSchedaViaggio::Length);
+                    return true;
+                })
+                .ok());
+    QCOMPARE(scanned, rewritten + rewritten);
 }
 
 void TestStorageServer::recordsOfAnotherLengthAreRefused()

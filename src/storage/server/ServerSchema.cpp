@@ -11,16 +11,23 @@ constexpr qint64 kSchemaLock = 0x526f74616d6f6e64; // "Rotamond"
 
 const QString kWhatSchema = QStringLiteral("preparazione degli archivi sul server");
 
-// Positions are ints and records fit a page of the server, so they are stored
-// whole and uncompressed: a scan reads them as a file would be read.
-QByteArrayList createTable(const QByteArray& table, int recordLength)
+// Positions are ints, and a record fits a page of the server. A record is
+// mostly the unused room of its fields, so the server keeps it compressed in
+// its row (STORAGE MAIN), with lz4 where the server has it: a scan then reads
+// a table several times smaller than the file, and lz4 gives the record back
+// faster than the server's own method. Records larger than a page go to the
+// table's side storage as they are.
+QByteArrayList createTable(const QByteArray& table, int recordLength, bool lz4)
 {
-    return {"CREATE TABLE " + table
-                + " (posizione integer PRIMARY KEY CHECK (posizione > 0), record bytea NOT NULL CHECK "
-                  "(octet_length(record) = "
-                + QByteArray::number(recordLength) + "))",
-            "ALTER TABLE " + table + " ALTER COLUMN record SET STORAGE "
-                + (recordLength <= 8000 ? "PLAIN" : "EXTERNAL")};
+    QByteArrayList sql{"CREATE TABLE " + table
+                           + " (posizione integer PRIMARY KEY CHECK (posizione > 0), record bytea NOT NULL CHECK "
+                             "(octet_length(record) = "
+                           + QByteArray::number(recordLength) + "))",
+                       "ALTER TABLE " + table + " ALTER COLUMN record SET STORAGE "
+                           + (recordLength <= 8000 ? "MAIN" : "EXTERNAL")};
+    if (lz4 && recordLength <= 8000)
+        sql << "ALTER TABLE " + table + " ALTER COLUMN record SET COMPRESSION lz4";
+    return sql;
 }
 
 // Whether a step begins a transaction of its own, or is part of the caller's.
@@ -149,7 +156,15 @@ ArchiveError createArchive(Connection& db, const QString& name, int recordLength
                 break;
             table = base + QLatin1Char('_') + QString::number(n);
         }
-        for (const QByteArray& sql : createTable(db.identifier(table), recordLength))
+        // Only a server built with lz4 lists it among the methods it takes.
+        if (auto error = db.exec(what,
+                                 "SELECT 'lz4' = ANY(enumvals) FROM pg_settings "
+                                 "WHERE name = 'default_toast_compression'",
+                                 {}, result);
+            error.failed())
+            return error;
+        const bool lz4 = PQntuples(result.get()) == 1 && PQgetvalue(result.get(), 0, 0)[0] != 0;
+        for (const QByteArray& sql : createTable(db.identifier(table), recordLength, lz4))
             if (auto error = db.exec(what, sql); error.failed())
                 return error;
         return db.exec(what, "INSERT INTO rotamondo_archivi (nome, tabella, lunghezza) VALUES ($1, $2, $3)",
