@@ -16,7 +16,6 @@
 #include "trips/core/TripReadings.h"
 #include "vehicles/Autoparco.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -275,6 +274,40 @@ private Q_SLOTS:
         QCOMPARE(readings.of(QStringLiteral("EF456GH")), std::nullopt);
     }
 
+    // The tagliando list reads the vehicles, then the register for those
+    // serviced by kilometres: each has the share of the progress its records
+    // hold, on the server as in the folder, and the progress ends at 1. The
+    // register is not made to be weighed.
+    void progressIsSharedByTheRecordsOfBothArchives_data()
+    {
+        // clang-format off
+        QTest::addColumn<int>("trips");
+        QTest::addColumn<double>("vehicleShare");
+        QTest::newRow("no register") << 0 << 1.0;
+        QTest::newRow("three trips a vehicle")
+            << 3 << double(V::Length) / double(V::Length + 3 * T::Length);
+        // clang-format on
+    }
+    void progressIsSharedByTheRecordsOfBothArchives()
+    {
+        QFETCH(int, trips);
+        QFETCH(double, vehicleShare);
+        QList<T> register_;
+        for (int i = 0; i < trips; ++i)
+            register_ << trip(QStringLiteral("AB123CD"), QString::number(44100 + i));
+        write({vehicle(QStringLiteral("AB123CD"), QStringLiteral("44500"))},
+              {service(QStringLiteral("15000"), QStringLiteral("30000"))}, register_);
+        QList<double> steps;
+        const ListBuild list = scanDeadlineLines(DeadlineKind::Tagliando, kToday, settings::kDefaultLeadDays, false,
+                                                 [&](double f) { steps << f; });
+        QVERIFY(list.error.ok());
+        QCOMPARE(list.entries.size(), 1); // 500 km to go
+        QVERIFY(!steps.isEmpty());
+        QVERIFY2(qAbs(steps.front() - vehicleShare) < 1e-9, qPrintable(QString::number(steps.front())));
+        QCOMPARE(steps.back(), 1.0);
+        QCOMPARE(app->archiveExists(QString::fromLatin1(kArchivioViaggi)), trips > 0);
+    }
+
     // A register that cannot be read fails the list, the badge and the report
     // alike; a missing one is no trips, and is not created.
     void registerFailures()
@@ -282,9 +315,9 @@ private Q_SLOTS:
         write({vehicle(QStringLiteral("AB123CD"), QStringLiteral("44500"))},
               {service(QStringLiteral("15000"), QStringLiteral("30000"))}, {});
         QCOMPARE(scanDeadlineLines(DeadlineKind::Tagliando, kToday).entries.size(), 1);
-        QVERIFY(!QFileInfo::exists(app->path(QString::fromLatin1(kArchivioViaggi))));
+        QVERIFY(!app->archiveExists(QString::fromLatin1(kArchivioViaggi)));
 
-        QVERIFY(QDir().mkpath(app->path(QString::fromLatin1(kArchivioViaggi)))); // a folder in its place
+        QVERIFY(app->breakArchive(QString::fromLatin1(kArchivioViaggi)));
         QVERIFY(scanDeadlineLines(DeadlineKind::Tagliando, kToday).error.failed());
         QVERIFY(countDueVehicles(kToday).error.failed());
         QVERIFY(deadlineReportText(kToday).error.failed());

@@ -16,7 +16,6 @@
 #include "vehicles/Autoparco.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +23,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using V = TSchedaVeicolo;
 
@@ -487,25 +487,35 @@ private Q_SLOTS:
     void missingArchiveIsCreatedEmptyAndListStaysEmpty()
     {
         QCOMPARE(listed(DeadlineKind::Bollo).size(), 0);
-        const QFileInfo file(app->path(QString::fromLatin1(kArchivioVeicoli)));
-        QVERIFY(file.exists());
-        QCOMPARE(file.size(), 0);
+        QVERIFY(app->archiveExists(QString::fromLatin1(kArchivioVeicoli)));
+        QCOMPARE(app->readFile(QString::fromLatin1(kArchivioVeicoli)).size(), 0);
     }
 
-    // An archive that cannot be read leaves the window open and usable, with no message.
+    // An archive that cannot be read leaves the window open and usable, with
+    // no message: a failing file call (the folder's alone), or an archive
+    // there that cannot be opened (a folder in the file's place, a table gone
+    // from the server).
     void unreadableArchiveGivesAnEmptyListSilently_data()
     {
+        QTest::addColumn<int>("fault"); // -1: the archive is broken
         // clang-format off
-        QTest::addColumn<int>("fault");
-        QTest::newRow("open fails") << int(platform::FaultInjector::OpenFails);
-        QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
+        if (!testserver::given()) {
+            QTest::newRow("open fails") << int(platform::FaultInjector::OpenFails);
+            QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
+        }
+        QTest::newRow("archive broken") << -1;
         // clang-format on
     }
     void unreadableArchiveGivesAnEmptyListSilently()
     {
         QFETCH(int, fault);
-        writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("10/03/2025"))});
-        platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
+        std::optional<platform::FaultInjector> injector;
+        if (fault < 0) {
+            QVERIFY(app->breakArchive(QString::fromLatin1(kArchivioVeicoli)));
+        } else {
+            writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("10/03/2025"))});
+            injector.emplace(static_cast<platform::FaultInjector::Fault>(fault));
+        }
         app->ui.answerPrint(true);
         withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
             QCOMPARE(w.lstRecords->count(), 0);

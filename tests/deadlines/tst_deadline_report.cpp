@@ -93,9 +93,15 @@ const QString kNothingDueReport = QStringLiteral("Veicoli con revisione in scade
                                                  "Veicoli con assicurazione in scadenza o scaduta\nNessun veicolo.\n\n"
                                                  "Veicoli con bollo in scadenza o scaduto\nNessun veicolo.\n");
 
-const QString kArchiveMessage = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n"
-                                               "Accertarsi di possedere i privilegi di scrittura nella cartella di "
-                                               "installazione del programma.\n");
+// What the command line says of an archive it cannot reach, on either engine.
+QString archiveMessage()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\n")
+        + (testserver::given() ? QStringLiteral("Accertarsi che il server degli archivi sia raggiungibile e di avere "
+                                                "i diritti sul suo database.\n")
+                               : QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                                                "installazione del programma.\n"));
+}
 
 enum class Archive { Fleet, NothingDue, Missing, Unreadable };
 
@@ -109,20 +115,33 @@ class TestDeadlineReport : public QObject {
 
     std::unique_ptr<TestApp> app;
 
-    void put(Archive archive, const QString& folder)
+    void put(Archive archive)
     {
-        const QString path = QDir(folder).filePath(kArchive);
         switch (archive) {
         case Archive::Fleet:
-        case Archive::NothingDue: {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(archiveOf(archive == Archive::Fleet ? kFleet : kNothingDue));
+        case Archive::NothingDue:
+            app->writeFile(kArchive, archiveOf(archive == Archive::Fleet ? kFleet : kNothingDue));
             break;
-        }
         case Archive::Missing: break;
-        case Archive::Unreadable: QVERIFY(QDir().mkpath(path)); break; // a folder where the archive should be
+        case Archive::Unreadable: QVERIFY(app->breakArchive(kArchive)); break;
         }
+    }
+
+    // The program installed in `folder` works on the archives of the test:
+    // its own copy of them, or the test's server.
+    void installBeside(Archive archive, const QString& folder)
+    {
+        if (!app->onServer()) {
+            const QString path = QDir(folder).filePath(kArchive);
+            if (archive == Archive::Unreadable)
+                QVERIFY(QDir().mkpath(path));
+            else if (archive != Archive::Missing)
+                QVERIFY(QFile::copy(app->path(kArchive), path));
+            return;
+        }
+        QFile ini(QDir(folder).filePath(QStringLiteral("rotamondo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Archivio]\r\nServer=" + testserver::Scope::connection().toUtf8() + "\r\n");
     }
 
 private Q_SLOTS:
@@ -147,12 +166,12 @@ private Q_SLOTS:
         QFETCH(Archive, archive);
         QFETCH(int, count);
         QFETCH(bool, failed);
-        put(archive, app->folder());
+        put(archive);
         const DueVehicles due = countDueVehicles(QDate(2025, 3, 10), settings::leadDays());
         QCOMPARE(due.count, count);
         QCOMPARE(due.error.failed(), failed);
         // Counting never creates the archive.
-        QCOMPARE(QFileInfo::exists(app->path(kArchive)), archive != Archive::Missing);
+        QCOMPARE(app->archiveExists(kArchive), archive != Archive::Missing);
     }
 
     // For every lead time the badge counts the vehicles the four lists show,
@@ -176,10 +195,7 @@ private Q_SLOTS:
     {
         QFETCH(int, lead);
         QFETCH(int, vehicles);
-        QFile f(app->path(kArchive));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(archiveOf(kSpread));
-        f.close();
+        app->writeFile(kArchive, archiveOf(kSpread));
         const QDate today(2025, 3, 10);
 
         QSet<int> listed;
@@ -225,10 +241,7 @@ private Q_SLOTS:
         QList<V> fleet;
         for (int i = 0; i < 40; ++i)
             fleet << kSpread[i % kSpread.size()];
-        QFile f(app->path(kArchive));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(archiveOf(fleet));
-        f.close();
+        app->writeFile(kArchive, archiveOf(fleet));
         for (DeadlineKind kind : kDeadlineKinds) {
             QList<ListEntry> single, parts;
             {
@@ -267,7 +280,7 @@ private Q_SLOTS:
         QTest::newRow("no archive") << QStringList{"--scadenze"} << Archive::Missing << 0 << kNothingDueReport
                                     << QString();
         QTest::newRow("unreadable archive") << QStringList{"--scadenze"} << Archive::Unreadable << 3 << QString()
-                                            << kArchiveMessage;
+                                            << archiveMessage();
         QTest::newRow("unknown option") << QStringList{"--scadenza"} << Archive::Fleet << 2 << QString()
                                         << QStringLiteral("rotamondo: opzione sconosciuta: --scadenza\nUso: rotamondo");
         QTest::newRow("lead time of no days") << QStringList{"--scadenze", "--giorni", "0"} << Archive::Fleet << 2
@@ -298,20 +311,20 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
 
-        put(archive, app->folder());
+        put(archive);
         QString written, errors;
         QTextStream outStream(&written), errStream(&errors);
         QCOMPARE(cli::run(arguments, outStream, errStream), status);
         QCOMPARE(written, out);
         QVERIFY2(errors.startsWith(err) && (err.isEmpty() == errors.isEmpty()), qPrintable(errors));
-        QCOMPARE(QFileInfo::exists(app->path(kArchive)), archive != Archive::Missing); // nothing created
+        QCOMPARE(app->archiveExists(kArchive), archive != Archive::Missing); // nothing created
 
         // The program itself, copied into a folder of its own, with no display at all.
         QTemporaryDir folder;
         QVERIFY(QFile::copy(QStringLiteral(ROTAMONDO_EXECUTABLE), folder.filePath(QStringLiteral("rotamondo"))));
         QFile::setPermissions(folder.filePath(QStringLiteral("rotamondo")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        put(archive, folder.path());
+        installBeside(archive, folder.path());
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})

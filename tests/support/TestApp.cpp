@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "storage/ArchiveNames.h"
+#include "storage/StoredFiles.h"
 
 #include <QFile>
 
@@ -38,4 +39,14 @@ QByteArray TestApp::readFile(const QString& name) const
 bool TestApp::archiveExists(const QString& name) const
 {
     return testserver::archiveExists(folder(), name);
+}
+
+bool TestApp::breakArchive(const QString& name) const
+{
+    return testserver::breakArchive(folder(), name, storage::archiveRecordLength(name));
+}
+
+bool TestApp::writeStored(const QString& name, const QByteArray& bytes) const
+{
+    return storage::files::write(name, bytes).ok();
 }

@@ -28,6 +28,13 @@ public:
     QByteArray readFile(const QString& name) const;
     // Whether the archive `name` is there (its file, or its table).
     bool archiveExists(const QString& name) const;
+    // Makes the archive `name` there but unreadable (testserver::breakArchive).
+    bool breakArchive(const QString& name) const;
+    // Writes `bytes` as the stored file `name` (a photo, a document, the
+    // password store): in the folder, or on the server in a run with one.
+    bool writeStored(const QString& name, const QByteArray& bytes) const;
+    // Whether the program runs on the test server.
+    bool onServer() const { return server_->active(); }
 
     ScriptedUi ui;
 

@@ -185,6 +185,20 @@ bool archiveExists(const QString& folder, const QString& name)
                 .isEmpty();
 }
 
+bool breakArchive(const QString& folder, const QString& name, int recordLength)
+{
+    if (!onServer())
+        return QDir().mkpath(QDir(folder).filePath(name));
+    RecordArchive archive(name, recordLength);
+    if (archive.open().failed())
+        return false;
+    archive.close();
+    const QString table
+        = queryValue(QStringLiteral("SELECT quote_ident(tabella) FROM rotamondo_archivi WHERE nome = '")
+                     + QString(name).replace(QLatin1Char('\''), QLatin1String("''")) + QStringLiteral("'"));
+    return !table.isEmpty() && run("DROP TABLE " + table.toUtf8(), nullptr);
+}
+
 bool execute(const QString& sql, QString* error)
 {
     QString why;

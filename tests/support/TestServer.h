@@ -48,6 +48,11 @@ QByteArray readArchive(const QString& folder, const QString& name, int recordLen
 // Whether the archive `name` is there: its file, or its table on the server.
 bool archiveExists(const QString& folder, const QString& name);
 
+// Makes the archive `name` one that is there but cannot be read: a folder
+// where its file should be, or on the server a catalogue that names a table
+// that is gone.
+bool breakArchive(const QString& folder, const QString& name, int recordLength);
+
 // Runs `sql` on this program's database (for the tests of the server itself).
 bool execute(const QString& sql, QString* error = nullptr);
 // The first value the query gives, as text.

@@ -7,7 +7,6 @@
 #include "storage/SafeWrite.h"
 #include "storage/TSchedaVeicolo.h"
 
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <libical/ical.h>
@@ -124,7 +123,7 @@ CalendarScan scanCalendarDeadlines(const QDate& today, const ScanProgress& progr
 {
     CalendarScan out;
     const QString name = QString::fromLatin1(kArchivioVeicoli);
-    if (!QFileInfo::exists(env::programPath(name)))
+    if (!RecordArchive::exists(name))
         return out;
     const QDate last = today.addYears(1);
     RecordArchive archive(name, V::Length);

@@ -6,10 +6,10 @@
 #include "storage/FieldText.h"
 #include "storage/RecordArchive.h"
 #include "storage/TSchedaVeicolo.h"
+#include "storage/TSchedaViaggio.h"
 #include "trips/core/TripReadings.h"
 #include "vehicles/core/ServiceKm.h"
 
-#include <QFileInfo>
 #include <QStringBuilder>
 
 #include <algorithm>
@@ -74,17 +74,26 @@ std::optional<qint64> readingOf(const KmCandidate& vehicle, qint64 returns)
     return std::max(vehicle.cardKm.value_or(0), returns);
 }
 
-qint64 fileSize(const char* name)
+// The bytes of the records the archive `name` holds, on either engine: 0 when
+// it is missing (it is not made for this) or cannot be counted.
+qint64 recordBytes(const char* name, int recordLength)
 {
-    return QFileInfo(env::programPath(QString::fromLatin1(name))).size();
+    const QString archiveName = QString::fromLatin1(name);
+    if (!RecordArchive::exists(archiveName))
+        return 0;
+    RecordArchive archive(archiveName, recordLength);
+    int count = 0;
+    if (archive.open().failed() || archive.count(count).failed())
+        return 0;
+    return qint64(count) * recordLength;
 }
 
 // The vehicles are read first, then the register: the vehicles' part of the
 // progress is their share of the bytes of both archives.
 double vehicleShare()
 {
-    const double vehicles = double(fileSize(kArchivioVeicoli));
-    const double all = vehicles + double(fileSize(kArchivioViaggi));
+    const double vehicles = double(recordBytes(kArchivioVeicoli, TSchedaVeicolo::Length));
+    const double all = vehicles + double(recordBytes(kArchivioViaggi, TSchedaViaggio::Length));
     return all > 0 ? vehicles / all : 1;
 }
 
