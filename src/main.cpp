@@ -3,7 +3,9 @@
 #include "app/core/CommandLine.h"
 #include "backup/core/InUse.h"
 #include "backup/core/Restore.h"
+#include "shared/core/Environment.h"
 #include "shared/core/Settings.h"
+#include "storage/StoredFiles.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -39,6 +41,10 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     settings::useArchiveServer();
+    // The documents opened from the server in earlier sessions: a copy written
+    // in the last day may still be open in the program that shows it (or saved
+    // there a moment ago), so only older ones go.
+    storage::files::removeLocalCopies(env::now().addDays(-1));
     // A restore that stopped half way is completed before anything reads the data.
     backup::settleInterruptedRestore();
     // Seen by the other copies of the program, which restore nothing meanwhile.

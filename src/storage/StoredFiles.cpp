@@ -6,10 +6,13 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace storage {
 namespace {
@@ -231,6 +234,28 @@ ArchiveError localPath(const QString& name, QString& path)
     if (error.failed())
         return error;
     return local.write(inside, bytes);
+}
+
+void removeLocalCopies(const QDateTime& writtenBefore)
+{
+    const QString copies = programFolder() + QLatin1Char('/') + QLatin1String(kLocalCopies);
+    QStringList folders;
+    QDirIterator it(copies, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isDir() && !info.isSymLink())
+            folders << info.filePath();
+        else if (info.lastModified() < writtenBefore)
+            QFile::remove(info.filePath());
+    }
+    // The deepest first, so that a folder emptied of its folders goes as well;
+    // rmdir leaves alone a folder that still holds a copy.
+    std::sort(folders.begin(), folders.end(),
+              [](const QString& a, const QString& b) { return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/')); });
+    for (const QString& folder : folders)
+        QDir().rmdir(folder);
 }
 
 } // namespace files

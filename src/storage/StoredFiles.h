@@ -3,6 +3,7 @@
 #include "storage/ArchiveError.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <memory>
@@ -81,6 +82,12 @@ bool exists(const QString& name);
 // has no such file; a copy left from before is taken away then.
 inline constexpr const char* kLocalCopies = "Copie_dal_server";
 ArchiveError localPath(const QString& name, QString& path);
+
+// Takes away the local copies last written before `writtenBefore`, and the
+// folders of copies they leave empty; a copy that will not go (still open
+// elsewhere) stays for another time. Nothing outside the folder of local
+// copies is touched.
+void removeLocalCopies(const QDateTime& writtenBefore);
 
 // The files of the program folder alone, whatever the server: the engine of
 // before, for the tests and the copies to and from the server.

@@ -20,6 +20,16 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
+// Where the photo of `position` is, for a message: its file, or its name on the
+// server of the archives (a path of this workstation would mean nothing there).
+QString photoPlace(const QString& position)
+{
+    const QString name = photo::nameFor(position);
+    if (storage::files::onServer(name))
+        return QStringLiteral("\"%1\" sul server degli archivi").arg(name);
+    return QStringLiteral("\"%1\"").arg(shown(photo::pathFor(position)));
+}
+
 // What to check when the photo of `position` could not be stored or taken away.
 QString photoPlaceHint(const QString& position)
 {
@@ -63,16 +73,15 @@ void TfrmAutoparco::loadPhoto()
     imgFoto->setPicture(imgBianco->picture());
     photoOrigin_ = PhotoOrigin::StandIn;
     ui::warning(this,
-                QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
+                QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (%1)."
                                "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
                                "esistente non viene sostituita.")
-                    .arg(shown(photo::pathFor(lblPosizione->text()))));
+                    .arg(photoPlace(lblPosizione->text())));
 }
 
 bool TfrmAutoparco::storePhoto()
 {
     const QString position = lblPosizione->text();
-    const QString file = photo::pathFor(position);
     switch (photoOnSave(photoOrigin_, photo::exists(position))) {
     case PhotoOnSave::Keep:
         if (photoOrigin_ == PhotoOrigin::NoPhoto) {
@@ -95,8 +104,8 @@ bool TfrmAutoparco::storePhoto()
         }
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
-                                   "salvare la foto del veicolo (\"%1\").\r\n\r\n%2")
-                        .arg(shown(file), photoPlaceHint(position)));
+                                   "salvare la foto del veicolo (%1).\r\n\r\n%2")
+                        .arg(photoPlace(position), photoPlaceHint(position)));
         return false;
     case PhotoOnSave::Remove:
         if (photo::remove(position)) {
@@ -106,8 +115,8 @@ bool TfrmAutoparco::storePhoto()
         }
         ui::warning(this,
                     QStringLiteral("Attenzione: la scheda è stata salvata in archivio, ma non è stato possibile "
-                                   "togliere la foto del veicolo (\"%1\").\r\n\r\n%2")
-                        .arg(shown(file), photoPlaceHint(position)));
+                                   "togliere la foto del veicolo (%1).\r\n\r\n%2")
+                        .arg(photoPlace(position), photoPlaceHint(position)));
         return false;
     }
     return true;

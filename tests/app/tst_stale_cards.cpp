@@ -3,6 +3,7 @@
 #include "app/Windows.h"
 #include "shared/core/CardRules.h"
 #include "storage/RecordArchive.h"
+#include "storage/StoredFiles.h"
 #include "storage/TSchedaVeicolo.h"
 #include "storage/TSchedaViaggio.h"
 #include "storage/TVoceCosto.h"
@@ -11,9 +12,7 @@
 #include "vehicles/Autoparco.h"
 #include "vehicles/Photo.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
@@ -22,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 using V = TSchedaVeicolo;
 using T = TSchedaViaggio;
@@ -356,18 +356,29 @@ private Q_SLOTS:
     void savingKeepsThePhotoFileUntouched()
     {
         writeRecords<V>(QString::fromLatin1(kArchivioVeicoli), {vehicle(1)});
-        QDir().mkpath(env->path(QStringLiteral("Autoparco")));
-        const QString photoFile = photo::pathFor(QStringLiteral("1"));
+        const QString photoName = photo::nameFor(QStringLiteral("1"));
         QImage picture(200, 120, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 picture.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
-        QImageWriter writer(photoFile, "jpg");
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QImageWriter writer(&buffer, "jpg");
         writer.setQuality(98); // not the quality the program writes with
         QVERIFY(writer.write(picture));
-        const QByteArray before = QCryptographicHash::hash(
-            env->readFile(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg")), QCryptographicHash::Sha256);
-        const QDateTime time = QFileInfo(photoFile).lastModified();
+        QVERIFY(env->writeStored(photoName, jpeg));
+        const auto storedPhoto = [&] {
+            QByteArray bytes;
+            storage::files::read(photoName, bytes);
+            return bytes;
+        };
+        const auto lastWrite = [&] {
+            std::optional<storage::StoredFile> file;
+            storage::files::stat(photoName, file);
+            return file ? file->modifiedMs : -1;
+        };
+        const qint64 time = lastWrite();
+        QVERIFY(time > 0);
 
         TfrmAutoparco* card = app::frmAutoparco;
         card->open();
@@ -378,10 +389,8 @@ private Q_SLOTS:
             env->ui.expectMessage(MessageKind::Information, kChanged);
             card->cmdSalvaClick();
         }
-        QCOMPARE(QCryptographicHash::hash(env->readFile(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg")),
-                                          QCryptographicHash::Sha256),
-                 before);
-        QCOMPARE(QFileInfo(photoFile).lastModified(), time);
+        QCOMPARE(storedPhoto(), jpeg);
+        QCOMPARE(lastWrite(), time);
     }
 
     // Another workstation replaced the photo after this window loaded the
@@ -434,7 +443,9 @@ private Q_SLOTS:
         card->cmdSalvaClick();
 
         QCOMPARE(stored<V>(QString::fromLatin1(kArchivioVeicoli), 1)[V::Note], storedNote);
-        QCOMPARE(photo::readPicture(photo::pathFor(QStringLiteral("1"))).size(), photoAfter);
+        QByteArray photoBytes;
+        QVERIFY(storage::files::read(photo::nameFor(QStringLiteral("1")), photoBytes).ok());
+        QCOMPARE(photo::readPicture(photoBytes).size(), photoAfter);
         if (answer != int(MessageAnswer::Cancel))
             QCOMPARE(card->imgFoto->picture().size(), photoAfter);
     }

@@ -8,6 +8,7 @@
 #include "deadlines/MenuScadenze.h"
 #include "shared/PictureButton.h"
 #include "shared/WorkingWindow.h"
+#include "storage/StoredFiles.h"
 #include "storage/TSchedaVeicolo.h"
 #include "summary/MenuRiepCosti.h"
 #include "trips/Servizi.h"
@@ -37,9 +38,9 @@ private Q_SLOTS:
     void init()
     {
         app = std::make_unique<TestApp>();
-        app->writeFile(QStringLiteral("unins000.dll"),
-                       "[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("PRIMOINGRESSOX")).toLatin1()
-                           + "\r\n");
+        app->writeStored(QStringLiteral("unins000.dll"),
+                         "[Accesso]\r\nValore=" + password::storedValue(QStringLiteral("PRIMOINGRESSOX")).toLatin1()
+                             + "\r\n");
         terminated = 0;
         app::setTerminateHandler([this] { ++terminated; });
         app::createWindows();
@@ -150,9 +151,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, missing);
         if (missing)
-            QVERIFY(QFile::remove(app->path(QStringLiteral("unins000.dll"))));
+            QVERIFY(storage::files::remove(QStringLiteral("unins000.dll")).ok());
         else
-            app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=XYZW\r\n");
+            app->writeStored(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=XYZW\r\n");
         app::frmPassword->show();
         app::frmPassword->txtPassword->setText(QStringLiteral("primoingressox"));
         app->ui.expectMessage(MessageKind::Notice,

@@ -7,6 +7,7 @@
 #include "storage/StoredFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 namespace {
 
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void callsGiveWhatTheFilesHold();
     void anotherProgramFolderSeesTheSameFilesOnlyOnTheServer();
     void desktopOpensTheServersFileFromALocalCopy();
+    void oldLocalCopiesGoAtStartUp_data();
+    void oldLocalCopiesGoAtStartUp();
     void writeCutShortLeavesTheOldFile();
 };
 
@@ -171,6 +174,70 @@ void TestStorageFiles::desktopOpensTheServersFileFromALocalCopy()
     QVERIFY(storage::files::remove(name).ok());
     QCOMPARE(storage::files::localPath(name, path).kind(), ArchiveError::NotFound);
     QVERIFY(!QFile::exists(copy));
+}
+
+// Files of the program folder, each "name=hours" since its last write
+// ("name/" a folder), before and after the copies older than a day are taken
+// away; the names in the folder of copies are under "C/".
+void TestStorageFiles::oldLocalCopiesGoAtStartUp_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    // clang-format off
+    QTest::newRow("no copies at all") << QStringList{"Documenti_Allegati/libretto.pdf=100"}
+                                      << QStringList{"Documenti_Allegati/libretto.pdf"};
+    QTest::newRow("old copy goes, its folder too")
+        << QStringList{"C/Documenti_Allegati/libretto.pdf=25", "Documenti_Allegati/libretto.pdf=100"}
+        << QStringList{"Documenti_Allegati/libretto.pdf"};
+    QTest::newRow("a copy of the last day stays, with its folder")
+        << QStringList{"C/Documenti_Allegati/AB123CD/foto.jpg=23", "C/Documenti_Allegati/AB123CD/vecchio.doc=48",
+                       "C/Documenti_Allegati/EF456GH/contratto.pdf=30"}
+        << QStringList{"C/Documenti_Allegati/", "C/Documenti_Allegati/AB123CD/",
+                       "C/Documenti_Allegati/AB123CD/foto.jpg"};
+    QTest::newRow("an empty folder of copies goes")
+        << QStringList{"C/Autoparco/"} << QStringList{};
+    // clang-format on
+}
+
+void TestStorageFiles::oldLocalCopiesGoAtStartUp()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString copies = QString::fromLatin1(storage::files::kLocalCopies) + QLatin1Char('/');
+    QDir folder(dir_->path());
+    for (QString entry : before) {
+        if (entry.startsWith(QLatin1String("C/")))
+            entry = copies + entry.mid(2);
+        if (entry.endsWith(u'/')) {
+            QVERIFY(folder.mkpath(entry));
+            continue;
+        }
+        const QString name = entry.section(u'=', 0, 0);
+        QVERIFY(folder.mkpath(QFileInfo(name).path()));
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kBinary);
+        QVERIFY(file.flush()); // or closing would write, and date, the bytes afterwards
+        QVERIFY(
+            file.setFileTime(now.addSecs(-3600 * entry.section(u'=', 1).toInt()), QFileDevice::FileModificationTime));
+    }
+    storage::files::removeLocalCopies(now.addDays(-1));
+    // What is left of the copies and of the program's documents.
+    QStringList left;
+    QDirIterator it(dir_->path(), QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QString name = folder.relativeFilePath(info.filePath()) + (info.isDir() ? QStringLiteral("/") : QString());
+        if (name.startsWith(copies))
+            left << QStringLiteral("C/") + name.mid(copies.size());
+        else if (name.startsWith(QLatin1String("Documenti_Allegati/")) && !info.isDir())
+            left << name;
+    }
+    left.removeAll(QStringLiteral("C/")); // the folder of copies itself may stay
+    left.sort();
+    after.sort();
+    QCOMPARE(left, after);
 }
 
 void TestStorageFiles::writeCutShortLeavesTheOldFile()

@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -271,15 +272,32 @@ private Q_SLOTS:
         QCOMPARE(w->txtCliente->text(), QStringLiteral("AB1")); // the request keeps its input
     }
 
+    // A register whose file will not open (the folder's alone), or that is
+    // there but cannot be opened (a folder in its place, a table gone from the server).
+    void unreadableArchiveIsReportedAndNothingOpens_data()
+    {
+        QTest::addColumn<bool>("broken");
+        // clang-format off
+        if (!testserver::given())
+            QTest::newRow("open fails") << false;
+        QTest::newRow("archive broken") << true;
+        // clang-format on
+    }
     void unreadableArchiveIsReportedAndNothingOpens()
     {
+        QFETCH(bool, broken);
         auto* w = fx->request;
-        fx->writeTrips(
-            {SummaryFixture::trip(QStringLiteral("02/03/2024"), QStringLiteral("Roma"), QStringLiteral("AB123CD"),
-                                  QStringLiteral("40"), QStringLiteral("100"), QStringLiteral("70,00"))});
+        std::optional<platform::FaultInjector> fault;
+        if (broken) {
+            QVERIFY(fx->env.breakArchive(QString::fromLatin1(kArchivioViaggi)));
+        } else {
+            fx->writeTrips(
+                {SummaryFixture::trip(QStringLiteral("02/03/2024"), QStringLiteral("Roma"), QStringLiteral("AB123CD"),
+                                      QStringLiteral("40"), QStringLiteral("100"), QStringLiteral("70,00"))});
+            fault.emplace(platform::FaultInjector::OpenFails);
+        }
         fx->ask(QStringLiteral("2024"), {}, {}, QStringLiteral("01"), QStringLiteral("Marzo"), QStringLiteral("31"),
                 QStringLiteral("Marzo"));
-        platform::FaultInjector fault(platform::FaultInjector::OpenFails);
         fx->env.ui.expectMessage(MessageKind::Notice,
                                  QStringLiteral("Attenzione: il file di archivio non risulta accessibile."));
         w->btnVisualizzaMouseDown();
