@@ -5,13 +5,13 @@
 #include "shared/FocusFrame.h"
 #include "shared/core/IniFile.h"
 #include "storage/ArchiveServer.h"
+#include "storage/StoredFiles.h"
 
 #include "FileSizeLimit.h"
 #include "TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -26,8 +26,15 @@ class TestPassword : public QObject {
     QString store() const { return app->path(QStringLiteral("unins000.dll")); }
     void writeStore(const QString& plain)
     {
-        app->writeFile(QStringLiteral("unins000.dll"),
-                       "[Accesso]\r\nValore=" + password::storedValue(plain).toLatin1() + "\r\n");
+        app->writeStored(QStringLiteral("unins000.dll"),
+                         "[Accesso]\r\nValore=" + password::storedValue(plain).toLatin1() + "\r\n");
+    }
+    // The store as it is kept: in the program folder, or on the server.
+    static QByteArray storedText()
+    {
+        QByteArray bytes;
+        storage::files::read(QStringLiteral("unins000.dll"), bytes);
+        return bytes;
     }
 
 private Q_SLOTS:
@@ -62,7 +69,7 @@ private Q_SLOTS:
     {
         QFile shipped(QStringLiteral(ROTAMONDO_SOURCE_DIR "/install/unins000.dll"));
         QVERIFY(shipped.open(QIODevice::ReadOnly));
-        app->writeFile(QStringLiteral("unins000.dll"), shipped.readAll());
+        app->writeStored(QStringLiteral("unins000.dll"), shipped.readAll());
         QCOMPARE(password::check(store(), QStringLiteral("primoingressox")), CheckResult::Granted);
     }
 
@@ -101,7 +108,8 @@ private Q_SLOTS:
         // clang-format off
         QTest::addColumn<QString>("fault");
         QTest::newRow("no store") << "missing";
-        QTest::newRow("store is a folder") << "folder";
+        if (!testserver::given())
+            QTest::newRow("store is a folder") << "folder";
         QTest::newRow("value not hexadecimal") << "not hex";
         // clang-format on
     }
@@ -111,11 +119,11 @@ private Q_SLOTS:
         if (fault == QLatin1String("folder"))
             QVERIFY(QDir().mkpath(store()));
         else if (fault == QLatin1String("not hex"))
-            app->writeFile(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=E8Q1\r\n");
+            app->writeStored(QStringLiteral("unins000.dll"), "[Accesso]\r\nValore=E8Q1\r\n");
         QCOMPARE(password::check(store(), QStringLiteral("primoingressox")), CheckResult::ReadError);
         QCOMPARE(password::change(store(), QStringLiteral("primoingressox"), QStringLiteral("y"), QStringLiteral("y")),
                  ChangeResult::Error);
-        QCOMPARE(QFileInfo::exists(store()), fault != QLatin1String("missing"));
+        QCOMPARE(storage::files::exists(QStringLiteral("unins000.dll")), fault != QLatin1String("missing"));
     }
 
     void blankIsNeverAPassword_data()
@@ -132,7 +140,7 @@ private Q_SLOTS:
     void blankIsNeverAPassword()
     {
         QFETCH(QByteArray, storeText);
-        app->writeFile(QStringLiteral("unins000.dll"), storeText);
+        app->writeStored(QStringLiteral("unins000.dll"), storeText);
         for (const QString& blank : {QString(), QStringLiteral("   "), QStringLiteral("\t")}) {
             QVERIFY(password::check(store(), blank) != CheckResult::Granted);
             // Nor does a blank old password open the way to a new one.
@@ -149,15 +157,15 @@ private Q_SLOTS:
 
     void changeKeepsOtherSectionsAndIsCaseInsensitiveForNames()
     {
-        app->writeFile(QStringLiteral("unins000.dll"),
-                       "; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\nvalore="
-                           + password::storedValue(QStringLiteral("VECCHIA")).toLatin1() + "\r\nExtra=2\r\n");
+        app->writeStored(QStringLiteral("unins000.dll"),
+                         "; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\nvalore="
+                             + password::storedValue(QStringLiteral("VECCHIA")).toLatin1() + "\r\nExtra=2\r\n");
         QCOMPARE(
             password::change(store(), QStringLiteral(" vecchia "), QStringLiteral("Nuova"), QStringLiteral("Nuova")),
             ChangeResult::Done);
         QCOMPARE(password::check(store(), QStringLiteral("NUOVA")), CheckResult::Granted);
         QCOMPARE(password::check(store(), QStringLiteral("vecchia")), CheckResult::Wrong);
-        const QByteArray text = app->readFile(QStringLiteral("unins000.dll"));
+        const QByteArray text = storedText();
         QVERIFY(text.startsWith("; note\r\n[Altro]\r\nValore=1\r\n[ACCESSO]\r\n"));
         QVERIFY(text.contains("Extra=2"));
         QCOMPARE(text.count("alore="), 2);
@@ -198,8 +206,10 @@ private Q_SLOTS:
     void failedWriteKeepsTheOldPassword()
     {
 #ifdef ROTA_HAS_FILE_SIZE_LIMIT
+        if (app->onServer())
+            QSKIP("a file-size limit cuts only the files of the folder");
         writeStore(QStringLiteral("VECCHIA"));
-        const QByteArray before = app->readFile(QStringLiteral("unins000.dll"));
+        const QByteArray before = storedText();
         ChangeResult result;
         {
             FileSizeLimit limit(8); // the new store cannot be written whole
@@ -207,7 +217,7 @@ private Q_SLOTS:
                                       QStringLiteral("nuova"));
         }
         QCOMPARE(result, ChangeResult::Error);
-        QCOMPARE(app->readFile(QStringLiteral("unins000.dll")), before);
+        QCOMPARE(storedText(), before);
         QCOMPARE(password::check(store(), QStringLiteral("vecchia")), CheckResult::Granted);
 #else
         QSKIP("needs a file-size limit");

@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #ifdef Q_OS_LINUX
 #include "FileSizeLimit.h"
@@ -31,9 +32,15 @@ using T = TSchedaViaggio;
 
 namespace {
 
-const QString kArchiveMessage
-    = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
+// What the window says of an archive it cannot reach, on either engine.
+QString archiveMessage()
+{
+    return QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r")
+        + (testserver::given() ? QStringLiteral("Accertarsi che il server degli archivi sia raggiungibile e di avere "
+                                                "i diritti sul suo database.")
+                               : QStringLiteral("Accertarsi di possedere i privilegi di scrittura nella cartella di "
+                                                "installazione del programma."));
+}
 const QString kAsk = QStringLiteral(
     "L'esportazione dei dati in Excel può richiedere diversi minuti a seconda del numero di schede presenti in "
     "archivio.\r\n\r\nSi vuole esportare i dati adesso?");
@@ -291,7 +298,7 @@ private Q_SLOTS:
         w.close();
         QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
         QVERIFY(!w.table().isLoaded());
-        QVERIFY(!QFile::exists(env->path(QLatin1String(kArchivioViaggi)))); // not even created
+        QVERIFY(!env->archiveExists(QLatin1String(kArchivioViaggi))); // not even created
     }
 
     void twoVehiclesExportToTheExactDocument()
@@ -328,7 +335,7 @@ private Q_SLOTS:
         QFETCH(int, cells);
         auto w = makeWindow(vehicles);
         open(*w); // the archive is created empty
-        QVERIFY(QFile::exists(env->path(QLatin1String(w->exportLayout().archive))));
+        QVERIFY(env->archiveExists(QLatin1String(w->exportLayout().archive)));
         QCOMPARE(w->grdRecords->model()->rowCount(), 10);
         QCOMPARE(w->lblSchede->text(), QStringLiteral("Nessuna scheda in archivio"));
         for (int r = 0; r < 10; ++r)
@@ -515,22 +522,32 @@ private Q_SLOTS:
     {
         // clang-format off
         QTest::addColumn<bool>("vehicles");
-        QTest::addColumn<int>("fault");
-        QTest::newRow("vehicles, open refused") << true << int(platform::FaultInjector::OpenFails);
-        QTest::newRow("vehicles, read fails part way") << true << int(platform::FaultInjector::ReadFails);
-        QTest::newRow("trips, read fails part way") << false << int(platform::FaultInjector::ReadFails);
+        QTest::addColumn<int>("fault"); // -1: the archive is there but cannot be opened
+        if (!testserver::given()) { // the file calls of the folder's archives
+            QTest::newRow("vehicles, open refused") << true << int(platform::FaultInjector::OpenFails);
+            QTest::newRow("vehicles, read fails part way") << true << int(platform::FaultInjector::ReadFails);
+            QTest::newRow("trips, read fails part way") << false << int(platform::FaultInjector::ReadFails);
+        }
+        QTest::newRow("vehicles, archive broken") << true << -1;
+        QTest::newRow("trips, archive broken") << false << -1;
         // clang-format on
     }
     void unreadableArchiveIsReportedAndNothingExported()
     {
         QFETCH(bool, vehicles);
         QFETCH(int, fault);
-        writeArchive(kArchivioVeicoli, {fullVehicle(), fullVehicle()});
-        writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No"), trip("21/05/2024", "Pisa", "No")});
+        if (fault < 0) {
+            QVERIFY(env->breakArchive(QLatin1String(vehicles ? kArchivioVeicoli : kArchivioViaggi)));
+        } else {
+            writeArchive(kArchivioVeicoli, {fullVehicle(), fullVehicle()});
+            writeArchive(kArchivioViaggi, {trip("20/05/2024", "Roma", "No"), trip("21/05/2024", "Pisa", "No")});
+        }
         auto w = makeWindow(vehicles);
-        env->ui.expectMessage(MessageKind::Error, kArchiveMessage);
+        env->ui.expectMessage(MessageKind::Error, archiveMessage());
         {
-            platform::FaultInjector injected(static_cast<platform::FaultInjector::Fault>(fault));
+            std::optional<platform::FaultInjector> injected;
+            if (fault >= 0)
+                injected.emplace(static_cast<platform::FaultInjector::Fault>(fault));
             open(*w);
         }
         QVERIFY(!w->table().isLoaded());

@@ -47,6 +47,21 @@ private Q_SLOTS:
     void statuses();
     void helpNamesTheImports();
     void programImportsWithoutADisplay();
+
+private:
+    qint64 records(const QString& archive, int length) const { return app->readFile(archive).size() / length; }
+    std::unique_ptr<TestApp> app;
+};
+
+// What only the files of the program folder have: a lock another copy of
+// the program holds, a journal that takes back an import killed half way.
+class TestImportCliFiles : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { app = std::make_unique<TestApp>(); }
+    void cleanup() { ROTA_CLEANUP(app, *app); }
+
     void archiveHeldTooLongImportsNothing();
     void programKilledDuringALargeImportLeavesAllOrNothing();
 
@@ -141,6 +156,15 @@ void TestImportCli::programImportsWithoutADisplay()
     QVERIFY(QFile::copy(QStringLiteral(ROTAMONDO_EXECUTABLE), folder.filePath(QStringLiteral("rotamondo"))));
     QFile::setPermissions(folder.filePath(QStringLiteral("rotamondo")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (app->onServer()) { // the installed program works on the test's server
+        QFile ini(folder.filePath(QStringLiteral("rotamondo.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Archivio]\r\nServer=" + testserver::Scope::connection().toUtf8() + "\r\n");
+    }
+    const auto vehicles = [&] {
+        return app->onServer() ? records(kVehicles, TSchedaVeicolo::Length)
+                               : QFileInfo(folder.filePath(kVehicles)).size() / TSchedaVeicolo::Length;
+    };
     app->writeFile(QStringLiteral("foglio.csv"), kOneBadVehicle);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -154,17 +178,17 @@ void TestImportCli::programImportsWithoutADisplay()
     QCOMPARE(program.exitCode(), 1);
     QVERIFY(
         QString::fromUtf8(program.readAllStandardOutput()).contains(QStringLiteral("Nessuna riga è stata importata")));
-    QCOMPARE(QFileInfo(folder.filePath(kVehicles)).size(), 0);
+    QCOMPARE(vehicles(), 0);
 
     program.start(folder.filePath(QStringLiteral("rotamondo")),
                   {QStringLiteral("--importa-veicoli"), app->path(QStringLiteral("foglio.csv")),
                    QStringLiteral("--salta-errori")});
     QVERIFY(program.waitForFinished(60000));
     QCOMPARE(program.exitCode(), 1);
-    QCOMPARE(QFileInfo(folder.filePath(kVehicles)).size(), qint64(TSchedaVeicolo::Length));
+    QCOMPARE(vehicles(), 1);
 }
 
-void TestImportCli::archiveHeldTooLongImportsNothing()
+void TestImportCliFiles::archiveHeldTooLongImportsNothing()
 {
     // Another copy of the program holds the vehicle archive for longer than an import waits.
     app->writeFile(kVehicles, QByteArray());
@@ -185,7 +209,7 @@ void TestImportCli::archiveHeldTooLongImportsNothing()
     QCOMPARE(records(kVehicles, TSchedaVeicolo::Length), 0);
 }
 
-void TestImportCli::programKilledDuringALargeImportLeavesAllOrNothing()
+void TestImportCliFiles::programKilledDuringALargeImportLeavesAllOrNothing()
 {
 #ifdef _WIN32
     QSKIP("kills a child process with SIGKILL");
@@ -248,4 +272,5 @@ void TestImportCli::programKilledDuringALargeImportLeavesAllOrNothing()
 }
 
 ROTA_TEST_GUILESS(TestImportCli);
+ROTA_TEST_GUILESS(TestImportCliFiles);
 #include "tst_import_cli.moc"

@@ -86,7 +86,7 @@ QString cell(const TfrmImporta& w, int row, const QString& header)
 }
 
 // Exports the archive `name` (holding `archive`) with the export window
-// `Exporter`, removes it, imports the export into the empty folder and
+// `Exporter`, empties it, imports the export into it and
 // compares every exported field of every record with the original.
 template <typename R, typename Exporter>
 void exportImportAndCompare(Fixture& fx, const QString& name, const QByteArray& archive, transfer::RecordKind kind,
@@ -101,7 +101,7 @@ void exportImportAndCompare(Fixture& fx, const QString& name, const QByteArray& 
         QVERIFY(QFileInfo::exists(exporter.filePath()));
         QVERIFY(QFile::rename(exporter.filePath(), fx.env.path(QStringLiteral("esportati.xls"))));
     }
-    QVERIFY(QFile::remove(fx.env.path(name)));
+    fx.env.writeFile(name, QByteArray()); // the records come back from the export alone
     TfrmImporta w(kind, nullptr);
     QVERIFY(w.loadFile(fx.env.path(QStringLiteral("esportati.xls"))));
     QVERIFY(w.cboColonne.empty());
@@ -144,10 +144,23 @@ private Q_SLOTS:
     void updatingExistingCards();
     void fileThatIsNoSpreadsheetIsToldAndNothingOpens();
     void cancelledPickerOpensNothing();
-    void diskFullLeavesTheArchiveAsItWas();
     void tripCardImportsTrips();
     void exportedVehiclesComeBackTheSame();
     void exportedTripsComeBackTheSame();
+};
+
+// What only the files of the program folder can do: a disk that fills up
+// half way through the import's batch.
+class TestImportWindowFiles : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> fx;
+
+private Q_SLOTS:
+    void init() { fx = std::make_unique<Fixture>(); }
+    void cleanup() { ROTA_CLEANUP(fx, fx->env); }
+
+    void diskFullLeavesTheArchiveAsItWas();
 };
 
 void TestImportWindow::vehicleCardImportsWhatThePreviewShows()
@@ -254,7 +267,7 @@ void TestImportWindow::cancelledPickerOpensNothing()
     QCOMPARE(fx->vehicles(), 1);
 }
 
-void TestImportWindow::diskFullLeavesTheArchiveAsItWas()
+void TestImportWindowFiles::diskFullLeavesTheArchiveAsItWas()
 {
     const QByteArray before = fx->env.readFile(kVehicles);
     TfrmImporta w(transfer::RecordKind::Vehicle, nullptr);
@@ -369,4 +382,5 @@ void TestImportWindow::exportedTripsComeBackTheSame()
 }
 
 ROTA_TEST(TestImportWindow);
+ROTA_TEST(TestImportWindowFiles);
 #include "tst_import_window.moc"
