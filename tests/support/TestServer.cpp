@@ -130,6 +130,20 @@ QString Scope::connection()
     return database().connection();
 }
 
+ArchiveOutage::ArchiveOutage() : server_(storage::archiveServer())
+{
+    if (server_) // no server listens on a socket in a folder that is not there
+        storage::setArchiveServer(QStringLiteral("host=/nonexistent/rotamondo dbname=rotamondo connect_timeout=2"));
+    else
+        files_.emplace(platform::FaultInjector::OpenFails);
+}
+
+ArchiveOutage::~ArchiveOutage()
+{
+    if (server_)
+        storage::setArchiveServer(server_);
+}
+
 bool writeArchive(const QString& folder, const QString& name, int recordLength, const QByteArray& bytes)
 {
     if (!onServer()) {

@@ -6,6 +6,8 @@
 // each test program works in a database of its own, emptied before each test,
 // so that a test starts from no archive as it does in a fresh folder.
 
+#include "storage/FaultInjector.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -36,6 +38,21 @@ private:
     bool active_ = false;
     std::optional<QString> previous_;
     QString error_;
+};
+
+// While it lives, no archive opens, as the engine of the run fails: the
+// folder's files refuse to open (platform::FaultInjector), or the server does
+// not answer. Afterwards the archives are there again as they were.
+class ArchiveOutage {
+public:
+    ArchiveOutage();
+    ~ArchiveOutage();
+    ArchiveOutage(const ArchiveOutage&) = delete;
+    ArchiveOutage& operator=(const ArchiveOutage&) = delete;
+
+private:
+    std::optional<platform::FaultInjector> files_;
+    std::optional<QString> server_;
 };
 
 // The records of the archive `name` (records of `recordLength` bytes) become

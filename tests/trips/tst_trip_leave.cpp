@@ -306,7 +306,7 @@ private Q_SLOTS:
         QFETCH(int, answer);
         QFETCH(QString, question);
         if (!ini.isEmpty())
-            fx->env.writeFile(QStringLiteral("rotamondo.ini"), ini);
+            fx->env.writeStored(QStringLiteral("rotamondo.ini"), ini);
         fx->fillRequired();
         card()->txtKmPartenza->setText(QStringLiteral("1000"));
         card()->txtKmRientro->setText(kmRientro);

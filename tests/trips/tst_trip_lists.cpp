@@ -18,10 +18,6 @@ using F = TSchedaViaggio::Field;
 
 namespace {
 
-const QString kArchiveMessage
-    = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
-
 TSchedaViaggio trip(const QString& date, const QString& place, const QString& plate, const QString& driver,
                     const QString& inCorso = QStringLiteral("No"))
 {
@@ -125,8 +121,8 @@ private Q_SLOTS:
         writeTrips();
         TfrmTrovaServizi search(fx->card);
         search.show();
-        platform::FaultInjector fault(platform::FaultInjector::OpenFails);
-        fx->env.ui.expectMessage(MessageKind::Notice, kArchiveMessage);
+        const testserver::ArchiveOutage outage;
+        fx->env.ui.expectMessage(MessageKind::Notice, ArchiveError::message());
         QTest::mouseClick(search.btnCerca, Qt::LeftButton);
         QVERIFY(search.panAvvio->isVisible());
         QVERIFY(search.lblAttendere->isVisible());
@@ -281,7 +277,7 @@ private Q_SLOTS:
         search.btnCercaClick();
         search.lstRecords->selectRow(0);
         {
-            platform::FaultInjector fault(platform::FaultInjector::OpenFails);
+            const testserver::ArchiveOutage outage;
             search.lstRecordsDblClick();
         }
         QVERIFY(!search.isVisible());
@@ -372,7 +368,7 @@ private Q_SLOTS:
     void anUnreadableArchiveGivesAnEmptyListSilently()
     {
         writeTrips();
-        platform::FaultInjector fault(platform::FaultInjector::OpenFails);
+        const testserver::ArchiveOutage outage;
         TfrmInCorso list(fx->card);
         list.show();
         QCOMPARE(list.lstRecords->count(), 0);

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using V = TSchedaVeicolo;
 
@@ -258,9 +259,10 @@ private Q_SLOTS:
     void archiveFailureKeepsTheFilterPage_data()
     {
         // clang-format off
-        QTest::addColumn<int>("fault");
-        QTest::newRow("open fails") << int(platform::FaultInjector::OpenFails);
-        QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
+        QTest::addColumn<int>("fault"); // -1: the archives cannot be reached (testserver::ArchiveOutage)
+        QTest::newRow("archives out of reach") << -1;
+        if (!testserver::given()) // a file call of the folder's archive
+            QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
         // clang-format on
     }
     void archiveFailureKeepsTheFilterPage()
@@ -269,7 +271,12 @@ private Q_SLOTS:
         writeArchive(fleet);
         auto w = openSearch();
         {
-            platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
+            std::optional<testserver::ArchiveOutage> outage;
+            std::optional<platform::FaultInjector> injector;
+            if (fault < 0)
+                outage.emplace();
+            else
+                injector.emplace(static_cast<platform::FaultInjector::Fault>(fault));
             app->ui.expectMessage(MessageKind::Notice, ArchiveError::message());
             search(*w);
         }
@@ -463,7 +470,7 @@ private Q_SLOTS:
         search(*w);
         if (select)
             w->lstRecords->selectRow(0);
-        platform::FaultInjector injector(platform::FaultInjector::OpenFails);
+        const testserver::ArchiveOutage outage;
         w->lstRecordsDblClick();
         QVERIFY(!w->isVisible());
         QCOMPARE(summaryPlate->text(), QStringLiteral("PRIMA"));
