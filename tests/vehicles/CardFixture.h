@@ -98,6 +98,14 @@ public:
         return env.path(QStringLiteral("Autoparco/Scheda_Veicolo_%1.jpg").arg(position));
     }
 
+    // How the card's messages name the photo of `position`: its file, or its name on the server.
+    QString photoPlace(int position) const
+    {
+        if (env.onServer())
+            return QStringLiteral("\"Autoparco/Scheda_Veicolo_%1.jpg\" sul server degli archivi").arg(position);
+        return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(photoFile(position)));
+    }
+
     // Types one character as the keyboard would (any character, not only Latin-1).
     static void typeChar(QWidget* target, QChar c)
     {

@@ -292,14 +292,13 @@ private Q_SLOTS:
             if (how == QLatin1String("drawing")) {
                 QVERIFY(photo::store(photo::defaultCarPicture(), QStringLiteral("1")));
             } else if (how == QLatin1String("unreadable")) {
-                QDir().mkpath(photo::folder());
-                fx->env.writeFile(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), "not a picture");
+                QVERIFY(fx->env.writeStored(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), "not a picture"));
                 fx->env.ui.expectMessage(
                     MessageKind::Warning,
-                    QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\")."
+                    QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (%1)."
                                    "\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la scheda la foto "
                                    "esistente non viene sostituita.")
-                        .arg(fx->photoFile(1)));
+                        .arg(fx->photoPlace(1)));
             } else {
                 fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(80, 60), Qt::red);
             }

@@ -11,11 +11,12 @@
 #include "vehicles/Autoparco.h"
 #include "vehicles/core/CostLedgerRules.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using C = TVoceCosto;
 
@@ -186,15 +187,15 @@ private Q_SLOTS:
         auto w = openLedger();
         QCOMPARE(w->lstRecords->count(), 0);
         QCOMPARE(w->lblTotale->text(), QStringLiteral("€ 0,00"));
-        QVERIFY(QFileInfo::exists(app->path(kFile)));
-        QCOMPARE(QFileInfo(app->path(kFile)).size(), 0);
+        QVERIFY(app->archiveExists(kFile));
+        QCOMPARE(app->readFile(kFile).size(), 0);
     }
 
     // A cost file that cannot be opened ends the loading silently.
     void unreadableCostFileLoadsNothing()
     {
         writeCosts({cost("01/02/2025", "Gasolio", "50")});
-        platform::FaultInjector injector(platform::FaultInjector::OpenFails);
+        const testserver::ArchiveOutage outage;
         auto w = openLedger();
         QCOMPARE(w->lstRecords->count(), 0);
         QCOMPARE(w->lblTotale->text(), QStringLiteral("0,00"));
@@ -321,7 +322,7 @@ private Q_SLOTS:
         writeCosts({cost("01/02/2025", "Gasolio", "50,00")});
         auto w = openLedger();
         w->lstRecords->selectRow(0);
-        platform::FaultInjector injector(platform::FaultInjector::OpenFails);
+        const testserver::ArchiveOutage outage;
         w->btnModifica->click();
         QVERIFY(!w->isVisible());
     }
@@ -357,7 +358,7 @@ private Q_SLOTS:
         w->btnSalva->click();
         QCOMPARE(w->focusWidget(), boxes[focused]);
         QCOMPARE(w->lblPosizione->text(), QString());
-        QCOMPARE(QFileInfo(app->path(kFile)).size(), 0);
+        QCOMPARE(app->readFile(kFile).size(), 0);
         for (int i = 0; i < boxes.size(); ++i)
             QCOMPARE(boxes[i]->text(), fields[i]);
     }
@@ -366,24 +367,29 @@ private Q_SLOTS:
     void saveFailureKeepsTheTyping_data()
     {
         // clang-format off
-        QTest::addColumn<bool>("missingFolder");
-        QTest::newRow("folder that cannot hold the file") << true;
-        QTest::newRow("write refused") << false;
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("folder that cannot hold the file") << "missing folder";
+        if (!testserver::given()) // a file call of the folder's archive
+            QTest::newRow("write refused") << "write refused";
+        QTest::newRow("archives out of reach") << "out of reach";
         // clang-format on
     }
     void saveFailureKeepsTheTyping()
     {
-        QFETCH(bool, missingFolder);
+        QFETCH(QString, fault);
         auto w = openLedger();
-        if (missingFolder)
+        if (fault == QLatin1String("missing folder"))
             w->lblFile->setText(app->path(QStringLiteral("manca/") + kFile));
         w->btnAggiungi->click();
         fill(*w, QStringLiteral("03/02/2025"), QStringLiteral("Tagliando"), QStringLiteral("Ufficio"),
              QStringLiteral("Officina"), QStringLiteral("180,00"));
         {
-            std::unique_ptr<platform::FaultInjector> injector;
-            if (!missingFolder)
-                injector = std::make_unique<platform::FaultInjector>(platform::FaultInjector::WriteFails);
+            std::optional<platform::FaultInjector> injector;
+            std::optional<testserver::ArchiveOutage> outage;
+            if (fault == QLatin1String("write refused"))
+                injector.emplace(platform::FaultInjector::WriteFails);
+            else if (fault == QLatin1String("out of reach"))
+                outage.emplace();
             app->ui.expectMessage(MessageKind::Warning, ArchiveError::message());
             w->btnSalva->click();
         }

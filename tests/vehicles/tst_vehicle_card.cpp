@@ -212,14 +212,11 @@ private Q_SLOTS:
     {
         fx->writeArchive(2);
         QVERIFY(fx->env.writeStored(QStringLiteral("Autoparco/Scheda_Veicolo_2.jpg"), QByteArray("\xff\xd8rotto", 7)));
-        const QString place = fx->env.onServer()
-            ? QStringLiteral("\"Autoparco/Scheda_Veicolo_2.jpg\" sul server degli archivi")
-            : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(fx->photoFile(2)));
         fx->env.ui.expectMessage(MessageKind::Warning,
                                  QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda "
                                                 "(%1).\r\n\r\nLa scheda mostra l'immagine predefinita; salvando la "
                                                 "scheda la foto esistente non viene sostituita.")
-                                     .arg(place));
+                                     .arg(fx->photoPlace(2)));
         card->cmdUltimoClick();
         QVERIFY(fx->isDefaultPicture());
     }
