@@ -5,14 +5,18 @@
 
 #include "TestApp.h"
 #include "app/Windows.h"
+#include "storage/StoredFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -44,6 +48,38 @@ protected:
     }
 
     QString attachments() const { return app->path(QStringLiteral("Documenti_Allegati")); }
+    // The attached document `name` as it is kept (in the folder, or on the
+    // server in a run with one); "<missing>" when there is none.
+    static QByteArray storedDocument(const QString& name)
+    {
+        QByteArray bytes;
+        if (storage::files::read(QStringLiteral("Documenti_Allegati/") + name, bytes).failed())
+            return QByteArrayLiteral("<missing>");
+        return bytes;
+    }
+    static bool documentStored(const QString& name)
+    {
+        std::optional<storage::StoredFile> file;
+        return storage::files::stat(QStringLiteral("Documenti_Allegati/") + name, file).ok() && file.has_value();
+    }
+    // The attached documents, by name, with their bytes.
+    static QMap<QString, QByteArray> storedDocuments()
+    {
+        std::vector<storage::StoredFile> files;
+        storage::files::list(QStringLiteral("Documenti_Allegati"), files);
+        QMap<QString, QByteArray> documents;
+        for (const storage::StoredFile& file : files)
+            documents.insert(file.name, storedDocument(file.name));
+        return documents;
+    }
+    // Where the desktop is given the attached document `name`: its file, or the
+    // local copy of the server's.
+    QString openedPath(const QString& name) const
+    {
+        return app->path(
+            (app->onServer() ? QString::fromLatin1(storage::files::kLocalCopies) + QLatin1Char('/') : QString())
+            + QStringLiteral("Documenti_Allegati/") + name);
+    }
     // A file of the user's, outside the program folder.
     QString source(const QString& name, const QByteArray& bytes) const
     {

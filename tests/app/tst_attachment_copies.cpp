@@ -28,11 +28,6 @@ const QString kCopyFailed
     = QStringLiteral("Attenzione: non è stato possibile copiare il file nella cartella dei documenti allegati.\r\n\r\n"
                      "Il file non è stato allegato.");
 
-QByteArray sha256(const QString& path)
-{
-    return QCryptographicHash::hash(readFile(path), QCryptographicHash::Sha256);
-}
-
 } // namespace
 
 // Attached copies the record can find again, copies that fail, and files the
@@ -70,8 +65,8 @@ private Q_SLOTS:
         app->ui.answerOpenFile(picked);
         d.btnSfoglia01->click();
         QCOMPARE(d.txtFile01->text(), QStringLiteral("_ód_.pdf"));
-        QCOMPARE(readFile(attachments() + QStringLiteral("/_ód_.pdf")), QByteArray("PDF"));
-        QVERIFY(!QFileInfo::exists(attachments() + QStringLiteral("/Łódź.pdf")));
+        QCOMPARE(storedDocument(QStringLiteral("_ód_.pdf")), QByteArray("PDF"));
+        QVERIFY(!documentStored(QStringLiteral("Łódź.pdf")));
 
         TSchedaVeicolo record;
         record[TSchedaVeicolo::File01] = d.txtFile01->text();
@@ -83,7 +78,8 @@ private Q_SLOTS:
     {
         // clang-format off
         QTest::addColumn<bool>("folderBlocked");
-        QTest::newRow("folder cannot be made") << true;
+        if (!testserver::given()) // a server has no folders to make
+            QTest::newRow("folder cannot be made") << true;
         QTest::newRow("copy fails") << false;
         // clang-format on
     }
@@ -102,7 +98,7 @@ private Q_SLOTS:
         d.btnSfoglia02->click();
         QCOMPARE(d.txtFile02->text(), QStringLiteral("vecchia.pdf"));
         QVERIFY(d.btnApri02->isEnabled());
-        QVERIFY(!QFileInfo::exists(attachments() + QStringLiteral("/fattura.pdf")));
+        QVERIFY(!documentStored(QStringLiteral("fattura.pdf")));
     }
 
     void storableName_data()
@@ -147,13 +143,13 @@ private Q_SLOTS:
         attachInSlot1(source(QStringLiteral("ducato/libretto.pdf"), second));
         QCOMPARE(cardFile(), QStringLiteral("libretto (2).pdf"));
 
-        QCOMPARE(sha256(attachments() + QStringLiteral("/libretto.pdf")), firstSum);
-        QCOMPARE(readFile(attachments() + QStringLiteral("/libretto (2).pdf")), second);
+        QCOMPARE(QCryptographicHash::hash(storedDocument(libretto), QCryptographicHash::Sha256), firstSum);
+        QCOMPARE(storedDocument(QStringLiteral("libretto (2).pdf")), second);
 
         // The first vehicle's file picked again is found, not copied a third time.
         attachInSlot1(source(QStringLiteral("panda/libretto.pdf"), first));
         QCOMPARE(cardFile(), libretto);
-        QCOMPARE(QDir(attachments()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        QCOMPARE(storedDocuments().size(), 2);
     }
 
     void numberedName_data()
@@ -239,8 +235,8 @@ private Q_SLOTS:
         app->ui.failNextOpen();
         QUrl url;
         if (opener == QLatin1String("attachment")) {
-            url = QUrl::fromLocalFile(attachments() + QStringLiteral("/fattura.xyz"));
-            writeFile(url.toLocalFile(), "X");
+            url = QUrl::fromLocalFile(openedPath(QStringLiteral("fattura.xyz")));
+            QVERIFY(storage::files::write(QStringLiteral("Documenti_Allegati/fattura.xyz"), "X").ok());
             app->ui.expectMessage(MessageKind::Warning, TMisc::failureText(url));
             TfrmAllegaCartella d;
             d.txtFile01->setText(QStringLiteral("fattura.xyz"));

@@ -268,7 +268,7 @@ private Q_SLOTS:
         d.findChild<QPushButton*>(numbered("btnSfoglia", slot))->click();
         QCOMPARE(file->text(), QStringLiteral("fattura.pdf"));
         QVERIFY(open->isEnabled());
-        QCOMPARE(readFile(attachments() + QStringLiteral("/fattura.pdf")), QByteArray("PDF-1"));
+        QCOMPARE(storedDocument(QStringLiteral("fattura.pdf")), QByteArray("PDF-1"));
         QCOMPARE(readFile(picked), QByteArray("PDF-1"));
     }
 
@@ -299,9 +299,10 @@ private Q_SLOTS:
         QTest::newRow("name without extension")
             << Files{{"LEGGIMI", "OLD"}} << "LEGGIMI"
             << "LEGGIMI (2)" << Files{{"LEGGIMI", "OLD"}, {"LEGGIMI (2)", "NEW"}};
-        QTest::newRow("a folder of that name")
-            << Files{{"fattura.pdf/dentro.txt", "X"}} << "fattura.pdf"
-            << "fattura (2).pdf" << Files{{"fattura.pdf/dentro.txt", "X"}, {"fattura (2).pdf", "NEW"}};
+        if (!testserver::given()) // the server keeps files, not folders
+            QTest::newRow("a folder of that name")
+                << Files{{"fattura.pdf/dentro.txt", "X"}} << "fattura.pdf"
+                << "fattura (2).pdf" << Files{{"fattura.pdf/dentro.txt", "X"}, {"fattura (2).pdf", "NEW"}};
         // clang-format on
     }
     void attachKeepsEveryCopyAlreadyThere()
@@ -311,13 +312,13 @@ private Q_SLOTS:
         QFETCH(QString, slot);
         QFETCH(Files, after);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
-            writeFile(attachments() + QLatin1Char('/') + it.key(), it.value());
+            QVERIFY(storage::files::write(QStringLiteral("Documenti_Allegati/") + it.key(), it.value()).ok());
         TfrmAllegaCartella d;
         d.txtFile02->setText(QStringLiteral("vecchia.pdf"));
         app->ui.answerOpenFile(source(picked, "NEW"));
         d.btnSfoglia02->click();
         QCOMPARE(d.txtFile02->text(), slot);
-        QCOMPARE(filesIn(attachments()), after);
+        QCOMPARE(app->onServer() ? storedDocuments() : filesIn(attachments()), after);
     }
 
     // Picking the copy that is already in the folder keeps it and its name.
@@ -335,6 +336,8 @@ private Q_SLOTS:
     // A link in the folder with the picked name is left alone, never written through.
     void aLinkWithThePickedNameIsSteppedOver()
     {
+        if (app->onServer())
+            QSKIP("links are the folder's alone");
         const QString outside = source(QStringLiteral("importante.txt"), "DO NOT TOUCH");
         QDir().mkpath(attachments());
         QVERIFY(QFile::link(outside, attachments() + QStringLiteral("/fattura.pdf")));
@@ -369,7 +372,7 @@ private Q_SLOTS:
         app->ui.expectMessage(MessageKind::Warning, kBadPick);
         d.btnSfoglia03->click();
         QCOMPARE(d.txtFile03->text(), QStringLiteral("vecchia.pdf"));
-        QVERIFY(!QFileInfo::exists(attachments() + QStringLiteral("/tab\there.pdf")));
+        QVERIFY(!documentStored(QStringLiteral("tab\there.pdf")));
     }
 
     // ---- attachments: handing back ------------------------------------------
@@ -457,7 +460,7 @@ private Q_SLOTS:
         });
         openAttachments(app::frmServizi, QStringLiteral("servizi"), {QStringLiteral("vecchia.pdf")});
         QCOMPARE(file->text(), QStringLiteral("vecchia.pdf"));
-        QCOMPARE(readFile(attachments() + QStringLiteral("/ricevuta.jpg")), QByteArray("JPG"));
+        QCOMPARE(storedDocument(QStringLiteral("ricevuta.jpg")), QByteArray("JPG"));
     }
 
     // ---- attachments: opening -------------------------------------------------
@@ -479,9 +482,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(bool, present);
-        const QString path = attachments() + QLatin1Char('/') + text.trimmed();
+        const QString path = openedPath(text.trimmed());
         if (present)
-            QVERIFY(writeFile(path, "X"));
+            QVERIFY(storage::files::write(QStringLiteral("Documenti_Allegati/") + text.trimmed(), "X").ok());
         TfrmAllegaCartella d;
         d.txtFile02->setText(text);
         d.btnApri02->click();
@@ -530,6 +533,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, target);
         QFETCH(bool, opens);
+        if (app->onServer())
+            QSKIP("links are the folder's alone");
         writeFile(app->path(QStringLiteral("segreto.txt")), "S");
         writeFile(attachments() + QStringLiteral("/vero.pdf"), "V");
         const QString link = attachments() + QStringLiteral("/link.pdf");

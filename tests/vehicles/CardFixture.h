@@ -86,6 +86,12 @@ public:
     }
     // Whether the card at `position` has a photo stored, and the picture it holds.
     static bool photoStored(int position) { return storage::files::exists(photo::nameFor(QString::number(position))); }
+    static QByteArray storedPhoto(int position)
+    {
+        QByteArray bytes;
+        storage::files::read(photo::nameFor(QString::number(position)), bytes);
+        return bytes;
+    }
     static QImage storedPicture(int position)
     {
         QByteArray bytes;

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 const QString kOpenTitle = QStringLiteral("Selezionare un file di immagine in formato Jpeg o Bitmap.");
 const QString kInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
@@ -101,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(!card->hasPhoto());
         saveCard(position == 1 && how == QLatin1String("removed") ? kChanged : kInserted);
         QCOMPARE(card->lblPosizione->text(), QString::number(position));
-        QVERIFY(!QFileInfo::exists(fx->photoFile(position)));
+        QVERIFY(!CardFixture::photoStored(position));
         QVERIFY(fx->isDefaultPicture());
         card->cmdPrimoClick();
         card->cmdUltimoClick();
@@ -115,13 +117,13 @@ private Q_SLOTS:
     {
         fx->writeArchive(1);
         QVERIFY(photo::store(photo::defaultCarPicture(), QStringLiteral("1")));
-        QVERIFY(photo::isDefaultDrawingFile(fx->photoFile(1)));
+        QVERIFY(photo::isDefaultDrawing(CardFixture::storedPhoto(1)));
         card->cmdPrimoClick();
         QVERIFY(fx->isDefaultPicture());
         QVERIFY(!card->hasPhoto());
         // A photo of the vehicle that happens to be that size is a photo.
         fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(308, 173), Qt::red);
-        QVERIFY(!photo::isDefaultDrawingFile(fx->photoFile(1)));
+        QVERIFY(!photo::isDefaultDrawing(CardFixture::storedPhoto(1)));
         card->cmdPrimoClick();
         QVERIFY(card->hasPhoto());
     }
@@ -133,10 +135,12 @@ private Q_SLOTS:
         const QByteArray original = readAll(bitmap);
         loadPictureFile(bitmap);
         QCOMPARE(card->imgFoto->picture().size(), QSize(640, 480));
-        QVERIFY(!QFile::exists(fx->photoFile(3))); // nothing is written before the save
+        QVERIFY(!CardFixture::photoStored(3)); // nothing is written before the save
         saveCard(kInserted);
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("3"));
-        QImageReader reader(fx->photoFile(3));
+        QByteArray stored = CardFixture::storedPhoto(3);
+        QBuffer buffer(&stored);
+        QImageReader reader(&buffer);
         QCOMPARE(reader.format(), QByteArray("jpeg"));
         QCOMPARE(reader.size(), QSize(640, 480));
         QVERIFY(looksLike(reader.read(), Qt::blue));
@@ -155,7 +159,7 @@ private Q_SLOTS:
         card->cmdAvantiClick();
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::green));
         // A photo deleted outside the program: the default picture, no message.
-        QVERIFY(QFile::remove(fx->photoFile(1)));
+        QVERIFY(storage::files::remove(photo::nameFor(QStringLiteral("1"))).ok());
         card->cmdPrimoClick();
         QVERIFY(fx->isDefaultPicture());
     }
@@ -164,7 +168,8 @@ private Q_SLOTS:
     {
         fx->writeArchive(1);
         card->cmdPrimoClick();
-        QVERIFY(QFileInfo(photo::folder()).isDir());
+        // On the server nothing lands in the program folder.
+        QCOMPARE(QFileInfo(photo::folder()).isDir(), !fx->env.onServer());
     }
 
     // A picture file that cannot be read is reported and the card's photo
@@ -203,31 +208,32 @@ private Q_SLOTS:
 
         // The same file as a card's photo (the picture of the new card is dropped on moving).
         fx->writeArchive(1);
-        QDir().mkpath(photo::folder());
         fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         if (!name.isEmpty()) {
-            QVERIFY(QFile::copy(path, fx->photoFile(1)));
+            QVERIFY(fx->env.writeStored(photo::nameFor(QStringLiteral("1")), bytes));
             fx->env.ui.expectMessage(
                 MessageKind::Warning,
-                QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (\"%1\").\r\n\r\n"
+                QStringLiteral("Attenzione: non è stato possibile leggere la foto di questa scheda (%1).\r\n\r\n"
                                "La scheda mostra l'immagine predefinita; salvando la scheda la foto esistente non "
                                "viene sostituita.")
-                    .arg(fx->photoFile(1)));
+                    .arg(fx->photoPlace(1)));
         }
         card->cmdPrimoClick();
         QVERIFY(fx->isDefaultPicture());
         QVERIFY(!card->hasPhoto());
         saveCard(kChanged);
         if (name.isEmpty()) // no photo at all: none is stored
-            QVERIFY(!QFileInfo::exists(fx->photoFile(1)));
+            QVERIFY(!CardFixture::photoStored(1));
         else
-            QCOMPARE(readAll(fx->photoFile(1)), bytes);
+            QCOMPARE(CardFixture::storedPhoto(1), bytes);
     }
 
     // A photo that failed to load once (locked for a moment) is read again the
     // next time; the save in between left it alone.
     void aStandInNeverReplacesThePhotoThatComesBack()
     {
+        if (fx->env.onServer())
+            QSKIP("a file renamed away and back, with its time, is the folder's alone");
         fx->writeArchive(1);
         fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(200, 100), Qt::red);
         const QByteArray redFile = readAll(fx->photoFile(1));
@@ -254,26 +260,28 @@ private Q_SLOTS:
     {
         fx->writeArchive(2);
         fx->writePicture(QStringLiteral("Autoparco/Scheda_Veicolo_1.jpg"), QSize(200, 100), Qt::red);
-        const QByteArray redFile = readAll(fx->photoFile(1));
+        const QByteArray redFile = CardFixture::storedPhoto(1);
         card->cmdPrimoClick();
         card->btnCancFoto->click();
         QVERIFY(fx->isDefaultPicture());
         // Moving away without saving (asked, and dropped) leaves the file alone.
         fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
         card->cmdAvantiClick();
-        QCOMPARE(readAll(fx->photoFile(1)), redFile);
+        QCOMPARE(CardFixture::storedPhoto(1), redFile);
         // Removing and saving takes the file away: the card has no photo.
         card->cmdPrimoClick();
         QVERIFY(looksLike(card->imgFoto->picture(), Qt::red));
         card->btnCancFoto->click();
         saveCard(kChanged);
-        QVERIFY(!QFileInfo::exists(fx->photoFile(1)));
+        QVERIFY(!CardFixture::photoStored(1));
     }
 
     // The card is saved; the photo that could not be stored is reported in
     // place of the success message, and the card keeps it to try again.
     void aFailedPhotoStoreIsReportedAndKeepsThePicture()
     {
+        if (fx->env.onServer())
+            QSKIP("a file where the photo folder should be is the folder's alone");
         fx->env.writeFile(QStringLiteral("Autoparco"), "a file where the folder should be");
         loadPictureFile(fx->writePicture(QStringLiteral("gialla.bmp"), QSize(10, 10), Qt::yellow, "BMP"));
         const QImage mine = card->imgFoto->picture();
@@ -296,6 +304,8 @@ private Q_SLOTS:
     void aPhotoThatCannotBeWrittenWholeKeepsTheOldFile()
     {
 #ifdef ROTA_HAS_FILE_SIZE_LIMIT
+        if (fx->env.onServer())
+            QSKIP("a file-size limit cuts only the files of the folder");
         QImage first(400, 300, QImage::Format_RGB32);
         first.fill(Qt::darkGreen);
         QVERIFY(photo::store(first, QStringLiteral("1")));
@@ -384,7 +394,7 @@ private Q_SLOTS:
         QVERIFY(zoomed);
 
         saveCard(kInserted);
-        QCOMPARE(QImageReader(fx->photoFile(1)).size(), QSize(6000, 4000));
+        QCOMPARE(CardFixture::storedPicture(1).size(), QSize(6000, 4000));
     }
 
     void zoomClosesOnAClickOfItsPanel()
@@ -472,7 +482,7 @@ private Q_SLOTS:
             QVERIFY(show->lblPosizione->text().isEmpty());
         });
         card->cmdSlideshow->click();
-        QVERIFY(QFile::exists(fx->env.path(QString::fromLatin1(kArchivioVeicoli))));
+        QVERIFY(fx->env.archiveExists(QString::fromLatin1(kArchivioVeicoli)));
     }
 
     void slideshowArchiveFailureKeepsTheTimer()
@@ -485,12 +495,13 @@ private Q_SLOTS:
         show.cmdAvantiClick();
         QCOMPARE(show.lblPosizione->text(), QStringLiteral("1"));
         {
-            platform::FaultInjector injector(platform::FaultInjector::ReadFails);
-            fx->env.ui.expectMessage(
-                MessageKind::Error,
-                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                               "Accertarsi di possedere i privilegi di scrittura nella cartella "
-                               "di installazione del programma."));
+            std::optional<platform::FaultInjector> injector; // the folder's file calls
+            std::optional<testserver::ArchiveOutage> outage; // a server that does not answer
+            if (fx->env.onServer())
+                outage.emplace();
+            else
+                injector.emplace(platform::FaultInjector::ReadFails);
+            fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
             show.cmdAvantiClick();
         }
         QCOMPARE(show.lblPosizione->text(), QStringLiteral("1"));
