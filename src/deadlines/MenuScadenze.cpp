@@ -199,7 +199,7 @@ void TfrmMenuScadenze::btnCalendarioClick()
         written = writeDeadlineCalendar(file, env::today(), spnPreavviso->value(), env::now(), progress.callback());
     }
     if (written.error.failed()) {
-        ui::error(this, ArchiveError::message());
+        ui::error(this, ArchiveError::message(written.error));
         return;
     }
     const QString shown = QDir::toNativeSeparators(file);

@@ -98,7 +98,7 @@ void DeadlineListWindow::lstRecordsDblClick()
         = applyRecordAt(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length, position,
                         [&record](const char* raw, int) { record = QByteArray(raw, TSchedaVeicolo::Length); });
     if (error.failed()) {
-        ui::error(this, ArchiveError::message());
+        ui::error(this, ArchiveError::message(error));
         return;
     }
     close();
@@ -120,7 +120,7 @@ void DeadlineListWindow::btnRinnovaClick()
         = applyRecordAt(QString::fromLatin1(kArchivioVeicoli), TSchedaVeicolo::Length, position,
                         [&loaded](const char* raw, int) { loaded = QByteArray(raw, TSchedaVeicolo::Length); });
     if (error.failed()) {
-        ui::error(this, ArchiveError::message());
+        ui::error(this, ArchiveError::message(error));
         return;
     }
     // A tagliando serviced by kilometres records the current reading as well.
@@ -179,7 +179,7 @@ std::optional<std::pair<QByteArray, KmRenewal>> DeadlineListWindow::kmRenewalOf(
                                          progress.callback());
     }
     if (read.error.failed() || readings.error.failed()) {
-        ui::error(this, ArchiveError::message());
+        ui::error(this, ArchiveError::message(read.error.failed() ? read.error : readings.error));
         return std::nullopt;
     }
     if (!service.active())
@@ -198,7 +198,7 @@ bool DeadlineListWindow::reportRenewal(const RenewalResult& result, const QStrin
                                    "postazione.\r\n\r\n%1: controllare la scheda e ripetere il rinnovo.")
                         .arg(notStored));
         return false;
-    case RenewalOutcome::Failed: ui::error(this, ArchiveError::message()); return false;
+    case RenewalOutcome::Failed: ui::error(this, ArchiveError::message(result.error)); return false;
     }
     return false;
 }

@@ -26,9 +26,9 @@ CardArchive::CardArchive(QWidget* owner, const QString& fileName, int recordLeng
         owner, [fileName] { return fileName; }, recordLength, failure, nowhere)
 { }
 
-void CardArchive::reportFailure() const
+void CardArchive::reportFailure(const ArchiveError& failure) const
 {
-    UiPort::current().message(owner_, failure_, ArchiveError::message());
+    UiPort::current().message(owner_, failure_, ArchiveError::message(failure));
 }
 
 std::optional<int> CardArchive::count()
@@ -40,13 +40,13 @@ std::optional<int> CardArchive::count()
         error = archive.count(n);
     archive.close();
     if (error.failed()) {
-        reportFailure();
+        reportFailure(error);
         return std::nullopt;
     }
     return n;
 }
 
-std::optional<CardArchive::Stored> CardArchive::readQuietly(int position)
+std::optional<CardArchive::Stored> CardArchive::readQuietly(int position, ArchiveError* failure)
 {
     RecordArchive archive(fileName_(), recordLength_);
     Stored stored{position, {}};
@@ -54,16 +54,20 @@ std::optional<CardArchive::Stored> CardArchive::readQuietly(int position)
     if (error.ok())
         error = archive.read(position, stored.bytes);
     archive.close();
-    if (error.failed())
+    if (error.failed()) {
+        if (failure)
+            *failure = error;
         return std::nullopt;
+    }
     return stored;
 }
 
 std::optional<CardArchive::Stored> CardArchive::read(int position)
 {
-    std::optional<Stored> stored = readQuietly(position);
+    ArchiveError failure;
+    std::optional<Stored> stored = readQuietly(position, &failure);
     if (!stored)
-        reportFailure();
+        reportFailure(failure);
     return stored;
 }
 
@@ -77,7 +81,7 @@ std::optional<int> CardArchive::store(const QString& shownPosition, const QByteA
         error = shown.isEmpty() ? archive.append(bytes, position) : archive.write(position, bytes);
     archive.close();
     if (error.failed()) {
-        reportFailure();
+        reportFailure(error);
         return std::nullopt;
     }
     return position;
@@ -106,7 +110,7 @@ std::optional<int> CardArchive::save(const QString& shownPosition, const QByteAr
             error = archive.read(position, current);
         archive.close();
         if (error.failed()) {
-            reportFailure();
+            reportFailure(error);
             return std::nullopt;
         }
         if (!changed)

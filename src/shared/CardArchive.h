@@ -5,6 +5,7 @@
 
 #include "platform/UiPort.h"
 #include "shared/core/CardRules.h"
+#include "storage/ArchiveError.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,7 +47,7 @@ public:
     // The record at `position`.
     std::optional<Stored> read(int position);
     // The same, but a failure is left to the caller, without a word to the user.
-    std::optional<Stored> readQuietly(int position);
+    std::optional<Stored> readQuietly(int position, ArchiveError* failure = nullptr);
     // Stores `bytes` as the card at `shownPosition` (the position the card
     // shows; blank for a new card): a new card is appended after the last
     // record, a stored one is written in place. The position it went to.
@@ -73,7 +74,7 @@ public:
     std::optional<Stored> move(cardrules::CardMove move, QLabel* position, const std::function<bool()>& mayLeave = {});
 
     // Tells the user that the archive cannot be used.
-    void reportFailure() const;
+    void reportFailure(const ArchiveError& failure) const;
 
 private:
     // What the user chose about a card another workstation changed.

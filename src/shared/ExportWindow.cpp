@@ -226,7 +226,7 @@ void ExportWindow::FormShow()
     cmdEsportaXlsx->setEnabled(table_->isLoaded());
     lblSchede->setText(table_->isLoaded() ? countText(table_->records()) : QString());
     if (error.failed())
-        ui::error(this, ArchiveError::message());
+        ui::error(this, ArchiveError::message(error));
 }
 
 QString ExportWindow::askText()
@@ -317,7 +317,7 @@ void ExportWindow::cmdEsportaXlsxClick()
         outcome = layout_.exportXlsx(QLatin1String(layout_.archive), path, progress.callback());
     }
     switch (outcome.kind) {
-    case xlsx::ExportOutcome::ArchiveFailed: ui::error(this, ArchiveError::message()); return;
+    case xlsx::ExportOutcome::ArchiveFailed: ui::error(this, ArchiveError::message(outcome.error)); return;
     case xlsx::ExportOutcome::WriteFailed: ui::warning(this, xlsx::writeFailedText(path)); return;
     case xlsx::ExportOutcome::Done: break;
     }

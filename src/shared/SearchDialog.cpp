@@ -191,7 +191,7 @@ void SearchDialog::btnCercaClick()
     archive.close();
     if (build.error.failed()) {
         // The filter page stays, its wait notice still showing; the user may try again.
-        ui::notice(this, ArchiveError::message());
+        ui::notice(this, ArchiveError::message(build.error));
         return;
     }
 

@@ -27,14 +27,27 @@ public:
     Kind kind() const { return kind_; }
     const QString& fileName() const { return fileName_; }
     const QString& detail() const { return detail_; } // for developers; never shown to users
+    // What the archive server answered when it refused or could not be
+    // reached, in its own words; empty for the files of the program folder.
+    const QString& serverReason() const { return serverReason_; }
+    ArchiveError withServerReason(QString reason) const
+    {
+        ArchiveError out = *this;
+        out.serverReason_ = std::move(reason);
+        return out;
+    }
 
     // The message every window shows for a failed archive operation
     // (line breaks stored as LF CR LF CR); with the archives on a server it
     // points there instead of the program folder.
     static QString message();
+    // The message for `failure`: message(), followed by the server's answer
+    // when the server gave one.
+    static QString message(const ArchiveError& failure);
 
 private:
     Kind kind_ = None;
     QString fileName_;
     QString detail_;
+    QString serverReason_;
 };

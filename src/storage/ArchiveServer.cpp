@@ -36,3 +36,10 @@ QString ArchiveError::message()
                           "Accertarsi di possedere i privilegi di scrittura nella cartella di "
                           "installazione del programma.");
 }
+
+QString ArchiveError::message(const ArchiveError& failure)
+{
+    if (failure.serverReason().isEmpty())
+        return message();
+    return message() + QStringLiteral("\n\r\n\rRisposta del server: ") + failure.serverReason();
+}

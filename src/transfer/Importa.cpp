@@ -198,8 +198,8 @@ bool TfrmImporta::chooseFile()
 
 bool TfrmImporta::loadArchive()
 {
-    if (transfer::loadExisting(kind_, existing_).failed()) {
-        ui::error(parentWidget() ? parentWidget() : this, ArchiveError::message());
+    if (const ArchiveError error = transfer::loadExisting(kind_, existing_); error.failed()) {
+        ui::error(parentWidget() ? parentWidget() : this, ArchiveError::message(error));
         return false;
     }
     return true;

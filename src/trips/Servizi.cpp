@@ -579,7 +579,7 @@ void TfrmServizi::vehicleImported(const QByteArray& vehicle)
                                          progress.callback());
     }
     if (readings.error.failed()) {
-        archive_.reportFailure();
+        archive_.reportFailure(readings.error);
         return;
     }
     const VehicleFill fill
@@ -604,7 +604,7 @@ bool TfrmServizi::departureReadingAccepted()
                                  *departure, fieldtext::trimmed(lblPosizione->text()).toInt(), progress.callback());
     }
     if (check.error.failed()) {
-        archive_.reportFailure();
+        archive_.reportFailure(check.error);
         return false;
     }
     if (check.trip && !ui::confirm(this, earlierTripQuestion(*departure, *check.trip))) {

@@ -141,7 +141,7 @@ void TfrmAutoparco::loadService(int position)
     }
     loadedService_ = read.error.ok() ? read.bytes : QByteArray();
     if (read.error.failed())
-        archive_.reportFailure();
+        archive_.reportFailure(read.error);
 }
 
 bool TfrmAutoparco::checkServiceBoxes()
@@ -165,7 +165,7 @@ bool TfrmAutoparco::storeService(int position)
         return true;
     const QByteArray bytes = serviceRecord().encode();
     if (const ArchiveError error = storeServiceRecord(position, bytes); error.failed()) {
-        archive_.reportFailure();
+        archive_.reportFailure(error);
         return false;
     }
     loadedService_ = bytes;
@@ -308,7 +308,7 @@ bool TfrmAutoparco::saveCard()
     const PlateMatches others = cardsWithPlate(QString::fromLatin1(kArchivioVeicoli), txtTarga->text(),
                                                fieldtext::trimmed(lblPosizione->text()).toInt());
     if (others.error.failed()) {
-        archive_.reportFailure();
+        archive_.reportFailure(others.error);
         return false;
     }
     if (!others.positions.isEmpty() && !ui::confirm(this, duplicatePlateQuestion(txtTarga->text(), others.positions))) {
@@ -330,7 +330,7 @@ bool TfrmAutoparco::saveCard()
     if (!stored.isEmpty() && !loaded_.isEmpty() && !loadedService_.isEmpty()) {
         const ServiceRecordRead read = readServiceRecord(stored.toInt());
         if (read.error.failed()) {
-            archive_.reportFailure();
+            archive_.reportFailure(read.error);
             return false;
         }
         currentService = read.bytes;

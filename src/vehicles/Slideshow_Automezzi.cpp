@@ -77,7 +77,7 @@ void TfrmSlideshow_Automezzi::cmdAvantiClick()
     if (error.ok())
         error = archive.count(n);
     if (error.failed()) {
-        ui::error(this, ArchiveError::message());
+        ui::error(this, ArchiveError::message(error));
         return;
     }
     const auto stop = [&](const QString& message) {
@@ -102,8 +102,8 @@ void TfrmSlideshow_Automezzi::cmdAvantiClick()
             continue;
         }
         QByteArray record;
-        if (archive.read(p, record).failed()) {
-            ui::error(this, ArchiveError::message());
+        if (const ArchiveError failure = archive.read(p, record); failure.failed()) {
+            ui::error(this, ArchiveError::message(failure));
             return;
         }
         archive.close();

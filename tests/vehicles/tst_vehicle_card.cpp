@@ -610,6 +610,53 @@ private Q_SLOTS:
         QVERIFY(!fx->photoStored(1)); // no photo is stored for a failed save
     }
 
+    // A save the archive server refuses shows the archive's message with the
+    // server's own answer, and leaves the card on screen and the record as
+    // it was; likewise a new card the server refuses.
+    void serverRefusalShowsTheServersReason_data()
+    {
+        // clang-format off
+        QTest::addColumn<bool>("newCard");
+        QTest::newRow("stored card") << false;
+        QTest::newRow("new card") << true;
+        // clang-format on
+    }
+    void serverRefusalShowsTheServersReason()
+    {
+        if (!testserver::given())
+            QSKIP("the server's answer comes from the archive server only");
+        QFETCH(bool, newCard);
+        fx->writeArchive(3);
+        const QString table = testserver::queryValue(
+            QStringLiteral("SELECT tabella FROM rotamondo_archivi WHERE nome = '%1'").arg(kArchivioVeicoli));
+        QString error;
+        QVERIFY2(testserver::execute(QStringLiteral("CREATE FUNCTION rifiuta() RETURNS trigger LANGUAGE plpgsql AS "
+                                                    "$$BEGIN RAISE EXCEPTION 'spazio esaurito sul server'; END$$; "
+                                                    "CREATE TRIGGER rifiuta BEFORE INSERT OR UPDATE ON %1 "
+                                                    "FOR EACH ROW EXECUTE FUNCTION rifiuta()")
+                                         .arg(table),
+                                     &error),
+                 qPrintable(error));
+        if (newCard)
+            card->cmdNuovoClick();
+        else
+            card->cmdPrimoClick();
+        card->txtTipo->setText(QStringLiteral("Autocarro"));
+        card->txtMarca->setText(QStringLiteral("Iveco"));
+        card->txtModello->setText(QStringLiteral("Daily"));
+        card->txtTarga->setText(QStringLiteral("ZZ999ZZ"));
+        const QByteArray before = fx->archiveBytes();
+        fx->env.ui.expectMessage(MessageKind::Error,
+                                 QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
+                                                "Accertarsi che il server degli archivi sia raggiungibile e di avere i "
+                                                "diritti sul suo database.\n\r\n\r"
+                                                "Risposta del server: spazio esaurito sul server"));
+        card->cmdSalvaClick();
+        QCOMPARE(fx->archiveBytes(), before);
+        QCOMPARE(card->txtTipo->text(), QStringLiteral("Autocarro"));
+        QCOMPARE(card->lblPosizione->text(), newCard ? QString() : QStringLiteral("1"));
+    }
+
     // Every command has its keys, shown in its hint and tooltip, and works
     // with the focus in a text box. Each run starts on card 3 of 5.
     void everyCommandHasItsKeys_data()

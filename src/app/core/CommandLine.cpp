@@ -30,7 +30,7 @@ int printDeadlines(int leadDays, const QString& calendarFile, QTextStream& out, 
 {
     const DeadlineReportText report = deadlineReportText(env::today(), leadDays);
     if (report.error.failed()) {
-        err << terminalText(ArchiveError::message()) << '\n';
+        err << terminalText(ArchiveError::message(report.error)) << '\n';
         err.flush();
         return ArchiveFailed;
     }
@@ -40,7 +40,7 @@ int printDeadlines(int leadDays, const QString& calendarFile, QTextStream& out, 
         const QString target = QDir::toNativeSeparators(QFileInfo(calendarFile).absoluteFilePath());
         const CalendarWrite written = writeDeadlineCalendar(calendarFile, env::today(), leadDays, env::now());
         if (written.error.failed()) {
-            err << terminalText(ArchiveError::message()) << '\n';
+            err << terminalText(ArchiveError::message(written.error)) << '\n';
             err.flush();
             return ArchiveFailed;
         }
@@ -138,7 +138,7 @@ int exportWorkbook(const QString& option, const QString& file, QTextStream& out,
     const xlsx::ExportOutcome outcome = vehicles ? xlsx::exportVehicles(QLatin1String(kArchivioVeicoli), file)
                                                  : xlsx::exportTrips(QLatin1String(kArchivioViaggi), file);
     switch (outcome.kind) {
-    case xlsx::ExportOutcome::ArchiveFailed: err << terminalText(ArchiveError::message()) << '\n'; break;
+    case xlsx::ExportOutcome::ArchiveFailed: err << terminalText(ArchiveError::message(outcome.error)) << '\n'; break;
     case xlsx::ExportOutcome::WriteFailed: err << terminalText(xlsx::writeFailedText(file)) << '\n'; break;
     case xlsx::ExportOutcome::Done:
         out << QStringLiteral("Schede esportate in %1: %L2\n").arg(file).arg(outcome.records);

@@ -171,8 +171,16 @@ ArchiveError Connection::failure(const QString& what, const PGresult* result) co
         reason = QString::fromUtf8(conn_ ? PQerrorMessage(conn_) : "").simplified();
     if (reason.isEmpty())
         reason = QStringLiteral("nessuna risposta");
+    // Users read what the server said and its detail; the severity, the
+    // context and the hints of the whole answer are for the developers.
+    QString said = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
+    if (const char* detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+        !said.isEmpty() && detail)
+        said += QLatin1Char(' ') + QString::fromUtf8(detail);
+    said = said.simplified();
     return ArchiveError(kindOf(result), fileName_,
-                        what + QStringLiteral(" non riuscita; il server risponde: ") + reason);
+                        what + QStringLiteral(" non riuscita; il server risponde: ") + reason)
+        .withServerReason(said.isEmpty() ? reason : said);
 }
 
 ArchiveError Connection::failure(ArchiveError::Kind kind, const QString& what) const

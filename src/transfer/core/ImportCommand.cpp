@@ -9,9 +9,9 @@
 namespace transfer {
 namespace {
 
-int archiveFailed(QTextStream& err)
+int archiveFailed(const ArchiveError& error, QTextStream& err)
 {
-    err << terminalText(ArchiveError::message()) << '\n' << QStringLiteral("Nessuna riga è stata importata.\n");
+    err << terminalText(ArchiveError::message(error)) << '\n' << QStringLiteral("Nessuna riga è stata importata.\n");
     err.flush();
     return ImportFailed;
 }
@@ -30,8 +30,8 @@ int runImportCommand(RecordKind kind, const QString& file, bool skipProblems, QT
     std::vector<int> fields = matchColumns(kind, table.headers);
     applyRememberedChoices(kind, table.headers, fields);
     ExistingRecords existing;
-    if (loadExisting(kind, existing).failed())
-        return archiveFailed(err);
+    if (const ArchiveError error = loadExisting(kind, existing); error.failed())
+        return archiveFailed(error, err);
     const ImportPlan plan = planImport(kind, table, fields, existing, {});
 
     out << (kind == RecordKind::Vehicle ? QStringLiteral("Importazione dei veicoli da %1\n")
@@ -54,8 +54,8 @@ int runImportCommand(RecordKind kind, const QString& file, bool skipProblems, QT
         out.flush();
         return ImportReported;
     }
-    if (storePlan(plan).failed())
-        return archiveFailed(err);
+    if (const ArchiveError error = storePlan(plan); error.failed())
+        return archiveFailed(error, err);
     const int stored = int(plan.rows.size());
     out << (stored == 1 ? QStringLiteral("Importata 1 riga.\n") : QStringLiteral("Importate %1 righe.\n").arg(stored));
     out.flush();
