@@ -138,6 +138,12 @@ ArchiveOutage::ArchiveOutage() : server_(storage::archiveServer())
         files_.emplace(platform::FaultInjector::OpenFails);
 }
 
+QString ArchiveOutage::message() const
+{
+    RecordArchive archive(QStringLiteral("Parco_Automezzi.pro"), 16);
+    return ArchiveError::message(archive.open());
+}
+
 ArchiveOutage::~ArchiveOutage()
 {
     if (server_)

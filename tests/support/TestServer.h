@@ -50,6 +50,10 @@ public:
     ArchiveOutage(const ArchiveOutage&) = delete;
     ArchiveOutage& operator=(const ArchiveOutage&) = delete;
 
+    // The archive message a window shows meanwhile: on the server it ends
+    // with what libpq answered.
+    QString message() const;
+
 private:
     std::optional<platform::FaultInjector> files_;
     std::optional<QString> server_;

@@ -122,7 +122,7 @@ private Q_SLOTS:
         TfrmTrovaServizi search(fx->card);
         search.show();
         const testserver::ArchiveOutage outage;
-        fx->env.ui.expectMessage(MessageKind::Notice, ArchiveError::message());
+        fx->env.ui.expectMessage(MessageKind::Notice, outage.message());
         QTest::mouseClick(search.btnCerca, Qt::LeftButton);
         QVERIFY(search.panAvvio->isVisible());
         QVERIFY(search.lblAttendere->isVisible());

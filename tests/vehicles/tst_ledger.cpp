@@ -390,7 +390,7 @@ private Q_SLOTS:
                 injector.emplace(platform::FaultInjector::WriteFails);
             else if (fault == QLatin1String("out of reach"))
                 outage.emplace();
-            app->ui.expectMessage(MessageKind::Warning, ArchiveError::message());
+            app->ui.expectMessage(MessageKind::Warning, outage ? outage->message() : ArchiveError::message());
             w->btnSalva->click();
         }
         QCOMPARE(w->lblPosizione->text(), QString());

@@ -277,7 +277,7 @@ private Q_SLOTS:
                 outage.emplace();
             else
                 injector.emplace(static_cast<platform::FaultInjector::Fault>(fault));
-            app->ui.expectMessage(MessageKind::Notice, ArchiveError::message());
+            app->ui.expectMessage(MessageKind::Notice, outage ? outage->message() : ArchiveError::message());
             search(*w);
         }
         QVERIFY(w->panAvvio->isVisible());

@@ -501,7 +501,7 @@ private Q_SLOTS:
                 outage.emplace();
             else
                 injector.emplace(platform::FaultInjector::ReadFails);
-            fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
+            fx->env.ui.expectMessage(MessageKind::Error, outage ? outage->message() : ArchiveError::message());
             show.cmdAvantiClick();
         }
         QCOMPARE(show.lblPosizione->text(), QStringLiteral("1"));
