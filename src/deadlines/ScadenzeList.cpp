@@ -76,10 +76,14 @@ DeadlineListWindow::DeadlineListWindow(DeadlineKind kind, QWidget* parent, int l
 void DeadlineListWindow::FormShow()
 {
     // A failure part way ends the scan silently; the lines already gathered stay.
-    const ui::WaitCursor busy;
-    ProgressNotice progress(this);
-    lstRecords->setEntries(scanDeadlineLines(info_.kind, env::today(), leadDays_, true, progress.callback()).entries,
-                           false); // in list order already
+    ListBuild build;
+    {
+        const ui::WaitCursor busy;
+        ProgressNotice progress(this);
+        build = scanDeadlineLines(info_.kind, env::today(), leadDays_, true, progress.callback());
+    }
+    lstRecords->setEntries(std::move(build.entries), false); // in list order already
+    tellServerFailure(build.error);
 }
 
 void DeadlineListWindow::refreshList()

@@ -246,6 +246,12 @@ void ListDialog::rememberSize() const
     (void)ini::writeValue(file, section, objectName(), text);
 }
 
+void ListDialog::tellServerFailure(const ArchiveError& error)
+{
+    if (error.failed() && !error.serverReason().isEmpty())
+        ui::error(this, ArchiveError::message(error));
+}
+
 void ListDialog::setVisible(bool visible)
 {
     const bool showing = visible && !isVisible();

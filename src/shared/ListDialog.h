@@ -57,6 +57,13 @@ protected:
     // changes it.
     ListDialog(QWidget* parent, const QString& objectName, const QString& caption, QSize size, const QString& style);
 
+    // A list filled as the window opens ends without a word when its archive
+    // fails part way, keeping the lines it has. When the failure is the
+    // archive server's (it went away, or refused), the window says so once
+    // the list is on screen: there an empty or short list would otherwise be
+    // taken for the whole one.
+    void tellServerFailure(const ArchiveError& error);
+
     // The list the handlers work on: `printButton` prints it with `printTitle`
     // and `closeButton` closes the window.
     void setUpList(RecordList* list, QPushButton* printButton, QPushButton* closeButton,

@@ -44,16 +44,20 @@ void TfrmInCorso::refreshList()
 {
     lstRecords->clearLines();
     // A failure ends the list silently; the trips found so far stay listed.
-    const ui::WaitCursor busy;
-    RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
-    if (archive.open().ok()) {
-        ProgressNotice progress(this);
-        ListBuild build = buildListEntries(
-            archive, [](const char* raw) { return inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)); },
-            [](const char* raw) { return tripLine(raw); }, progress.callback());
-        lstRecords->setEntries(std::move(build.entries), false); // in list order already
+    ListBuild build;
+    {
+        const ui::WaitCursor busy;
+        RecordArchive archive(QString::fromLatin1(kArchivioViaggi), TSchedaViaggio::Length);
+        build.error = archive.open();
+        if (build.error.ok()) {
+            ProgressNotice progress(this);
+            build = buildListEntries(
+                archive, [](const char* raw) { return inProgress(TSchedaViaggio::read(raw, TSchedaViaggio::InCorso)); },
+                [](const char* raw) { return tripLine(raw); }, progress.callback());
+            lstRecords->setEntries(std::move(build.entries), false); // in list order already
+        }
     }
-    archive.close();
+    tellServerFailure(build.error);
 }
 
 void TfrmInCorso::FormClose()

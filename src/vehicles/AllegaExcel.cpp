@@ -356,6 +356,7 @@ void TfrmAllegaExcel::refreshList()
     else if (ledger.lines.count() > 0)
         lblTotale->setText(total.runningText());
     lstRecords->setStoredLines(std::move(ledger.lines));
+    tellServerFailure(ledger.error);
     // Said once the list is on screen, so that the user sees what it is about.
     if (const int unreadable = total.unreadable(); unreadable > 0)
         QTimer::singleShot(0, this, [this, unreadable] { ui::warning(this, unreadableAmountsText(unreadable)); });

@@ -494,7 +494,7 @@ private Q_SLOTS:
     // An archive that cannot be read leaves the window open and usable, with
     // no message: a failing file call (the folder's alone), or an archive
     // there that cannot be opened (a folder in the file's place, a table gone
-    // from the server).
+    // from the server). Only the server going away is told.
     void unreadableArchiveGivesAnEmptyListSilently_data()
     {
         QTest::addColumn<int>("fault"); // -1: the archive is broken
@@ -504,18 +504,28 @@ private Q_SLOTS:
             QTest::newRow("read fails") << int(platform::FaultInjector::ReadFails);
         }
         QTest::newRow("archive broken") << -1;
+        QTest::newRow("archives out of reach") << -2;
         // clang-format on
     }
     void unreadableArchiveGivesAnEmptyListSilently()
     {
         QFETCH(int, fault);
         std::optional<platform::FaultInjector> injector;
-        if (fault < 0) {
+        std::optional<testserver::ArchiveOutage> outage;
+        if (fault == -1) {
             QVERIFY(app->breakArchive(QString::fromLatin1(kArchivioVeicoli)));
         } else {
             writeArchive({inspection(QStringLiteral("AA111AA"), QStringLiteral("10/03/2025"))});
-            injector.emplace(static_cast<platform::FaultInjector::Fault>(fault));
+            if (fault == -2)
+                outage.emplace();
+            else
+                injector.emplace(static_cast<platform::FaultInjector::Fault>(fault));
         }
+        // A server that does not answer is told, once the list is on screen:
+        // an empty list would read as nothing due.
+        const bool told = outage && testserver::given();
+        if (told)
+            app->ui.expectMessage(MessageKind::Error, outage->message());
         app->ui.answerPrint(true);
         withList(DeadlineKind::Revisione, [&](DeadlineListWindow& w) {
             QCOMPARE(w.lstRecords->count(), 0);
@@ -525,7 +535,7 @@ private Q_SLOTS:
             QVERIFY(!w.isVisible());
         });
         QCOMPARE(app->ui.printed().size(), 1);
-        QVERIFY(app->ui.messages().isEmpty());
+        QCOMPARE(app->ui.messages().size(), told ? 1 : 0);
     }
 
     void printSendsTitleAndLines()

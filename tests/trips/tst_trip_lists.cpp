@@ -365,13 +365,17 @@ private Q_SLOTS:
         QVERIFY(printed.contains(QLatin1String("Bari")));
     }
 
-    void anUnreadableArchiveGivesAnEmptyListSilently()
+    // Silently on the folder's files; a server that does not answer is told.
+    void anUnreadableArchiveGivesAnEmptyList()
     {
         writeTrips();
         const testserver::ArchiveOutage outage;
+        if (fx->env.onServer())
+            fx->env.ui.expectMessage(MessageKind::Error, outage.message());
         TfrmInCorso list(fx->card);
         list.show();
         QCOMPARE(list.lstRecords->count(), 0);
+        QCOMPARE(fx->env.ui.messages().size(), fx->env.onServer() ? 1 : 0);
     }
 };
 

@@ -191,11 +191,14 @@ private Q_SLOTS:
         QCOMPARE(app->readFile(kFile).size(), 0);
     }
 
-    // A cost file that cannot be opened ends the loading silently.
+    // A cost file that cannot be opened ends the loading silently; a server
+    // that does not answer is told.
     void unreadableCostFileLoadsNothing()
     {
         writeCosts({cost("01/02/2025", "Gasolio", "50")});
         const testserver::ArchiveOutage outage;
+        if (testserver::given())
+            app->ui.expectMessage(MessageKind::Error, outage.message());
         auto w = openLedger();
         QCOMPARE(w->lstRecords->count(), 0);
         QCOMPARE(w->lblTotale->text(), QStringLiteral("0,00"));
