@@ -10,6 +10,8 @@
 #include "storage/TSchedaViaggio.h"
 #include "storage/server/ServerSchema.h"
 
+#include <QRegularExpression>
+
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -171,6 +173,14 @@ void TestStorageServer::unreachableServerFailsWithItsReason()
     QVERIFY2(error.detail().contains(dir_->path()), qPrintable(error.detail())); // libpq's own words
     // libpq's second line ("Is the server running...") joins the first: one paragraph in the message box
     QVERIFY2(!error.detail().contains(u'\n') && !error.detail().contains(u'\t'), qPrintable(error.detail()));
+    // What the user reads after the archive's message: libpq's lines as
+    // sentences ("... No such file or directory. Is the server running ..."),
+    // never two run together.
+    const QString said = error.serverReason();
+    QVERIFY2(said.contains(dir_->path()) && !said.contains(u'\n'), qPrintable(said));
+    QVERIFY2(!said.contains(QRegularExpression(QStringLiteral("[a-z] [A-Z]"))), qPrintable(said));
+    QVERIFY2(ArchiveError::message(error).endsWith(QStringLiteral("\n\r\n\rRisposta del server: ") + said),
+             qPrintable(ArchiveError::message(error)));
     QVERIFY(!QFile::exists(path(QStringLiteral("c.pro"))));
 }
 

@@ -2,6 +2,7 @@
 
 #include "storage/ArchiveFile.h"
 
+#include <QStringList>
 #include <QtEndian>
 
 #include <cstring>
@@ -172,12 +173,28 @@ ArchiveError Connection::failure(const QString& what, const PGresult* result) co
     if (reason.isEmpty())
         reason = QStringLiteral("nessuna risposta");
     // Users read what the server said and its detail; the severity, the
-    // context and the hints of the whole answer are for the developers.
-    QString said = QString::fromUtf8(result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr);
-    if (const char* detail = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL) : nullptr;
-        !said.isEmpty() && detail)
-        said += QLatin1Char(' ') + QString::fromUtf8(detail);
-    said = said.simplified();
+    // context and the hints of the whole answer are for the developers. An
+    // answer of libpq's own has no parts: its lines are the sentences.
+    QStringList sentences;
+    if (const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr) {
+        sentences << QString::fromUtf8(primary);
+        if (const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL))
+            sentences << QString::fromUtf8(detail);
+    } else {
+        QString whole = QString::fromUtf8(result ? PQresultErrorMessage(result) : "");
+        if (whole.trimmed().isEmpty())
+            whole = QString::fromUtf8(conn_ ? PQerrorMessage(conn_) : "");
+        sentences = whole.split(QLatin1Char('\n'));
+    }
+    QString said;
+    for (const QString& part : std::as_const(sentences)) {
+        const QString sentence = part.simplified();
+        if (sentence.isEmpty())
+            continue;
+        if (!said.isEmpty())
+            said += said.back().isPunct() ? QStringLiteral(" ") : QStringLiteral(". ");
+        said += sentence;
+    }
     return ArchiveError(kindOf(result), fileName_,
                         what + QStringLiteral(" non riuscita; il server risponde: ") + reason)
         .withServerReason(said.isEmpty() ? reason : said);
