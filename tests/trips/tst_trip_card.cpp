@@ -23,14 +23,12 @@
 #include <QPushButton>
 
 #include <memory>
+#include <optional>
 
 using F = TSchedaViaggio::Field;
 
 namespace {
 
-const QString kArchiveMessage
-    = QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                     "Accertarsi di possedere i privilegi di scrittura nella cartella di installazione del programma.");
 const QString kEmpty = QStringLiteral("L'archivio non contiene nessuna scheda.");
 const QString kInserted = QStringLiteral("La scheda corrente è stata inserita in archivio.");
 const QString kRewritten
@@ -232,16 +230,21 @@ private Q_SLOTS:
         QCOMPARE(card()->chkInCorso->isChecked(), after);
     }
 
+    // A read that fails on the folder, a server that does not answer.
     void navigationFailureReportsAndKeepsTheCard()
     {
-        if (testserver::given())
-            QSKIP("the fault injector reaches the files of the program folder only");
         fx->writeArchive(2);
         card()->txtLuogo->setText(QStringLiteral("edited"));
         card()->lblPosizione->setText(QStringLiteral("1"));
-        platform::FaultInjector fault(platform::FaultInjector::ReadFails);
-        fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
-        fx->env.ui.expectMessage(MessageKind::Error, kArchiveMessage);
+        std::optional<platform::FaultInjector> fault;
+        std::optional<testserver::ArchiveOutage> outage;
+        if (fx->env.onServer())
+            outage.emplace();
+        else
+            fault.emplace(platform::FaultInjector::ReadFails);
+        if (fault) // the archive opened: the typing is asked about before the read
+            fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
+        fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
         press(card()->cmdAvanti);
         QCOMPARE(card()->txtLuogo->text(), QStringLiteral("edited"));
         QCOMPARE(card()->lblPosizione->text(), QStringLiteral("1"));
@@ -359,13 +362,17 @@ private Q_SLOTS:
         QCOMPARE(fx->storedRecord(1)[F::Importo02], QStringLiteral("12,3457"));
     }
 
+    // A write that fails on the folder, a server that does not answer.
     void saveFailureReportsAndKeepsTheCard()
     {
-        if (testserver::given())
-            QSKIP("the fault injector reaches the files of the program folder only");
         fx->fillRequired();
-        platform::FaultInjector fault(platform::FaultInjector::WriteFails);
-        fx->env.ui.expectMessage(MessageKind::Error, kArchiveMessage);
+        std::optional<platform::FaultInjector> fault;
+        std::optional<testserver::ArchiveOutage> outage;
+        if (fx->env.onServer())
+            outage.emplace();
+        else
+            fault.emplace(platform::FaultInjector::WriteFails);
+        fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
         press(card()->cmdSalva);
         QCOMPARE(card()->lblPosizione->text(), QString());
         QCOMPARE(card()->txtLuogo->text(), QStringLiteral("Milano"));

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <optional>
+
 using F = TSchedaVeicolo::Field;
 
 namespace {
@@ -581,10 +583,10 @@ private Q_SLOTS:
         QTest::newRow("save, write") << "cmdSalva" << int(platform::FaultInjector::WriteFails);
         // clang-format on
     }
+    // The file call named fails on the folder; on the server, the server does
+    // not answer (testserver::ArchiveOutage), which fails the opening.
     void archiveFailures()
     {
-        if (testserver::given())
-            QSKIP("the fault injector reaches the files of the program folder only");
         QFETCH(QString, command);
         QFETCH(int, fault);
         fx->writeArchive(3);
@@ -592,15 +594,17 @@ private Q_SLOTS:
         card->txtMarca->setText(QStringLiteral("Lancia"));
         const QByteArray before = fx->archiveBytes();
         {
-            platform::FaultInjector injector(static_cast<platform::FaultInjector::Fault>(fault));
-            // Moving asks about the typing first; dropping it, the failure still keeps it on screen.
-            if (fault == int(platform::FaultInjector::ReadFails))
+            std::optional<platform::FaultInjector> injector;
+            std::optional<testserver::ArchiveOutage> outage;
+            if (fx->env.onServer())
+                outage.emplace();
+            else
+                injector.emplace(static_cast<platform::FaultInjector::Fault>(fault));
+            // Moving asks about the typing once the archive opened; dropping it, the
+            // failure still keeps it on screen. An opening that fails asks nothing.
+            if (!outage && fault == int(platform::FaultInjector::ReadFails))
                 fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
-            fx->env.ui.expectMessage(
-                MessageKind::Error,
-                QStringLiteral("Attenzione: il sistema non permette di accedere all'archivio.\n\r\n\r"
-                               "Accertarsi di possedere i privilegi di scrittura nella cartella "
-                               "di installazione del programma."));
+            fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
             card->findChild<PictureButton*>(command)->click();
         }
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
