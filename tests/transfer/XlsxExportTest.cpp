@@ -25,6 +25,8 @@
 #include <quazip.h>
 #include <quazipfile.h>
 
+#include <optional>
+
 using V = TSchedaVeicolo;
 using T = TSchedaViaggio;
 
@@ -409,7 +411,12 @@ private Q_SLOTS:
     {
         const QString path = app->path(QStringLiteral("Viaggi.xlsx"));
         app->writeFile(QLatin1String(kArchivioViaggi), tripsArchive());
-        platform::FaultInjector fault(platform::FaultInjector::ReadFails);
+        std::optional<platform::FaultInjector> fault;    // a read of the folder's file fails
+        std::optional<testserver::ArchiveOutage> outage; // the server does not answer
+        if (app->onServer())
+            outage.emplace();
+        else
+            fault.emplace(platform::FaultInjector::ReadFails);
         const xlsx::ExportOutcome outcome = xlsx::exportTrips(QLatin1String(kArchivioViaggi), path);
         QCOMPARE(outcome.kind, xlsx::ExportOutcome::ArchiveFailed);
         QVERIFY(outcome.error.failed());
@@ -465,8 +472,14 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(QStringLiteral(ROTAMONDO_EXECUTABLE), folder.filePath(QStringLiteral("rotamondo"))));
         QFile::setPermissions(folder.filePath(QStringLiteral("rotamondo")),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        for (const char* name : {kArchivioVeicoli, kArchivioViaggi})
-            QVERIFY(QFile::copy(app->path(QLatin1String(name)), folder.filePath(QLatin1String(name))));
+        if (app->onServer()) { // the program works on the test's server
+            QFile ini(folder.filePath(QStringLiteral("rotamondo.ini")));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[Archivio]\r\nServer=" + testserver::Scope::connection().toUtf8() + "\r\n");
+        } else {
+            for (const char* name : {kArchivioVeicoli, kArchivioViaggi})
+                QVERIFY(QFile::copy(app->path(QLatin1String(name)), folder.filePath(QLatin1String(name))));
+        }
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})

@@ -244,7 +244,7 @@ private Q_SLOTS:
             fault.emplace(platform::FaultInjector::ReadFails);
         if (fault) // the archive opened: the typing is asked about before the read
             fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
-        fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
+        fx->env.ui.expectMessage(MessageKind::Error, outage ? outage->message() : ArchiveError::message());
         press(card()->cmdAvanti);
         QCOMPARE(card()->txtLuogo->text(), QStringLiteral("edited"));
         QCOMPARE(card()->lblPosizione->text(), QStringLiteral("1"));
@@ -372,7 +372,7 @@ private Q_SLOTS:
             outage.emplace();
         else
             fault.emplace(platform::FaultInjector::WriteFails);
-        fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
+        fx->env.ui.expectMessage(MessageKind::Error, outage ? outage->message() : ArchiveError::message());
         press(card()->cmdSalva);
         QCOMPARE(card()->lblPosizione->text(), QString());
         QCOMPARE(card()->txtLuogo->text(), QStringLiteral("Milano"));

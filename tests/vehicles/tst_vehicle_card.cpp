@@ -604,7 +604,7 @@ private Q_SLOTS:
             // failure still keeps it on screen. An opening that fails asks nothing.
             if (!outage && fault == int(platform::FaultInjector::ReadFails))
                 fx->env.ui.expectMessage(MessageKind::Question, CardChanges::question(), MessageAnswer::No);
-            fx->env.ui.expectMessage(MessageKind::Error, ArchiveError::message());
+            fx->env.ui.expectMessage(MessageKind::Error, outage ? outage->message() : ArchiveError::message());
             card->findChild<PictureButton*>(command)->click();
         }
         QCOMPARE(card->lblPosizione->text(), QStringLiteral("1"));
