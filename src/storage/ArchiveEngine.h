@@ -43,5 +43,8 @@ std::unique_ptr<ArchiveEngine> makeServerArchive(const QString& connection, cons
                                                  int recordLength);
 // Whether the server of `connection` holds the archive `name`; true when it cannot be told.
 bool serverArchiveExists(const QString& connection, const QString& name);
+// The archives the server of `connection` holds, by name (none in a database
+// without the program's tables).
+ArchiveError serverArchiveNames(const QString& connection, QStringList& names);
 
 } // namespace storage

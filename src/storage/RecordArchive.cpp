@@ -1,5 +1,6 @@
 #include "storage/RecordArchive.h"
 
+#include "storage/ArchiveNames.h"
 #include "storage/ArchiveServer.h"
 #include "storage/FileArchive.h"
 #include "storage/ProgramFolder.h"
@@ -68,6 +69,15 @@ bool RecordArchive::exists(const QString& fileName)
     if (const std::optional<QString> name = server ? nameInProgramFolder(fileName, path) : std::nullopt)
         return storage::serverArchiveExists(*server, *name);
     return QFileInfo::exists(path);
+}
+
+ArchiveError RecordArchive::stored(QStringList& names)
+{
+    names.clear();
+    if (const std::optional<QString> server = storage::archiveServer())
+        return storage::serverArchiveNames(*server, names);
+    names = storage::archivesIn(storage::programFolder());
+    return {};
 }
 
 ArchiveError RecordArchive::open()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     // server) without making it; true as well when that cannot be told, so
     // that the open that follows reports why.
     static bool exists(const QString& fileName);
+    // The archives of the program folder, by name: its files that are
+    // archives of the program, or with a server the archives the server holds.
+    static ArchiveError stored(QStringList& names);
     // Whole records in the file (an incomplete tail does not count).
     ArchiveError count(int& n);
     // Reads record p (1-based) into `record` (recordLength bytes).

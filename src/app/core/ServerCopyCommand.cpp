@@ -87,6 +87,8 @@ int report(const CopyResult& result, const QString& done, const QString& notEmpt
         return Ok;
     case CopyOutcome::TargetNotEmpty: err << notEmpty << '\n'; break;
     case CopyOutcome::Failed:
+    case CopyOutcome::Busy:
+    case CopyOutcome::Stopped:
         err << failed << '\n' << QStringLiteral("Motivo: ") << result.error.detail() << '\n';
         break;
     }

@@ -444,6 +444,25 @@ bool storage::serverArchiveExists(const QString& connection, const QString& name
     return PQntuples(found.get()) > 0;
 }
 
+ArchiveError storage::serverArchiveNames(const QString& connection, QStringList& names)
+{
+    names.clear();
+    server::Connection db(connection);
+    if (auto error = db.connect(connection); error.failed())
+        return error;
+    server::Result found;
+    if (auto error = db.exec(QStringLiteral("elenco degli archivi sul server"),
+                             "SELECT nome FROM rotamondo_archivi ORDER BY nome", {}, found);
+        error.failed()) {
+        // A database without the program's tables holds no archive.
+        const char* state = found ? PQresultErrorField(found.get(), PG_DIAG_SQLSTATE) : nullptr;
+        return state && QByteArray(state) == "42P01" ? ArchiveError() : error;
+    }
+    for (int row = 0; row < PQntuples(found.get()); ++row)
+        names << server::textAt(found.get(), row, 0);
+    return {};
+}
+
 std::unique_ptr<storage::ArchiveEngine> storage::makeServerArchive(const QString& connection, const QString& name,
                                                                    const QString& path, int recordLength)
 {

@@ -14,6 +14,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <map>
 
 namespace storage::server {
 namespace {
@@ -86,6 +88,155 @@ ArchiveError holdsRecords(Connection& db, bool& any)
     return {};
 }
 
+// The program folder as a source: its archives, and its files among `copied`.
+class FolderSource final : public CopySource {
+public:
+    FolderSource(QString folder, const CopiedFiles& copied)
+        : folder_(std::move(folder)),
+          copied_(copied),
+          local_(files::folderStore(folder_))
+    { }
+
+    ArchiveError list(std::vector<Archive>& archives, std::vector<File>& files) override
+    {
+        archives.clear();
+        files.clear();
+        for (const QString& name : archivesIn(folder_)) {
+            Archive archive{name, archiveRecordLength(name), 0};
+            auto file = std::make_unique<FileArchive>(QDir(folder_).filePath(name), archive.recordLength);
+            if (auto error = file->open(); error.failed())
+                return error;
+            if (auto error = file->count(archive.records); error.failed())
+                return error;
+            open_[name] = std::move(file);
+            archives.push_back(archive);
+        }
+        std::vector<StoredFile> stored;
+        if (auto error = filesIn(*local_, copied_, stored); error.failed())
+            return error;
+        for (const StoredFile& file : stored)
+            files.push_back({file.name, file.size, file.modifiedMs});
+        return {};
+    }
+
+    ArchiveError records(const Archive& archive, const std::function<bool(const char*, qint64)>& sink,
+                         qint64& copied) override
+    {
+        return open_.at(archive.name)->copyRecords(sink, copied);
+    }
+
+    ArchiveError bytes(const File& file, QByteArray& bytes) override
+    {
+        if (auto error = local_->read(file.name, bytes); error.failed())
+            return error;
+        // A password store or settings a workstation put there take the folder's.
+        if (file.name == copied_.settings && copied_.sharedPart)
+            bytes = copied_.sharedPart(bytes);
+        return {};
+    }
+
+private:
+    QString folder_;
+    const CopiedFiles& copied_;
+    std::unique_ptr<FileStore> local_;
+    std::map<QString, std::unique_ptr<FileArchive>> open_;
+};
+
+// Writes the archives and files of `source` into the database, in the
+// transaction open: each archive's table emptied, then filled by one COPY;
+// each file put in place of the one of its name. `going` is asked after each.
+ArchiveError writeSource(Connection& db, const QString& what, CopySource& source,
+                         const std::vector<CopySource::Archive>& archives, const std::vector<CopySource::File>& files,
+                         const std::function<bool()>& going, const CopyProgress& progress, CopyResult& result)
+{
+    qint64 total = 0;
+    for (const CopySource::Archive& archive : archives)
+        total += archive.records * archive.recordLength;
+    for (const CopySource::File& file : files)
+        total += file.size;
+    const auto stop = [&]() {
+        if (!going || going())
+            return false;
+        result.outcome = CopyOutcome::Stopped;
+        return true;
+    };
+    qint64 done = 0;
+    for (const CopySource::Archive& archive : archives) {
+        const QString copying = what + QStringLiteral(" (%1)").arg(archive.name);
+        ArchiveTable table;
+        if (auto error = archiveTable(db, archive.name, archive.recordLength, table); error.failed())
+            return error;
+        if (auto error = db.exec(copying, "DELETE FROM " + table.identifier); error.failed())
+            return error;
+        CopyIn copy(db, archive.recordLength, copying);
+        if (auto error = copy.begin(table.identifier); error.failed())
+            return error;
+        ArchiveError sent;
+        qint64 position = 0;
+        qint64 copied = 0;
+        const ArchiveError read = source.records(
+            archive,
+            [&](const char* data, qint64 bytes) {
+                if (bytes % archive.recordLength != 0 || position + bytes / archive.recordLength > INT_MAX) {
+                    sent = db.failure(ArchiveError::Corrupt, copying + QStringLiteral(": una scheda non è intera"));
+                    return false;
+                }
+                for (qint64 at = 0; at < bytes && sent.ok(); at += archive.recordLength)
+                    sent = copy.put(qint32(++position), data + at);
+                if (progress && total > 0)
+                    progress(archive.name, double(done + position * archive.recordLength) / double(total));
+                return sent.ok();
+            },
+            copied);
+        if (sent.failed())
+            return sent;
+        if (read.failed())
+            return read;
+        if (auto error = copy.end(); error.failed())
+            return error;
+        done += copied * archive.recordLength;
+        result.records += copied;
+        ++result.archives;
+        if (stop())
+            return {};
+    }
+    for (const CopySource::File& file : files) {
+        QByteArray bytes;
+        if (auto error = source.bytes(file, bytes); error.failed())
+            return error;
+        if (auto error
+            = db.exec(what + QStringLiteral(" (%1)").arg(file.name),
+                      "INSERT INTO rotamondo_file (nome, dati, modificato) "
+                      "VALUES ($1, $2, to_timestamp($3::bigint / 1000.0)) ON CONFLICT (nome) "
+                      "DO UPDATE SET dati = excluded.dati, modificato = excluded.modificato",
+                      Params().text(file.name).bytes(bytes.constData(), int(bytes.size())).bigint(file.modifiedMs));
+            error.failed())
+            return error;
+        done += file.size;
+        ++result.files;
+        if (progress && total > 0)
+            progress(file.name, double(done) / double(total));
+        if (stop())
+            return {};
+    }
+    return {};
+}
+
+// Ends the transaction of `run`: committed when it went through, taken back otherwise.
+CopyResult settle(Connection& db, CopyResult result, const ArchiveError& error)
+{
+    result.error = error;
+    if (result.error.failed() || result.outcome != CopyOutcome::Done) {
+        db.rollback();
+        if (result.outcome == CopyOutcome::Done)
+            result.outcome = CopyOutcome::Failed;
+        result.archives = 0;
+        result.records = 0;
+        result.files = 0;
+    }
+    return result;
+}
+
 } // namespace
 
 CopyResult copyFolderToServer(const QString& folder, const QString& connection, const CopiedFiles& files,
@@ -95,33 +246,14 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
     Connection db(folder);
     if (auto error = db.connect(connection); error.failed())
         return failed(error);
-    // The records to copy, archive by archive, counted before anything is sent.
-    struct Source {
-        QString name;
-        int recordLength;
-        std::unique_ptr<FileArchive> file;
-        qint64 records = 0;
-    };
-    std::vector<Source> sources;
-    qint64 total = 0;
-    for (const QString& name : archivesIn(folder)) {
-        Source source{name, archiveRecordLength(name), nullptr, 0};
-        source.file = std::make_unique<FileArchive>(QDir(folder).filePath(name), source.recordLength);
-        if (auto error = source.file->open(); error.failed())
-            return failed(error);
-        if (auto error = source.file->count(source.records); error.failed())
-            return failed(error);
-        total += source.records * source.recordLength;
-        sources.push_back(std::move(source));
-    }
-    // The files, after the archives: the share of each in the progress is its size.
-    const std::unique_ptr<FileStore> local = files::folderStore(folder);
-    std::vector<StoredFile> stored;
-    if (auto error = filesIn(*local, files, stored); error.failed())
+    // What to copy, counted before anything is sent.
+    FolderSource source(folder, files);
+    std::vector<CopySource::Archive> archives;
+    std::vector<CopySource::File> stored;
+    if (auto error = source.list(archives, stored); error.failed())
         return failed(error);
-    for (const StoredFile& file : stored)
-        total += file.size;
-    const auto run = [&](CopyResult& result) -> ArchiveError {
+    CopyResult result;
+    const auto run = [&]() -> ArchiveError {
         if (auto error = db.begin(what); error.failed())
             return error;
         if (auto error = createSchema(db); error.failed())
@@ -135,69 +267,86 @@ CopyResult copyFolderToServer(const QString& folder, const QString& connection, 
             result.outcome = any ? CopyOutcome::TargetNotEmpty : CopyOutcome::Failed;
             return error;
         }
-        qint64 done = 0;
-        for (Source& source : sources) {
-            ArchiveTable table;
-            if (auto error = archiveTable(db, source.name, source.recordLength, table); error.failed())
-                return error;
-            CopyIn copy(db, source.recordLength, what + QStringLiteral(" (%1)").arg(source.name));
-            if (auto error = copy.begin(table.identifier); error.failed())
-                return error;
-            ArchiveError sent;
-            qint64 position = 0;
-            qint64 copied = 0;
-            const ArchiveError read = source.file->copyRecords(
-                [&](const char* data, qint64 bytes) {
-                    for (qint64 at = 0; at < bytes && sent.ok(); at += source.recordLength)
-                        sent = copy.put(qint32(++position), data + at);
-                    if (progress && total > 0)
-                        progress(source.name, double(done + position * source.recordLength) / double(total));
-                    return sent.ok();
-                },
-                copied);
-            if (sent.failed())
-                return sent;
-            if (read.failed())
-                return read;
-            if (auto error = copy.end(); error.failed())
-                return error;
-            done += copied * source.recordLength;
-            result.records += copied;
-            ++result.archives;
-        }
-        // A password store or settings a workstation put there take the folder's.
-        for (const StoredFile& file : stored) {
-            QByteArray bytes;
-            if (auto error = local->read(file.name, bytes); error.failed())
-                return error;
-            if (file.name == files.settings && files.sharedPart)
-                bytes = files.sharedPart(bytes);
-            if (auto error
-                = db.exec(what + QStringLiteral(" (%1)").arg(file.name),
-                          "INSERT INTO rotamondo_file (nome, dati, modificato) "
-                          "VALUES ($1, $2, to_timestamp($3::bigint / 1000.0)) ON CONFLICT (nome) "
-                          "DO UPDATE SET dati = excluded.dati, modificato = excluded.modificato",
-                          Params().text(file.name).bytes(bytes.constData(), int(bytes.size())).bigint(file.modifiedMs));
-                error.failed())
-                return error;
-            done += file.size;
-            ++result.files;
-            if (progress && total > 0)
-                progress(file.name, double(done) / double(total));
-        }
+        if (auto error = writeSource(db, what, source, archives, stored, {}, progress, result);
+            error.failed() || result.outcome != CopyOutcome::Done)
+            return error;
         return db.commit(what);
     };
+    const ArchiveError error = run();
+    return settle(db, result, error);
+}
+
+CopyResult replaceOnServer(const QString& connection, CopySource& source, const ReplaceSteps& steps,
+                           const CopyProgress& progress)
+{
+    const QString what = QStringLiteral("ripristino degli archivi sul server");
+    Connection db(connection);
+    if (auto error = db.connect(connection); error.failed())
+        return failed(error);
+    // The program's tables, at this version, before the transaction: the
+    // readers of the data about to go find them as they are.
+    if (auto error = prepareSchema(db); error.failed())
+        return failed(error);
+    std::vector<CopySource::Archive> archives;
+    std::vector<CopySource::File> files;
+    if (auto error = source.list(archives, files); error.failed())
+        return failed(error);
     CopyResult result;
-    result.error = run(result);
-    if (result.error.failed() || result.outcome != CopyOutcome::Done) {
-        db.rollback();
-        if (result.outcome == CopyOutcome::Done)
-            result.outcome = CopyOutcome::Failed;
-        result.archives = 0;
-        result.records = 0;
-        result.files = 0;
-    }
-    return result;
+    const auto run = [&]() -> ArchiveError {
+        if (auto error = db.begin(what); error.failed())
+            return error;
+        // The list of archives first, so that none is made meanwhile; then
+        // every archive and the files. Reading stays free; writing waits.
+        std::vector<StoredArchive> stored;
+        ArchiveError locked = db.exec(what, "LOCK TABLE rotamondo_archivi, rotamondo_file IN EXCLUSIVE MODE NOWAIT");
+        if (locked.ok())
+            locked = storedArchives(db, stored);
+        if (locked.ok() && !stored.empty()) {
+            QByteArray tables;
+            for (const StoredArchive& archive : stored)
+                tables += (tables.isEmpty() ? "" : ", ") + db.identifier(archive.table);
+            locked = db.exec(what, "LOCK TABLE " + tables + " IN EXCLUSIVE MODE NOWAIT");
+        }
+        if (locked.failed())
+            return locked;
+        if (steps.locked && !steps.locked()) {
+            result.outcome = CopyOutcome::Stopped;
+            return {};
+        }
+        // The archives the source does not hold go, as their files would
+        // from a folder: last, since their readers wait from then to the end.
+        // One it holds with records of another length goes first.
+        std::vector<StoredArchive> gone;
+        const auto drop = [&](const StoredArchive& archive) -> ArchiveError {
+            const QString dropping = what + QStringLiteral(" (%1)").arg(archive.name);
+            if (auto error = db.exec(dropping, "DROP TABLE " + db.identifier(archive.table)); error.failed())
+                return error;
+            return db.exec(dropping, "DELETE FROM rotamondo_archivi WHERE nome = $1", Params().text(archive.name));
+        };
+        for (const StoredArchive& archive : stored) {
+            const auto held = std::find_if(archives.begin(), archives.end(),
+                                           [&](const CopySource::Archive& a) { return a.name == archive.name; });
+            if (held == archives.end())
+                gone.push_back(archive);
+            else if (held->recordLength != archive.recordLength)
+                if (auto error = drop(archive); error.failed())
+                    return error;
+        }
+        if (auto error = db.exec(what, "DELETE FROM rotamondo_file"); error.failed())
+            return error;
+        if (auto error = writeSource(db, what, source, archives, files, steps.going, progress, result);
+            error.failed() || result.outcome != CopyOutcome::Done)
+            return error;
+        for (const StoredArchive& archive : gone)
+            if (auto error = drop(archive); error.failed())
+                return error;
+        return db.commit(what);
+    };
+    const ArchiveError error = run();
+    // A lock not had in time, at the start or at the end: another workstation is at work.
+    if (error.kind() == ArchiveError::Locked && result.outcome == CopyOutcome::Done)
+        result.outcome = CopyOutcome::Busy;
+    return settle(db, result, error);
 }
 
 CopyResult copyServerToFolder(const QString& connection, const QString& folder, const CopiedFiles& files,
