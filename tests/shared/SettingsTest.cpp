@@ -148,6 +148,30 @@ private Q_SLOTS:
         QFETCH(QByteArray, kept);
         QCOMPARE(ini::withoutSections(ini, {QStringLiteral("Archivio"), QStringLiteral("Finestre")}), kept);
     }
+
+    // The settings a backup of a workstation on a server holds: the server's
+    // shared ones, then the workstation's own, without the server.
+    void settingsInUseAreTheSharedAndTheOwnWithoutTheServer_data()
+    {
+        // clang-format off
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<QByteArray>("local");
+        QTest::addColumn<QByteArray>("used");
+        QTest::newRow("own sections after the shared") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n") << QByteArray("[Archivio]\r\nServer=host=x\r\n[Finestre]\r\nA=1\r\n[CopiaSicurezza]\r\nConserva=3\r\n") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n[Finestre]\r\nA=1\r\n[CopiaSicurezza]\r\nConserva=3\r\n");
+        QTest::newRow("the shared of the file are not its own") << QByteArray("[Viaggi]\r\nKmMassimiViaggio=900\r\n") << QByteArray("; nota\r\n[Viaggi]\r\nKmMassimiViaggio=1\r\n[Finestre]\r\nA=1\r\n") << QByteArray("[Viaggi]\r\nKmMassimiViaggio=900\r\n[Finestre]\r\nA=1\r\n");
+        QTest::newRow("another key of [Archivio] stays") << QByteArray() << QByteArray("[archivio]\nserver = host=x password=segreta\nAltro=1\n") << QByteArray("[archivio]\r\nAltro=1\r\n");
+        QTest::newRow("shared without a last line end") << QByteArray("[Scadenze]\r\nPreavviso=30") << QByteArray("[Finestre]\r\nA=1\r\n") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n[Finestre]\r\nA=1\r\n");
+        QTest::newRow("nothing of its own") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n") << QByteArray("[Archivio]\r\nServer=host=x\r\n") << QByteArray("[Scadenze]\r\nPreavviso=30\r\n");
+        QTest::newRow("nothing at all") << QByteArray() << QByteArray() << QByteArray();
+        // clang-format on
+    }
+    void settingsInUseAreTheSharedAndTheOwnWithoutTheServer()
+    {
+        QFETCH(QByteArray, shared);
+        QFETCH(QByteArray, local);
+        QFETCH(QByteArray, used);
+        QCOMPARE(settings::settingsInUse(shared, local), used);
+    }
 };
 
 #include "SettingsTest.moc"

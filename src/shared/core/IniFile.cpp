@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <functional>
+
 namespace ini {
 namespace {
 
@@ -137,19 +139,58 @@ bool writeValue(const QString& path, const QString& section, const QString& key,
     return commitWhole(out);
 }
 
-QByteArray withoutSections(const QByteArray& bytes, const QStringList& sections)
+namespace {
+
+// The lines of `bytes` that `keep(section, line)` keeps, in the way the program writes them.
+QByteArray keptLines(const QByteArray& bytes,
+                     const std::function<bool(const QString& section, const QString& line)>& keep)
 {
     QStringList kept;
-    bool dropping = false;
+    QString section;
+    bool inSection = false;
     for (const QString& line : splitLines(bytes)) {
-        if (isSection(line))
-            dropping = sections.contains(sectionName(line), Qt::CaseInsensitive);
-        if (!dropping)
+        if (isSection(line)) {
+            section = sectionName(line);
+            inSection = true;
+        }
+        if (keep(inSection ? section : QString(), line))
             kept << line;
     }
     if (kept.isEmpty())
         return {};
     return codepage::toCp1252(kept.join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+} // namespace
+
+QByteArray withoutSections(const QByteArray& bytes, const QStringList& sections)
+{
+    return keptLines(bytes, [&](const QString& section, const QString&) {
+        return section.isNull() || !sections.contains(section, Qt::CaseInsensitive);
+    });
+}
+
+QByteArray onlySections(const QByteArray& bytes, const QStringList& sections)
+{
+    return keptLines(bytes, [&](const QString& section, const QString&) {
+        return !section.isNull() && sections.contains(section, Qt::CaseInsensitive);
+    });
+}
+
+QByteArray withoutKey(const QByteArray& bytes, const QString& section, const QString& key)
+{
+    const auto inSection
+        = [&](const QString& in) { return !in.isNull() && in.compare(section, Qt::CaseInsensitive) == 0; };
+    bool anythingLeft = false;
+    const QByteArray kept = keptLines(bytes, [&](const QString& in, const QString& line) {
+        if (!inSection(in) || isSection(line))
+            return true;
+        if (keyLine(line, key) >= 0)
+            return false;
+        anythingLeft = anythingLeft || !line.trimmed().isEmpty();
+        return true;
+    });
+    return anythingLeft ? kept : withoutSections(kept, {section});
 }
 
 ReadResult readStored(const QString& name, const QString& section, const QString& key)

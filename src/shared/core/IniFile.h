@@ -33,5 +33,11 @@ bool writeStored(const QString& name, const QString& section, const QString& key
 // `bytes`, the lines of an INI file, without the sections named in
 // `sections` (compared without regard to case); every other line is kept.
 QByteArray withoutSections(const QByteArray& bytes, const QStringList& sections);
+// `bytes` with only the sections named in `sections`: the lines before the
+// first section and those of every other section go.
+QByteArray onlySections(const QByteArray& bytes, const QStringList& sections);
+// `bytes` without the lines that set `key` in `section`, and without that
+// section when nothing but blank lines is left in it.
+QByteArray withoutKey(const QByteArray& bytes, const QString& section, const QString& key);
 
 } // namespace ini

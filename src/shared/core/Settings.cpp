@@ -44,6 +44,41 @@ QByteArray sharedPart(const QByteArray& bytes)
     return ini::withoutSections(bytes, kLocalSections);
 }
 
+QByteArray localPart(const QByteArray& bytes)
+{
+    return ini::onlySections(bytes, kLocalSections);
+}
+
+QByteArray settingsInUse(const QByteArray& shared, const QByteArray& local)
+{
+    QByteArray bytes = shared;
+    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+        bytes += "\r\n";
+    return bytes + ini::withoutKey(localPart(local), QStringLiteral("Archivio"), QStringLiteral("Server"));
+}
+
+ArchiveError readSettingsInUse(QByteArray& bytes)
+{
+    bytes.clear();
+    if (!storage::files::onServer(kSharedFile))
+        return storage::files::read(kSharedFile, bytes);
+    QByteArray local;
+    {
+        QFile file(filePath());
+        if (file.exists() && !file.open(QIODevice::ReadOnly))
+            return ArchiveError(ArchiveError::IO, filePath(), QStringLiteral("lettura: ") + file.errorString());
+        local = file.readAll();
+    }
+    QByteArray shared;
+    const ArchiveError error = storage::files::read(kSharedFile, shared);
+    if (error.kind() == ArchiveError::NotFound)
+        shared = sharedPart(local);
+    else if (error.failed())
+        return error;
+    bytes = settingsInUse(shared, local);
+    return {};
+}
+
 ini::ReadResult sharedValue(const QString& section, const QString& key)
 {
     // One request to the server as a rule: the settings are brought there only when missing.

@@ -4,6 +4,7 @@
 // file, section or key, or a value that does not read, means the default.
 
 #include "shared/core/IniFile.h"
+#include "storage/ArchiveError.h"
 
 #include <QString>
 
@@ -27,6 +28,21 @@ bool setSharedValue(const QString& section, const QString& key, const QString& v
 // rotamondo.ini, without the sections each workstation keeps for itself.
 inline constexpr const char* kSharedSettingsFile = "rotamondo.ini";
 QByteArray sharedPart(const QByteArray& bytes);
+// The sections of `bytes` each workstation keeps for itself.
+QByteArray localPart(const QByteArray& bytes);
+
+// rotamondo.ini as the program works with it, whole, for a backup: the file
+// of the program folder as it is; with a server, the shared settings the
+// server keeps (or, while it keeps none, those of this workstation's file,
+// which it would take) followed by the sections this workstation keeps for
+// itself (settingsInUse). NotFound when the program folder, with no server,
+// has no rotamondo.ini.
+ArchiveError readSettingsInUse(QByteArray& bytes);
+// `shared`, the shared settings, followed by the sections of `local`, a
+// workstation's file, it keeps for itself, [Archivio] without its Server:
+// restored into a folder the settings work there on their own, and no
+// connection string leaves the workstation.
+QByteArray settingsInUse(const QByteArray& shared, const QByteArray& local);
 
 // A count read from the settings file: a whole number from 1 up, blanks
 // around it ignored; `fallback` for anything else.
