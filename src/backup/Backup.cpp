@@ -316,13 +316,21 @@ void TfrmBackup::btnRipristinaClick()
                                        "rimasti come erano."));
         return;
     }
-    if (!ui::confirm(this,
-                     QStringLiteral("Ripristinare i dati della copia di sicurezza del %1?\n\n"
-                                    "Contiene %2.\n\n"
-                                    "I dati attuali saranno sostituiti da quelli della copia; prima saranno "
-                                    "salvati in una copia di sicurezza a parte. Al termine il programma si "
-                                    "chiuderà.")
-                         .arg(dateText(s.manifest.created), contentsText(s.manifest))))
+    // On a server the data of every workstation change, and the other workstations cannot be seen from here.
+    const bool onServer = backup::restoresOnServer();
+    const QString question = onServer
+        ? QStringLiteral("Ripristinare sul server degli archivi i dati della copia di sicurezza del %1?\n\n"
+                         "Contiene %2.\n\n"
+                         "I dati attuali del server, gli stessi per tutte le postazioni, saranno sostituiti da "
+                         "quelli della copia; prima saranno salvati in una copia di sicurezza a parte. Chiudere "
+                         "prima il programma sulle altre postazioni: da qui non si può sapere se è aperto. Al "
+                         "termine il programma si chiuderà.")
+        : QStringLiteral("Ripristinare i dati della copia di sicurezza del %1?\n\n"
+                         "Contiene %2.\n\n"
+                         "I dati attuali saranno sostituiti da quelli della copia; prima saranno "
+                         "salvati in una copia di sicurezza a parte. Al termine il programma si "
+                         "chiuderà.");
+    if (!ui::confirm(this, question.arg(dateText(s.manifest.created), contentsText(s.manifest))))
         return;
     QString saved;
     backup::Outcome done;
@@ -347,10 +355,17 @@ void TfrmBackup::btnRipristinaClick()
         return;
     }
     restored_ = true;
-    ui::information(this,
-                    QStringLiteral("I dati della copia di sicurezza del %1 sono stati ripristinati.\n"
-                                   "I dati di prima sono salvati nella copia %2.\n\n"
-                                   "Il programma ora si chiude: riaprirlo per lavorare sui dati ripristinati.")
-                        .arg(dateText(s.manifest.created), QDir::toNativeSeparators(saved)));
+    QString told = onServer
+        ? QStringLiteral("I dati della copia di sicurezza del %1 sono stati ripristinati sul server degli archivi.\n"
+                         "I dati di prima sono salvati nella copia %2.\n\n"
+                         "Il programma ora si chiude: riaprirlo per lavorare sui dati ripristinati. Sulle altre "
+                         "postazioni rimaste aperte chiuderlo e riaprirlo.")
+        : QStringLiteral("I dati della copia di sicurezza del %1 sono stati ripristinati.\n"
+                         "I dati di prima sono salvati nella copia %2.\n\n"
+                         "Il programma ora si chiude: riaprirlo per lavorare sui dati ripristinati.");
+    told = told.arg(dateText(s.manifest.created), QDir::toNativeSeparators(saved));
+    if (!done.message.isEmpty())
+        told += QStringLiteral("\n\n") + done.message;
+    ui::information(this, told);
     close();
 }

@@ -1,7 +1,9 @@
 // Backups in the core: what a backup holds, the check that refuses anything
 // damaged or foreign, a full disk, the restore and its interruptions, a
 // restore while another copy works, the automatic backups, and a backup taken
-// while other processes save.
+// while other processes save. TestBackup runs a second time with the
+// archives on the test server (CTest's tst_backup_server); TestBackupFolder
+// holds what only a folder has, tst_server_backup.cpp what only a server has.
 
 #include "BackupFixture.h"
 #include "StressRecord.h"
@@ -73,6 +75,8 @@ QStringList filesIn(const QString& folder)
 
 } // namespace
 
+// What a backup and a restore do on either engine: the data as the program
+// finds them, through the archives and the stored files.
 class TestBackup : public QObject, private BackupFolder {
     Q_OBJECT
 
@@ -110,68 +114,37 @@ private Q_SLOTS:
         const Entries entries = readZip(target);
         const QStringList expected{QStringLiteral("Autoparco/1.jpg"),
                                    QStringLiteral("Costi_Veicolo_1.pro"),
-                                   QStringLiteral("Documenti_Allegati/1/fattura.pdf"),
+                                   QStringLiteral("Documenti_Allegati/fattura.pdf"),
                                    QStringLiteral("Parco_Automezzi.pro"),
                                    QStringLiteral("Registro_Viaggi.pro"),
                                    QStringLiteral("manifest.json"),
                                    QStringLiteral("rotamondo.ini"),
                                    QStringLiteral("unins000.dll")};
         QCOMPARE(entries.keys(), expected);
-        for (const QString& name : expected)
-            if (name != QLatin1String("manifest.json"))
-                QCOMPARE(entries.value(name), fileBytes(path(name)));
-        QCOMPARE(manifest.folders,
-                 (QStringList{QStringLiteral("Autoparco"), QStringLiteral("Documenti_Allegati"),
-                              QStringLiteral("Documenti_Allegati/1"), QStringLiteral("Documenti_Allegati/2")}));
+        for (const QString& name : expected) {
+            if (const int length = archiveLength(name); length > 0)
+                QCOMPARE(entries.value(name), testserver::readArchive(folder(), name, length));
+            else if (name != QLatin1String("manifest.json") && name != QLatin1String("rotamondo.ini"))
+                QCOMPARE(entries.value(name), storedBytes(name));
+        }
+        // The settings the program works with, without the server it works on.
+        QCOMPARE(entries.value(QStringLiteral("rotamondo.ini")), settingsInUse());
+        QCOMPARE(manifest.folders, (QStringList{QStringLiteral("Autoparco"), QStringLiteral("Documenti_Allegati")}));
         QCOMPARE(manifest.find(QStringLiteral("Parco_Automezzi.pro"))->records, 3);
         QCOMPARE(manifest.find(QStringLiteral("Costi_Veicolo_1.pro"))->recordLength, 122);
         QCOMPARE(manifest.find(QStringLiteral("Costi_Veicolo_1.pro"))->records, 4);
         QCOMPARE(manifest.find(QStringLiteral("rotamondo.ini"))->sha256,
-                 QCryptographicHash::hash(fileBytes(path(QStringLiteral("rotamondo.ini"))), QCryptographicHash::Sha256)
-                     .toHex());
+                 QCryptographicHash::hash(settingsInUse(), QCryptographicHash::Sha256).toHex());
         QCOMPARE(filesIn(path(QStringLiteral("Backup"))),
                  (QStringList{QStringLiteral("Rotamondo_2025-01-01_08-00-00.zip"), QStringLiteral("oggi.zip")}));
         QVERIFY(backup::verifyBackup(target).ok());
     }
 
-    void theBackupFolderIsLeftOutWhereverItIs_data()
-    {
-        QTest::addColumn<QString>("target");   // relative to the program folder
-        QTest::addColumn<QStringList>("left"); // data files the backup leaves out
-        // clang-format off
-        QTest::newRow("in the program folder")  << "oggi.zip"                   << QStringList();
-        QTest::newRow("beside the folder")      << "../oggi.zip"                << QStringList();
-        QTest::newRow("among the photos")       << "Autoparco/Copie/oggi.zip"   << QStringList{"Autoparco/Copie/ieri.zip"};
-        // clang-format on
-    }
-
-    void theBackupFolderIsLeftOutWhereverItIs()
-    {
-        QFETCH(QString, target);
-        QFETCH(QStringList, left);
-        putFile(path(QStringLiteral("Autoparco/Copie/ieri.zip")), QByteArray("copia di ieri"));
-        const QString zip = QDir::cleanPath(path(target));
-        backup::Manifest manifest;
-        const backup::Outcome made = backup::createBackup(zip, &manifest);
-        QVERIFY2(made.ok(), qPrintable(made.message));
-        QStringList expected{QStringLiteral("Autoparco/1.jpg"),     QStringLiteral("Autoparco/Copie/ieri.zip"),
-                             QStringLiteral("Costi_Veicolo_1.pro"), QStringLiteral("Documenti_Allegati/1/fattura.pdf"),
-                             QStringLiteral("Parco_Automezzi.pro"), QStringLiteral("Registro_Viaggi.pro"),
-                             QStringLiteral("rotamondo.ini"),       QStringLiteral("unins000.dll")};
-        for (const QString& name : left)
-            expected.removeOne(name);
-        QStringList taken;
-        for (const backup::ManifestFile& file : manifest.files)
-            taken << file.path;
-        QCOMPARE(taken, expected);
-        QFile::remove(zip);
-    }
-
     // The service by kilometres goes with the vehicle archive it belongs to,
-    // as an archive of its own: whole records only, and checked on reading.
+    // as an archive of its own.
     void theServiceArchiveGoesWithTheVehicles()
     {
-        putFile(path(QStringLiteral("Tagliandi_Km.pro")), recordBytes(27, 's', 3) + QByteArray(5, 'z'));
+        putArchive(folder(), QStringLiteral("Tagliandi_Km.pro"), 27, recordBytes(27, 's', 3));
         backup::Manifest manifest;
         const QString target = path(QStringLiteral("Backup/oggi.zip"));
         QVERIFY(backup::createBackup(target, &manifest).ok());
@@ -180,14 +153,6 @@ private Q_SLOTS:
         QVERIFY(file);
         QCOMPARE(file->recordLength, 27);
         QCOMPARE(file->records, 3);
-        QVERIFY(backup::verifyBackup(target).ok());
-    }
-
-    void anArchiveKeepsOnlyItsWholeRecords()
-    {
-        putFile(path(QStringLiteral("Registro_Viaggi.pro")), recordBytes(3378, 'x', 2) + QByteArray(100, 'y'));
-        const QString target = goodBackup();
-        QCOMPARE(readZip(target).value(QStringLiteral("Registro_Viaggi.pro")), recordBytes(3378, 'x', 2));
         QVERIFY(backup::verifyBackup(target).ok());
     }
 
@@ -242,14 +207,14 @@ private Q_SLOTS:
         edit(entries);
         const QString bad = outside_->filePath(QStringLiteral("cattiva.zip"));
         writeZip(bad, entries);
-        const auto before = snapshot(folder());
+        const auto before = dataSnapshot(folder());
 
         const backup::Outcome checked = backup::verifyBackup(bad);
         QCOMPARE(checked.status, status);
         QVERIFY2(checked.message.startsWith(message), qPrintable(checked.message));
         const backup::Outcome restored = backup::restoreBackup(bad);
         QCOMPARE(restored.status, status);
-        QCOMPARE(snapshot(folder()), before);
+        QCOMPARE(dataSnapshot(folder()), before);
         QCOMPARE(filesIn(path(QStringLiteral("Backup"))),
                  QStringList{QStringLiteral("Rotamondo_2025-01-01_08-00-00.zip")});
     }
@@ -279,12 +244,12 @@ private Q_SLOTS:
             bytes.truncate(keep);
         const QString bad = outside_->filePath(QStringLiteral("rotta.zip"));
         putFile(bad, bytes);
-        const auto before = snapshot(folder());
+        const auto before = dataSnapshot(folder());
         const backup::Outcome checked = backup::verifyBackup(bad);
         QCOMPARE(checked.status, backup::Status::CheckFailed);
         QVERIFY2(checked.message.startsWith(message), qPrintable(checked.message));
         QCOMPARE(backup::restoreBackup(bad).status, backup::Status::CheckFailed);
-        QCOMPARE(snapshot(folder()), before);
+        QCOMPARE(dataSnapshot(folder()), before);
     }
 
     void aMissingBackupCannotBeRead()
@@ -310,7 +275,7 @@ private Q_SLOTS:
         QFETCH(double, fraction);
         const qint64 whole = QFileInfo(goodBackup()).size();
         const QString target = path(QStringLiteral("Backup/piena.zip"));
-        const auto before = snapshot(folder());
+        const auto before = dataSnapshot(folder());
         backup::Outcome made;
         {
             backup::DiskFullAfter full(qint64(double(whole) * fraction));
@@ -318,92 +283,43 @@ private Q_SLOTS:
         }
         QCOMPARE(made.status, backup::Status::Failed);
         QVERIFY2(made.message.contains(QStringLiteral("spazio su disco esaurito")), qPrintable(made.message));
-        QCOMPARE(snapshot(folder()), before);
+        QCOMPARE(dataSnapshot(folder()), before);
         QCOMPARE(filesIn(path(QStringLiteral("Backup"))),
                  QStringList{QStringLiteral("Rotamondo_2025-01-01_08-00-00.zip")});
     }
 
-    void restoreGivesBackTheFolderBackedUp()
+    void restoreGivesBackTheDataBackedUp()
     {
-        const auto backedUp = snapshot(folder());
+        const auto backedUp = dataSnapshot(folder());
         const QString good = goodBackup();
-        // Everything changes: an archive rewritten, one added, a photo gone, a
-        // folder emptied, the settings removed, a journal left behind.
+        // Everything changes: an archive rewritten, one added, a photo gone,
+        // the settings changed (or, in a folder, removed), a journal left behind.
         fillData(folder(), 'k');
-        putFile(path(QStringLiteral("Costi_Veicolo_2.pro")), recordBytes(122, 'c', 1));
-        putFile(path(QStringLiteral("Registro_Viaggi.pro-journal")), QByteArray("RMJ1"));
-        QFile::remove(path(QStringLiteral("Autoparco/1.jpg")));
-        QDir(path(QStringLiteral("Documenti_Allegati/2"))).removeRecursively();
-        QFile::remove(path(QStringLiteral("rotamondo.ini")));
-        const auto changed = snapshot(folder());
+        putArchive(folder(), QStringLiteral("Costi_Veicolo_2.pro"), 122, recordBytes(122, 'c', 1));
+        QVERIFY(storage::files::remove(QStringLiteral("Autoparco/1.jpg")).ok());
+        if (!onServer()) {
+            putFile(path(QStringLiteral("Registro_Viaggi.pro-journal")), QByteArray("RMJ1"));
+            QFile::remove(path(QStringLiteral("rotamondo.ini")));
+        }
+        const auto changed = dataSnapshot(folder());
 
         QString saved;
-        const backup::Outcome restored = backup::restoreBackup(good, &saved);
+        QList<double> steps;
+        const backup::Outcome restored = backup::restoreBackup(good, &saved, [&](double f) { steps << f; });
         QVERIFY2(restored.ok(), qPrintable(restored.message));
-        QCOMPARE(snapshot(folder()), backedUp);
+        QVERIFY(restored.message.isEmpty());
+        QCOMPARE(dataSnapshot(folder()), backedUp);
         QCOMPARE(saved, path(QStringLiteral("Backup/Prima_del_ripristino_2025-03-10_09-30-00.zip")));
+        // The progress goes forward to the end.
+        QVERIFY(!steps.isEmpty());
+        QVERIFY(std::is_sorted(steps.begin(), steps.end()));
+        QVERIFY2(steps.last() > 0.99 && steps.last() <= 1.0, qPrintable(QString::number(steps.last())));
 
         // The data replaced are in that backup, all but the settled journal.
         QVERIFY(backup::restoreBackup(saved).ok());
         auto withoutJournal = changed;
         withoutJournal.remove(QStringLiteral("Registro_Viaggi.pro-journal"));
-        QCOMPARE(snapshot(folder()), withoutJournal);
-    }
-
-    void aRestoreStoppedAnywhereLeavesOldOrNew()
-    {
-        const auto newData = snapshot(folder());
-        const QString good = goodBackup();
-        int steps = 0;
-        for (int stopAt = 1;; ++stopAt) {
-            QTemporaryDir dir;
-            EnvironmentOverride env(dir.path(), QDateTime(QDate(2025, 3, 11), QTime(8, 0, 0)));
-            fillData(dir.path(), 'q');
-            fillOthers(dir.path());
-            putFile(dir.filePath(QStringLiteral("Costi_Veicolo_9.pro")), recordBytes(122, 'n', 2));
-            const auto oldData = snapshot(dir.path());
-            backup::Outcome restored;
-            {
-                backup::StopRestoreAfter stop(stopAt);
-                restored = backup::restoreBackup(good);
-            }
-            if (restored.ok()) { // no step left to stop at
-                steps = stopAt - 1;
-                QCOMPARE(snapshot(dir.path()), newData);
-                break;
-            }
-            QCOMPARE(restored.message, QStringLiteral("Ripristino interrotto."));
-            QVERIFY(backup::settleInterruptedRestore());
-            const auto after = snapshot(dir.path());
-            QVERIFY2(after == oldData || after == newData,
-                     qPrintable(QStringLiteral("stopped at step %1").arg(stopAt)));
-            // Once the marker is down (the third step) the restore is completed.
-            QCOMPARE(after == newData, stopAt >= 3);
-        }
-        QVERIFY2(steps > 6, qPrintable(QString::number(steps)));
-    }
-
-    void restoreWaitsForOtherCopies()
-    {
-        const QString good = goodBackup();
-        fillData(folder(), 'k');
-        const auto before = snapshot(folder());
-        // Another copy of the program in the middle of a scan of the trips.
-        platform::ArchiveFile other(path(QStringLiteral("Registro_Viaggi.pro")));
-        QVERIFY(other.open().ok());
-        QVERIFY(other.lock(platform::ArchiveFile::LockMode::Shared).ok());
-        QString holder;
-        QVERIFY(backup::folderBusy(&holder));
-        QCOMPARE(holder, QStringLiteral("Registro_Viaggi.pro"));
-        const backup::Outcome restored = backup::restoreBackup(good);
-        QCOMPARE(restored.status, backup::Status::Busy);
-        QVERIFY2(restored.message.startsWith(QStringLiteral("Un'altra copia del programma sta usando l'archivio "
-                                                            "Registro_Viaggi.pro")),
-                 qPrintable(restored.message));
-        QCOMPARE(snapshot(folder()), before);
-        other.unlock();
-        QVERIFY(!backup::folderBusy());
-        QVERIFY(backup::restoreBackup(good).ok());
+        QCOMPARE(dataSnapshot(folder()), withoutJournal);
     }
 
     void restoreWaitsForTheProgramOpenElsewhere()
@@ -411,7 +327,7 @@ private Q_SLOTS:
         const QString good = goodBackup();
         fillData(folder(), 'k');
         const auto data = [this] {
-            auto files = snapshot(folder());
+            auto files = dataSnapshot(folder());
             files.removeIf([](const auto& item) { return item.key().startsWith(QLatin1String(".in-uso")); });
             return files;
         };
@@ -533,7 +449,8 @@ private Q_SLOTS:
     void aBackupWhileOtherCopiesSave()
     {
         const QString trips = path(QStringLiteral("Registro_Viaggi.pro"));
-        putFile(trips, stressTrip(QStringLiteral("A"), 0).encode());
+        putArchive(folder(), QStringLiteral("Registro_Viaggi.pro"), TSchedaViaggio::Length,
+                   stressTrip(QStringLiteral("A"), 0).encode());
         QProcess appender;
         QProcess rewriter;
         appender.start(QStringLiteral(BACKUP_HELPER),
@@ -577,4 +494,158 @@ private Q_SLOTS:
 };
 
 ROTA_TEST_GUILESS(TestBackup);
+
+// What only the folder's files have: sub-folders, a backup folder among the
+// data, records cut short, the steps of the swap, the archives' file locks.
+class TestBackupFolder : public QObject, private BackupFolder {
+    Q_OBJECT
+
+    // A backup of the fixture's data, outside the program folder.
+    QString goodBackup()
+    {
+        const QString target = outside_->filePath(QStringLiteral("buona.zip"));
+        const backup::Outcome made = backup::createBackup(target);
+        if (!made.ok())
+            qWarning("%s", qPrintable(made.message));
+        return target;
+    }
+
+    std::unique_ptr<QTemporaryDir> outside_;
+
+private Q_SLOTS:
+    void init()
+    {
+        setUp(QDateTime(QDate(2025, 3, 10), QTime(9, 30, 0)), Engines::FilesOnly);
+        outside_ = std::make_unique<QTemporaryDir>();
+        fillData(folder());
+        fillOthers(folder());
+    }
+    void cleanup()
+    {
+        outside_.reset();
+        tearDown();
+    }
+
+    // Documents kept by hand in sub-folders, and a folder with nothing in it,
+    // go and come back as they are.
+    void subFoldersGoAndComeBackWhole()
+    {
+        putFile(path(QStringLiteral("Documenti_Allegati/1/fattura.pdf")), QByteArray("%PDF-1"));
+        QDir().mkpath(path(QStringLiteral("Documenti_Allegati/2")));
+        const auto backedUp = snapshot(folder());
+        backup::Manifest manifest;
+        const QString target = path(QStringLiteral("Backup/oggi.zip"));
+        QVERIFY(backup::createBackup(target, &manifest).ok());
+        QCOMPARE(manifest.folders,
+                 (QStringList{QStringLiteral("Autoparco"), QStringLiteral("Documenti_Allegati"),
+                              QStringLiteral("Documenti_Allegati/1"), QStringLiteral("Documenti_Allegati/2")}));
+        QCOMPARE(readZip(target).value(QStringLiteral("Documenti_Allegati/1/fattura.pdf")), QByteArray("%PDF-1"));
+        QDir(path(QStringLiteral("Documenti_Allegati"))).removeRecursively();
+        QVERIFY(backup::restoreBackup(target).ok());
+        QCOMPARE(snapshot(folder()), backedUp);
+    }
+
+    void theBackupFolderIsLeftOutWhereverItIs_data()
+    {
+        QTest::addColumn<QString>("target");   // relative to the program folder
+        QTest::addColumn<QStringList>("left"); // data files the backup leaves out
+        // clang-format off
+        QTest::newRow("in the program folder")  << "oggi.zip"                   << QStringList();
+        QTest::newRow("beside the folder")      << "../oggi.zip"                << QStringList();
+        QTest::newRow("among the photos")       << "Autoparco/Copie/oggi.zip"   << QStringList{"Autoparco/Copie/ieri.zip"};
+        // clang-format on
+    }
+
+    void theBackupFolderIsLeftOutWhereverItIs()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, left);
+        putFile(path(QStringLiteral("Autoparco/Copie/ieri.zip")), QByteArray("copia di ieri"));
+        const QString zip = QDir::cleanPath(path(target));
+        backup::Manifest manifest;
+        const backup::Outcome made = backup::createBackup(zip, &manifest);
+        QVERIFY2(made.ok(), qPrintable(made.message));
+        QStringList expected{QStringLiteral("Autoparco/1.jpg"),     QStringLiteral("Autoparco/Copie/ieri.zip"),
+                             QStringLiteral("Costi_Veicolo_1.pro"), QStringLiteral("Documenti_Allegati/fattura.pdf"),
+                             QStringLiteral("Parco_Automezzi.pro"), QStringLiteral("Registro_Viaggi.pro"),
+                             QStringLiteral("rotamondo.ini"),       QStringLiteral("unins000.dll")};
+        for (const QString& name : left)
+            expected.removeOne(name);
+        QStringList taken;
+        for (const backup::ManifestFile& file : manifest.files)
+            taken << file.path;
+        QCOMPARE(taken, expected);
+        QFile::remove(zip);
+    }
+
+    // A record cut short at the end of a file (a save that stopped half way)
+    // stays out, of the service archive as of the others.
+    void anArchiveKeepsOnlyItsWholeRecords()
+    {
+        putFile(path(QStringLiteral("Tagliandi_Km.pro")), recordBytes(27, 's', 3) + QByteArray(5, 'z'));
+        putFile(path(QStringLiteral("Registro_Viaggi.pro")), recordBytes(3378, 'x', 2) + QByteArray(100, 'y'));
+        const QString target = goodBackup();
+        QCOMPARE(readZip(target).value(QStringLiteral("Registro_Viaggi.pro")), recordBytes(3378, 'x', 2));
+        QCOMPARE(readZip(target).value(QStringLiteral("Tagliandi_Km.pro")), recordBytes(27, 's', 3));
+        QVERIFY(backup::verifyBackup(target).ok());
+    }
+
+    void aRestoreStoppedAnywhereLeavesOldOrNew()
+    {
+        const auto newData = snapshot(folder());
+        const QString good = goodBackup();
+        int steps = 0;
+        for (int stopAt = 1;; ++stopAt) {
+            QTemporaryDir dir;
+            EnvironmentOverride env(dir.path(), QDateTime(QDate(2025, 3, 11), QTime(8, 0, 0)));
+            fillData(dir.path(), 'q');
+            fillOthers(dir.path());
+            putFile(dir.filePath(QStringLiteral("Costi_Veicolo_9.pro")), recordBytes(122, 'n', 2));
+            const auto oldData = snapshot(dir.path());
+            backup::Outcome restored;
+            {
+                backup::StopRestoreAfter stop(stopAt);
+                restored = backup::restoreBackup(good);
+            }
+            if (restored.ok()) { // no step left to stop at
+                steps = stopAt - 1;
+                QCOMPARE(snapshot(dir.path()), newData);
+                break;
+            }
+            QCOMPARE(restored.message, QStringLiteral("Ripristino interrotto."));
+            QVERIFY(backup::settleInterruptedRestore());
+            const auto after = snapshot(dir.path());
+            QVERIFY2(after == oldData || after == newData,
+                     qPrintable(QStringLiteral("stopped at step %1").arg(stopAt)));
+            // Once the marker is down (the third step) the restore is completed.
+            QCOMPARE(after == newData, stopAt >= 3);
+        }
+        QVERIFY2(steps > 6, qPrintable(QString::number(steps)));
+    }
+
+    void restoreWaitsForOtherCopies()
+    {
+        const QString good = goodBackup();
+        fillData(folder(), 'k');
+        const auto before = snapshot(folder());
+        // Another copy of the program in the middle of a scan of the trips.
+        platform::ArchiveFile other(path(QStringLiteral("Registro_Viaggi.pro")));
+        QVERIFY(other.open().ok());
+        QVERIFY(other.lock(platform::ArchiveFile::LockMode::Shared).ok());
+        QString holder;
+        QVERIFY(backup::folderBusy(&holder));
+        QCOMPARE(holder, QStringLiteral("Registro_Viaggi.pro"));
+        const backup::Outcome restored = backup::restoreBackup(good);
+        QCOMPARE(restored.status, backup::Status::Busy);
+        QVERIFY2(restored.message.startsWith(QStringLiteral("Un'altra copia del programma sta usando l'archivio "
+                                                            "Registro_Viaggi.pro")),
+                 qPrintable(restored.message));
+        QCOMPARE(snapshot(folder()), before);
+        other.unlock();
+        QVERIFY(!backup::folderBusy());
+        QVERIFY(backup::restoreBackup(good).ok());
+    }
+};
+
+ROTA_TEST_GUILESS(TestBackupFolder);
 #include "tst_backup.moc"

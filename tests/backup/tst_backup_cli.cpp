@@ -1,5 +1,6 @@
 // The backup options of the command line, run as the user runs them: the
-// built program copied into a temporary program folder, with no display.
+// built program copied into a temporary program folder, with no display; run
+// once more with the archives on the test server, named in its rotamondo.ini.
 
 #include "BackupFixture.h"
 #include "TestMain.h"
@@ -81,37 +82,47 @@ private Q_SLOTS:
         QByteArray bytes = fileBytes(outside_->filePath(QStringLiteral("buona.zip")));
         bytes.truncate(bytes.size() - 30);
         putFile(outside_->filePath(QStringLiteral("rotta.zip")), bytes);
-        const auto before = snapshot(folder());
+        const auto before = dataSnapshot(folder());
 
         const Run run = rotamondo(arguments);
         QCOMPARE(run.status, status);
         QVERIFY2(run.out.contains(out), qPrintable(run.out));
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
         QCOMPARE(run.out.isEmpty() || run.err.isEmpty(), true);
-        QCOMPARE(snapshot(folder()), before);
+        QCOMPARE(dataSnapshot(folder()), before);
     }
 
     void restoreBringsBackTheDataSaved()
     {
-        const auto saved = snapshot(folder());
+        const auto saved = dataSnapshot(folder());
         const QString good = outside_->filePath(QStringLiteral("buona.zip"));
         QCOMPARE(rotamondo({QStringLiteral("--backup"), good}).status, 0);
         fillData(folder(), 'm');
-        putFile(path(QStringLiteral("Autoparco/7.jpg")), QByteArray("nuova"));
+        putStored(QStringLiteral("Autoparco/7.jpg"), QByteArray("nuova"));
 
         // Not while another copy is saving a vehicle.
         {
             platform::ArchiveFile other(path(QStringLiteral("Parco_Automezzi.pro")));
-            QVERIFY(other.open().ok());
-            QVERIFY(other.lock(platform::ArchiveFile::LockMode::Exclusive).ok());
+            QString error;
+            if (onServer())
+                QVERIFY2(testserver::execute(QStringLiteral("BEGIN; LOCK TABLE parco_automezzi IN ROW EXCLUSIVE MODE"),
+                                             &error),
+                         qPrintable(error));
+            else
+                QVERIFY(other.open().ok() && other.lock(platform::ArchiveFile::LockMode::Exclusive).ok());
             const Run busy = rotamondo({QStringLiteral("--ripristina"), good});
+            if (onServer())
+                QVERIFY(testserver::execute(QStringLiteral("ROLLBACK")));
             QCOMPARE(busy.status, 3);
-            QVERIFY2(busy.err.contains(QStringLiteral("Parco_Automezzi.pro")), qPrintable(busy.err));
+            const QString holder = onServer() ? QStringLiteral("Un'altra postazione sta usando gli archivi del server")
+                                              : QStringLiteral("Parco_Automezzi.pro");
+            QVERIFY2(busy.err.contains(holder), qPrintable(busy.err));
         }
         const Run run = rotamondo({QStringLiteral("--ripristina"), good});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.startsWith(QStringLiteral("Ripristino completato da ")), qPrintable(run.out));
-        QCOMPARE(snapshot(folder()), saved);
+        QCOMPARE(run.out.contains(QStringLiteral(" sul server degli archivi.\n")), onServer());
+        QCOMPARE(dataSnapshot(folder()), saved);
         QCOMPARE(QDir(path(QStringLiteral("Backup"))).entryList(QDir::Files).size(), 1);
     }
 };

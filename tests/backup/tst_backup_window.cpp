@@ -1,6 +1,7 @@
 // The backup window: a backup taken and listed, its check, a restore asked and
 // answered, a restore refused for a damaged or foreign file, the launcher's
-// command, and the automatic backup of the program's close.
+// command, and the automatic backup of the program's close; on the folder's
+// files and, run once more, with the archives on the test server.
 
 #include "BackupFixture.h"
 #include "TestApp.h"
@@ -30,12 +31,45 @@ QStringList backupsIn(const QString& folder)
     return QDir(folder + QStringLiteral("/Backup")).entryList({QStringLiteral("*.zip")}, QDir::Files, QDir::Name);
 }
 
-// The data of the folder, without the announcements of running copies.
+// The data, without the announcements of running copies.
 QMap<QString, QByteArray> dataOf(const QString& folder)
 {
-    auto files = snapshot(folder);
+    auto files = dataSnapshot(folder);
     files.removeIf([](const auto& item) { return item.key().startsWith(QLatin1String(".in-uso")); });
     return files;
+}
+
+// What the window asks before restoring the backup taken `when`: on a
+// server, for every workstation.
+QString restoreQuestion(const QString& when)
+{
+    if (onServer())
+        return QStringLiteral(
+                   "Ripristinare sul server degli archivi i dati della copia di sicurezza del %1?\n\nContiene %2.\n\n"
+                   "I dati attuali del server, gli stessi per tutte le postazioni, saranno sostituiti da quelli "
+                   "della copia; prima saranno salvati in una copia di sicurezza a parte. Chiudere prima il "
+                   "programma sulle altre postazioni: da qui non si può sapere se è aperto. Al termine il "
+                   "programma si chiuderà.")
+            .arg(when, kContents);
+    return QStringLiteral("Ripristinare i dati della copia di sicurezza del %1?\n\nContiene %2.\n\n"
+                          "I dati attuali saranno sostituiti da quelli della copia; prima saranno salvati in una "
+                          "copia di sicurezza a parte. Al termine il programma si chiuderà.")
+        .arg(when, kContents);
+}
+
+// What it says once the backup taken `when` is restored, the data of before saved at `before`.
+QString restoredMessage(const QString& when, const QString& before)
+{
+    if (onServer())
+        return QStringLiteral("I dati della copia di sicurezza del %1 sono stati ripristinati sul server degli "
+                              "archivi.\nI dati di prima sono salvati nella copia %2.\n\nIl programma ora si chiude: "
+                              "riaprirlo per lavorare sui dati ripristinati. Sulle altre postazioni rimaste aperte "
+                              "chiuderlo e riaprirlo.")
+            .arg(when, QDir::toNativeSeparators(before));
+    return QStringLiteral("I dati della copia di sicurezza del %1 sono stati ripristinati.\nI dati di prima sono "
+                          "salvati nella copia %2.\n\nIl programma ora si chiude: riaprirlo per lavorare sui dati "
+                          "ripristinati.")
+        .arg(when, QDir::toNativeSeparators(before));
 }
 
 } // namespace
@@ -93,14 +127,9 @@ private Q_SLOTS:
 
         // The data change; the restore asks first, and No changes nothing.
         fillData(app_->folder(), 'k');
-        QFile::remove(app_->path(QStringLiteral("Autoparco/1.jpg")));
+        QVERIFY(storage::files::remove(QStringLiteral("Autoparco/1.jpg")).ok());
         const auto changed = dataOf(app_->folder());
-        const QString question
-            = QStringLiteral(
-                  "Ripristinare i dati della copia di sicurezza del 10/03/2025 alle 09:30?\n\nContiene %1.\n\n"
-                  "I dati attuali saranno sostituiti da quelli della copia; prima saranno salvati in una "
-                  "copia di sicurezza a parte. Al termine il programma si chiuderà.")
-                  .arg(kContents);
+        const QString question = restoreQuestion(QStringLiteral("10/03/2025 alle 09:30"));
         app_->ui.expectMessage(MessageKind::Confirmation, question, MessageAnswer::No);
         window.btnRipristina->click();
         QCOMPARE(dataOf(app_->folder()), changed);
@@ -109,13 +138,8 @@ private Q_SLOTS:
         // Yes: the data of the backup, the data of before in a backup of their own, the window closed.
         const QString before = backupPath(QStringLiteral("Prima_del_ripristino_2025-03-10_09-30-00.zip"));
         app_->ui.expectMessage(MessageKind::Confirmation, question, MessageAnswer::Yes);
-        app_->ui.expectMessage(
-            MessageKind::Information,
-            QStringLiteral(
-                "I dati della copia di sicurezza del 10/03/2025 alle 09:30 sono stati ripristinati.\nI dati "
-                "di prima sono salvati nella copia %1.\n\nIl programma ora si chiude: riaprirlo per lavorare "
-                "sui dati ripristinati.")
-                .arg(QDir::toNativeSeparators(before)));
+        app_->ui.expectMessage(MessageKind::Information,
+                               restoredMessage(QStringLiteral("10/03/2025 alle 09:30"), before));
         window.btnRipristina->click();
         QCOMPARE(dataOf(app_->folder()), backedUp);
         QVERIFY(window.restored());
@@ -225,22 +249,12 @@ private Q_SLOTS:
             window.lstRecords->selectRow(0);
             window.btnRipristina->click();
         });
-        app_->ui.expectMessage(
-            MessageKind::Confirmation,
-            QStringLiteral("Ripristinare i dati della copia di sicurezza del 09/03/2025 alle 18:00?\n\n"
-                           "Contiene %1.\n\nI dati attuali saranno sostituiti da quelli della copia; "
-                           "prima saranno salvati in una copia di sicurezza a parte. Al termine il "
-                           "programma si chiuderà.")
-                .arg(kContents),
-            MessageAnswer::Yes);
+        app_->ui.expectMessage(MessageKind::Confirmation, restoreQuestion(QStringLiteral("09/03/2025 alle 18:00")),
+                               MessageAnswer::Yes);
         app_->ui.expectMessage(
             MessageKind::Information,
-            QStringLiteral(
-                "I dati della copia di sicurezza del 09/03/2025 alle 18:00 sono stati ripristinati.\nI dati "
-                "di prima sono salvati nella copia %1.\n\nIl programma ora si chiude: riaprirlo per lavorare "
-                "sui dati ripristinati.")
-                .arg(QDir::toNativeSeparators(
-                    backupPath(QStringLiteral("Prima_del_ripristino_2025-03-10_09-30-00.zip")))));
+            restoredMessage(QStringLiteral("09/03/2025 alle 18:00"),
+                            backupPath(QStringLiteral("Prima_del_ripristino_2025-03-10_09-30-00.zip"))));
         Q_EMIT key->activated();
         app::setTerminateHandler({});
         QCOMPARE(opened, QStringLiteral("TfrmBackup"));
@@ -255,7 +269,7 @@ private Q_SLOTS:
         // clang-format off
         QTest::newRow("taken")          << QByteArray()                                << QStringList{"Automatica_2025-03-10_09-30-00.zip"} << false;
         QTest::newRow("never")          << QByteArray("Frequenza=mai\n")               << QStringList()                                       << false;
-        QTest::newRow("folder refused") << QByteArray("Cartella=unins000.dll/Copie\n") << QStringList()                                       << true;
+        QTest::newRow("folder refused") << QByteArray("Cartella=bloccata/Copie\n")    << QStringList()                                       << true;
         // clang-format on
     }
 
@@ -264,7 +278,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, settings);
         QFETCH(QStringList, taken);
         QFETCH(bool, fails);
-        putFile(app_->path(QStringLiteral("rotamondo.ini")), "[CopiaSicurezza]\n" + settings);
+        putFile(app_->path(QStringLiteral("bloccata")), "a file where the backup folder would go");
+        putFile(app_->path(QStringLiteral("rotamondo.ini")), ownSettings() + "[CopiaSicurezza]\n" + settings);
         if (fails)
             app_->ui.expectMessage(
                 MessageKind::Error,
@@ -273,7 +288,7 @@ private Q_SLOTS:
                                "chiude comunque: eseguire una copia dalla finestra Copia di sicurezza del menu "
                                "principale alla prossima apertura.")
                     .arg(QDir::toNativeSeparators(
-                        app_->path(QStringLiteral("unins000.dll/Copie/Automatica_2025-03-10_09-30-00.zip")))));
+                        app_->path(QStringLiteral("bloccata/Copie/Automatica_2025-03-10_09-30-00.zip")))));
         app::noteSignedIn();
         app::backupAtClose();
         QCOMPARE(backupsIn(app_->folder()), taken);

@@ -35,6 +35,10 @@ public:
     {
         if (conn_ && PQstatus(conn_) == CONNECTION_OK)
             return true;
+        if (!given()) {
+            error = QStringLiteral("no test server given (ROTAMONDO_TEST_SERVER)");
+            return false;
+        }
         if (name_.isEmpty()) {
             PGconn* admin = PQconnectdb(given()->toUtf8().constData());
             if (PQstatus(admin) != CONNECTION_OK) {
@@ -241,6 +245,20 @@ QString queryValue(const QString& sql)
         value = QString::fromUtf8(PQgetvalue(result, 0, 0));
     PQclear(result);
     return value;
+}
+
+QStringList queryValues(const QString& sql)
+{
+    QString why;
+    if (!database().ready(why))
+        return {};
+    PGresult* result = PQexec(database().conn(), sql.toUtf8().constData());
+    QStringList values;
+    if (PQresultStatus(result) == PGRES_TUPLES_OK)
+        for (int row = 0; row < PQntuples(result); ++row)
+            values << QString::fromUtf8(PQgetvalue(result, row, 0));
+    PQclear(result);
+    return values;
 }
 
 } // namespace testserver

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -78,5 +79,7 @@ bool breakArchive(const QString& folder, const QString& name, int recordLength);
 bool execute(const QString& sql, QString* error = nullptr);
 // The first value the query gives, as text.
 QString queryValue(const QString& sql);
+// The first column of every row the query gives, as text; none when it fails.
+QStringList queryValues(const QString& sql);
 
 } // namespace testserver

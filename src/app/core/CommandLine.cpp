@@ -116,10 +116,18 @@ int verifyBackup(const QString& file, QTextStream& out, QTextStream& err)
 int restoreBackup(const QString& file, QTextStream& out, QTextStream& err)
 {
     QString saved;
-    if (const backup::Outcome restored = backup::restoreBackup(file, &saved); !restored.ok())
+    const backup::Outcome restored = backup::restoreBackup(file, &saved);
+    if (!restored.ok())
         return reportFailure(restored, err);
-    out << QStringLiteral("Ripristino completato da %1.\nI dati di prima sono salvati in %2.\n")
-               .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), QDir::toNativeSeparators(saved));
+    const bool onServer = backup::restoresOnServer();
+    out << QStringLiteral("Ripristino completato da %1%2.\nI dati di prima sono salvati in %3.\n")
+               .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()),
+                    onServer ? QStringLiteral(" sul server degli archivi") : QString(),
+                    QDir::toNativeSeparators(saved));
+    if (onServer)
+        out << QStringLiteral("Chiudere e riaprire il programma sulle altre postazioni rimaste aperte.\n");
+    if (!restored.message.isEmpty())
+        out << restored.message << '\n';
     out.flush();
     return Ok;
 }
@@ -183,8 +191,9 @@ QString usage()
                           "               controlla che la copia di sicurezza FILE sia integra\n"
                           "  --ripristina FILE\n"
                           "               rimette i dati della copia di sicurezza FILE nella cartella del\n"
-                          "               programma, dopo aver salvato in una copia i dati attuali; solo se\n"
-                          "               nessun'altra copia del programma sta usando gli archivi\n"
+                          "               programma, o sul server degli archivi se indicato, dopo aver\n"
+                          "               salvato in una copia i dati attuali; solo se nessun'altra copia\n"
+                          "               del programma sta usando gli archivi\n"
                           "  --importa-veicoli FILE\n"
                           "               importa i veicoli da un foglio di calcolo (.xlsx, .ods, .csv\n"
                           "               o un'esportazione .xls del programma); scrive le righe\n"

@@ -2,8 +2,11 @@
 
 #include "backup/core/Sha256.h"
 #include "shared/core/Environment.h"
+#include "shared/core/Settings.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveServer.h"
 #include "storage/RecordArchive.h"
+#include "storage/StoredFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,6 +19,7 @@
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -137,11 +141,11 @@ private:
 // One entry being written: its bytes go into the zip and into the SHA-256.
 class EntryWriter {
 public:
-    EntryWriter(QuaZip& zip, const QString& name, const QString& source) : file_(&zip), name_(name)
+    EntryWriter(QuaZip& zip, const QString& name, const QDateTime& modified) : file_(&zip), name_(name)
     {
         QuaZipNewInfo info(name);
-        if (!source.isEmpty())
-            info.setFileDateTime(source);
+        if (modified.isValid())
+            info.dateTime = modified;
         ok_ = file_.open(QIODevice::WriteOnly, info, nullptr, 0, kDeflated, kQuickest);
     }
     bool write(const char* data, qint64 bytes)
@@ -189,22 +193,103 @@ QString cannotRead(const QString& path)
     return QStringLiteral("Impossibile leggere %1.").arg(native(path));
 }
 
-// Writes every data file of the program folder and the manifest into `zip`.
-Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest, const Progress& progress)
+// A file of the data a backup takes, named as in the program folder.
+struct Item {
+    QString path;
+    qint64 size = 0;      // as listed: for the progress only
+    QDateTime modified;   // its time in the zip
+    int recordLength = 0; // an archive
+};
+
+// Why `name` (an archive or a file of the data) could not be read.
+QString cannotReadData(const QString& name, const ArchiveError& error)
+{
+    if (storage::archiveServer())
+        return QStringLiteral("Impossibile leggere %1 dal server degli archivi (%2).").arg(name, error.detail());
+    return cannotRead(env::programPath(name));
+}
+
+// The data a backup takes, by path: the files of the program folder, or with
+// an archive server the server's archives and files and the settings as the
+// program reads them (the files of `skipFolder` are left out of a folder).
+Outcome listItems(const QString& skipFolder, QStringList& folders, QList<Item>& items)
 {
     const QString folder = env::programFolder();
-    QStringList files;
-    listData(folder, QFileInfo(target).absolutePath(), manifest.folders, files);
+    if (!storage::archiveServer()) {
+        QStringList files;
+        listData(folder, skipFolder, folders, files);
+        for (const QString& path : files) {
+            const QFileInfo info(folder + QLatin1Char('/') + path);
+            items.append({path, info.size(), info.lastModified(), archiveRecordLength(path)});
+        }
+        return {};
+    }
+    // The server keeps the files the program puts there: those right inside
+    // each folder, the password store and the shared settings.
+    const QDateTime now = env::now();
+    QStringList archives;
+    if (auto error = RecordArchive::stored(archives); error.failed())
+        return failed(Status::Failed, cannotReadData(QStringLiteral("l'elenco degli archivi"), error));
+    for (const QString& name : archives) {
+        const int length = archiveRecordLength(name);
+        if (length == 0 || !isDataPath(name))
+            continue;
+        RecordArchive archive(name, length);
+        int records = 0;
+        ArchiveError error = archive.open();
+        if (error.ok())
+            error = archive.count(records);
+        if (error.failed())
+            return failed(Status::Failed, cannotReadData(name, error));
+        items.append({name, qint64(records) * length, now, length});
+    }
+    for (const char* top : {kPhotoFolder, kDocumentFolder}) {
+        const QString name = QLatin1String(top);
+        folders.append(name);
+        std::vector<storage::StoredFile> inside;
+        if (auto error = storage::files::list(name, inside); error.failed())
+            return failed(Status::Failed, cannotReadData(name, error));
+        for (const storage::StoredFile& file : inside) {
+            const QString path = name + QLatin1Char('/') + file.name;
+            if (isDataPath(path))
+                items.append({path, file.size, QDateTime::fromMSecsSinceEpoch(file.modifiedMs), 0});
+        }
+    }
+    const QString password = QLatin1String(kPasswordFile);
+    std::optional<storage::StoredFile> stored;
+    if (auto error = storage::files::stat(password, stored); error.failed())
+        return failed(Status::Failed, cannotReadData(password, error));
+    if (stored)
+        items.append({password, stored->size, QDateTime::fromMSecsSinceEpoch(stored->modifiedMs), 0});
+    items.append({QLatin1String(kSettingsFile), 0, now, 0});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.path < b.path; });
+    folders.sort();
+    return {};
+}
+
+// The bytes of the file `item` of the data, as the program reads it.
+ArchiveError readItem(const Item& item, QByteArray& bytes)
+{
+    if (item.path == QLatin1String(kSettingsFile))
+        return settings::readSettingsInUse(bytes);
+    return storage::files::read(item.path, bytes);
+}
+
+// Writes every file of the program's data and the manifest into `zip`.
+Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest, const Progress& progress)
+{
+    QList<Item> items;
+    if (Outcome listed = listItems(QFileInfo(target).absolutePath(), manifest.folders, items); !listed.ok())
+        return listed;
     qint64 total = 0;
-    for (const QString& path : files)
-        total += QFileInfo(folder + QLatin1Char('/') + path).size();
+    for (const Item& item : items)
+        total += item.size;
     Meter meter(progress, total);
-    for (const QString& path : files) {
-        const QString source = folder + QLatin1Char('/') + path;
-        EntryWriter entry(zip, path, source);
-        ManifestFile listed{path, 0, {}, archiveRecordLength(path), 0};
+    for (const Item& item : items) {
+        EntryWriter entry(zip, item.path, item.modified);
+        ManifestFile listed{item.path, 0, {}, item.recordLength, 0};
         if (listed.recordLength > 0) {
-            RecordArchive archive(source, listed.recordLength);
+            RecordArchive archive(item.path, listed.recordLength);
             bool sinkFailed = false;
             ArchiveError error = archive.open();
             if (error.ok())
@@ -222,22 +307,20 @@ Outcome writeEntries(QuaZip& zip, const QString& target, Manifest& manifest, con
                     return failed(Status::Busy,
                                   QStringLiteral("L'archivio %1 è occupato da troppo tempo da un'altra "
                                                  "copia del programma: riprovare più tardi.")
-                                      .arg(path));
-                return failed(Status::Failed, cannotRead(source));
+                                      .arg(item.path));
+                return failed(Status::Failed, cannotReadData(item.path, error));
             }
         } else {
-            QFile in(source);
-            if (!in.open(QIODevice::ReadOnly))
-                return failed(Status::Failed, cannotRead(source));
-            QByteArray block(kBlockBytes, Qt::Uninitialized);
-            for (;;) {
-                const qint64 n = in.read(block.data(), kBlockBytes);
-                if (n < 0)
-                    return failed(Status::Failed, cannotRead(source));
-                if (n == 0)
-                    break;
+            // Through the stored files: the folder's, or the server's.
+            QByteArray bytes;
+            if (auto error = readItem(item, bytes); error.failed()) {
+                entry.close();
+                return failed(Status::Failed, cannotReadData(item.path, error));
+            }
+            for (qint64 at = 0; at < bytes.size(); at += kBlockBytes) {
+                const qint64 n = std::min<qint64>(kBlockBytes, bytes.size() - at);
                 meter.add(n);
-                if (!entry.write(block.constData(), n)) {
+                if (!entry.write(bytes.constData() + at, n)) {
                     entry.close();
                     return failed(Status::Failed, cannotWrite(target));
                 }
@@ -488,14 +571,56 @@ Outcome verifyBackup(const QString& path, Manifest* out, const Progress& progres
     return {};
 }
 
+struct BackupReader::Zip {
+    explicit Zip(const QString& path) : zip(path) { }
+    QuaZip zip;
+};
+
+BackupReader::BackupReader(const QString& path) : path_(path), zip_(std::make_unique<Zip>(path)) { }
+
+BackupReader::~BackupReader() = default;
+
+Outcome BackupReader::open()
+{
+    if (Outcome opened = openZip(zip_->zip, path_); !opened.ok())
+        return opened;
+    return readManifest(zip_->zip, manifest_);
+}
+
+Outcome BackupReader::read(const ManifestFile& file, const std::function<bool(const char*, qint64)>& sink)
+{
+    if (!zip_->zip.setCurrentFile(file.path))
+        return damaged(QStringLiteral("manca il file %1").arg(file.path));
+    Sha256 hash;
+    qint64 size = 0;
+    bool refused = false;
+    QString why;
+    if (!readEntry(
+            zip_->zip,
+            [&](const char* data, qint64 n) {
+                hash.addData(QByteArrayView(data, n));
+                size += n;
+                if (size > file.size)
+                    return false;
+                refused = !sink(data, n);
+                return !refused;
+            },
+            why)) {
+        if (refused)
+            return failed(Status::Failed, QString());
+        return damaged(why.isEmpty() ? QStringLiteral("il file %1 è più lungo del previsto").arg(file.path) : why);
+    }
+    if (size != file.size || hash.hex() != file.sha256)
+        return damaged(QStringLiteral("il file %1 è stato modificato dopo la copia").arg(file.path));
+    return {};
+}
+
 Outcome extractBackup(const QString& path, const QString& folder, const Progress& progress)
 {
-    QuaZip zip(path);
-    if (Outcome opened = openZip(zip, path); !opened.ok())
+    BackupReader reader(path);
+    if (Outcome opened = reader.open(); !opened.ok())
         return opened;
-    Manifest manifest;
-    if (Outcome read = readManifest(zip, manifest); !read.ok())
-        return read;
+    const Manifest& manifest = reader.manifest();
     const QDir root(folder);
     for (const QString& sub : manifest.folders)
         if (!root.mkpath(sub))
@@ -504,32 +629,22 @@ Outcome extractBackup(const QString& path, const QString& folder, const Progress
     for (const ManifestFile& file : manifest.files)
         total += file.size;
     Meter meter(progress, total);
-    QString why;
     for (const ManifestFile& file : manifest.files) {
-        const QString out = root.filePath(file.path);
-        if (!root.mkpath(QFileInfo(file.path).path()) || !zip.setCurrentFile(file.path))
+        if (!root.mkpath(QFileInfo(file.path).path()))
             return failed(Status::Failed, cannotWriteFolder(folder));
-        QFile sink(out);
+        QFile sink(root.filePath(file.path));
         if (!sink.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return failed(Status::Failed, cannotWriteFolder(folder));
-        // Checked again as it is written: the file may have changed since its check.
-        Sha256 hash;
-        qint64 size = 0;
-        bool writeFailed = false;
-        if (!readEntry(
-                zip,
-                [&](const char* data, qint64 n) {
-                    hash.addData(QByteArrayView(data, n));
-                    size += n;
-                    meter.add(n);
-                    writeFailed = sink.write(data, n) != n;
-                    return !writeFailed && size <= file.size;
-                },
-                why)
-            || !syncToDisk(sink))
-            return writeFailed || why.isEmpty() ? failed(Status::Failed, cannotWriteFolder(folder)) : damaged(why);
-        if (size != file.size || hash.hex() != file.sha256)
-            return damaged(QStringLiteral("il file %1 è stato modificato dopo la copia").arg(file.path));
+        const Outcome read = reader.read(file, [&](const char* data, qint64 n) {
+            meter.add(n);
+            return sink.write(data, n) == n;
+        });
+        if (read.status == Status::Failed && read.message.isEmpty())
+            return failed(Status::Failed, cannotWriteFolder(folder));
+        if (!read.ok())
+            return read;
+        if (!syncToDisk(sink))
+            return failed(Status::Failed, cannotWriteFolder(folder));
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 // A backup: one .zip file holding the archives, the photos, the attached
 // documents, the settings, the password store and the manifest. Every result
@@ -27,14 +28,19 @@ struct Outcome {
     bool ok() const { return status == Status::Done; }
 };
 
-// Takes a backup of the program folder into `target` (a .zip path). It is
-// written beside `target` under a temporary name, read back and checked
-// against its manifest, then renamed: a file at `target` is always a whole,
-// checked backup, and on failure nothing is left. Each archive is copied
-// under its shared lock, whole records only (other copies of the program wait
-// at most the copy of one archive). Files inside the folder of `target` are
-// never taken, so a backup never holds another one. `manifest` receives what
-// was written.
+// Takes a backup of the program's data into `target` (a .zip path). The data
+// are those the program works with: the program folder's archives and files,
+// or, with an archive server set (storage/ArchiveServer.h), the server's
+// archives, photos, documents and password store, with the settings as the
+// program reads them (settings::settingsInUse); a backup holds the same either
+// way, and restores into a folder or onto a server alike. It is written
+// beside `target` under a temporary name, read back and checked against its
+// manifest, then renamed: a file at `target` is always a whole, checked
+// backup, and on failure nothing is left. Each archive is copied whole
+// records only, as RecordArchive::copyRecords hands them (other copies of the
+// program wait at most the copy of one block). Files inside the folder of
+// `target` are never taken, so a backup never holds another one. `manifest`
+// receives what was written.
 Outcome createBackup(const QString& target, Manifest* manifest = nullptr, const Progress& progress = {});
 
 // Checks the backup at `path`: a readable zip, a well-formed manifest of ours,
@@ -46,8 +52,33 @@ Outcome verifyBackup(const QString& path, Manifest* manifest = nullptr, const Pr
 // creating the listed folders; each file is on the disk before this returns.
 Outcome extractBackup(const QString& path, const QString& folder, const Progress& progress = {});
 
+// Reads the files of a backup (checked before) one at a time, each checked
+// again against its manifest as it is read: the file may have changed since.
+class BackupReader {
+public:
+    explicit BackupReader(const QString& path);
+    ~BackupReader();
+    BackupReader(const BackupReader&) = delete;
+    BackupReader& operator=(const BackupReader&) = delete;
+
+    // Opens the zip and reads its manifest.
+    Outcome open();
+    const Manifest& manifest() const { return manifest_; }
+    // Hands the bytes of `file`, one of the manifest's, to `sink` in blocks.
+    // When `sink` returns false the result is Failed with no message (the
+    // caller tells why); bytes that are not the listed ones are CheckFailed.
+    Outcome read(const ManifestFile& file, const std::function<bool(const char* data, qint64 bytes)>& sink);
+
+private:
+    struct Zip;
+    QString path_;
+    std::unique_ptr<Zip> zip_;
+    Manifest manifest_;
+};
+
 // The files and folders of the program folder a backup takes, relative to it,
 // sorted; the files of `skipFolder` (a backup folder inside it) are left out.
+// The folder's own, whatever the archive server.
 void listData(const QString& programFolder, const QString& skipFolder, QStringList& folders, QStringList& files);
 
 // Makes the writes of a backup file fail as on a full disk once `bytes` bytes

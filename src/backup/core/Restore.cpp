@@ -21,12 +21,19 @@
 //    marker, runs this step again and so completes the restore.
 // 4. The marker is removed, then .ripristino-vecchio (the old data are in
 //    the backup taken before step 1).
+//
+// With an archive server none of this: the server's tables are locked, the
+// current data saved in a backup, and the backup's archives and files written
+// in the same transaction, committed at the end or not at all.
 #include "backup/core/Restore.h"
 
 #include "backup/core/BackupSchedule.h"
 #include "backup/core/InUse.h"
 #include "shared/core/Environment.h"
+#include "shared/core/Settings.h"
 #include "storage/ArchiveFile.h"
+#include "storage/ArchiveServer.h"
+#include "storage/server/ServerCopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,7 +222,180 @@ QString busyMessage(const QString& holder)
         .arg(holder);
 }
 
+QString busyOnServerMessage()
+{
+    return QStringLiteral("Un'altra postazione sta usando gli archivi del server: chiudere il programma sulle "
+                          "altre postazioni e riprovare.");
+}
+
+// The path of the backup of the data as they are before a restore of `path`:
+// never over an existing file, which may be the very backup being restored.
+QString beforeRestorePath(const QString& path)
+{
+    const QString stem = backupFolder() + QLatin1Char('/') + backupName(BackupKind::BeforeRestore, env::now());
+    QString before = stem;
+    for (int n = 2; exists(before) || QFileInfo(before) == QFileInfo(path); ++n)
+        before = stem.chopped(4) + QStringLiteral("_%1.zip").arg(n);
+    return before;
+}
+
+// Whether the server keeps the file `path` of a backup: the photos and
+// documents right inside their folders, the password store, the settings.
+bool keptOnServer(const QString& path)
+{
+    if (path == QLatin1String(kSettingsFile) || path == QLatin1String(kPasswordFile))
+        return true;
+    for (const char* top : {kPhotoFolder, kDocumentFolder}) {
+        const QString prefix = QLatin1String(top) + QLatin1Char('/');
+        if (path.startsWith(prefix) && path.size() > prefix.size()
+            && !path.mid(prefix.size()).contains(QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// A backup as what a server is to hold: its archives, the files the server
+// keeps, the shared part of its settings.
+class BackupSource final : public storage::server::CopySource {
+public:
+    explicit BackupSource(BackupReader& reader) : reader_(reader) { }
+
+    ArchiveError list(std::vector<Archive>& archives, std::vector<File>& files) override
+    {
+        archives.clear();
+        files.clear();
+        leftOut_ = 0;
+        const qint64 now = env::now().toMSecsSinceEpoch();
+        for (const ManifestFile& file : reader_.manifest().files) {
+            if (file.recordLength > 0)
+                archives.push_back({file.path, file.recordLength, file.records});
+            else if (keptOnServer(file.path))
+                files.push_back({file.path, file.size, now});
+            else
+                ++leftOut_;
+        }
+        // A backup without settings gives the server empty ones: the
+        // defaults, as in a folder restored without rotamondo.ini.
+        const QString settingsFile = QLatin1String(kSettingsFile);
+        if (!reader_.manifest().find(settingsFile))
+            files.push_back({settingsFile, 0, now});
+        return {};
+    }
+
+    ArchiveError records(const Archive& archive, const std::function<bool(const char*, qint64)>& sink,
+                         qint64& copied) override
+    {
+        copied = 0;
+        const ManifestFile* file = reader_.manifest().find(archive.name);
+        // Whole records only go on: the blocks of the zip fall anywhere.
+        QByteArray pending;
+        bool refused = false;
+        const Outcome read = reader_.read(*file, [&](const char* data, qint64 n) {
+            pending.append(data, n);
+            const qint64 whole = pending.size() - pending.size() % archive.recordLength;
+            if (whole == 0)
+                return true;
+            if (!sink(pending.constData(), whole))
+                return !(refused = true);
+            copied += whole / archive.recordLength;
+            pending.remove(0, whole);
+            return true;
+        });
+        return settle(archive.name, read, refused);
+    }
+
+    ArchiveError bytes(const File& file, QByteArray& bytes) override
+    {
+        bytes.clear();
+        if (const ManifestFile* listed = reader_.manifest().find(file.name)) {
+            const Outcome read = reader_.read(*listed, [&](const char* data, qint64 n) {
+                bytes.append(data, n);
+                return true;
+            });
+            if (auto error = settle(file.name, read, false); error.failed())
+                return error;
+        }
+        if (file.name == QLatin1String(kSettingsFile))
+            bytes = settings::sharedPart(bytes);
+        return {};
+    }
+
+    // Why the backup could not be read, when it could not.
+    const Outcome& failure() const { return failure_; }
+    // The files of the backup the server does not keep.
+    int leftOut() const { return leftOut_; }
+
+private:
+    ArchiveError settle(const QString& name, const Outcome& read, bool refused)
+    {
+        if (read.ok() || refused)
+            return {};
+        failure_ = read;
+        return ArchiveError(ArchiveError::Corrupt, name, read.message);
+    }
+
+    BackupReader& reader_;
+    Outcome failure_;
+    int leftOut_ = 0;
+};
+
+Outcome restoreOnServer(const QString& path, const QString& connection, QString* savedCurrent,
+                        const std::function<Progress(double, double)>& part)
+{
+    using storage::server::CopyOutcome;
+    if (const QStringList copies = otherCopies(); !copies.isEmpty())
+        return Outcome{Status::Busy, copiesMessage(copies)};
+    BackupReader reader(path);
+    if (Outcome opened = reader.open(); !opened.ok())
+        return opened;
+    BackupSource source(reader);
+    const QString before = beforeRestorePath(path);
+    Outcome saved{Status::Failed, {}};
+    storage::server::ReplaceSteps steps;
+    // The data as they are now, in a backup of their own, while nobody can change them.
+    steps.locked = [&]() {
+        saved = createBackup(before, nullptr, part(0.3, 0.4));
+        if (saved.ok() && savedCurrent)
+            *savedCurrent = before;
+        return saved.ok() && !stopHere();
+    };
+    steps.going = []() { return !stopHere(); };
+    const Progress writing = part(0.7, 0.3);
+    const storage::server::CopyResult result
+        = storage::server::replaceOnServer(connection, source, steps, [&](const QString&, double fraction) {
+              if (writing)
+                  writing(fraction);
+          });
+    switch (result.outcome) {
+    case CopyOutcome::Done: break;
+    case CopyOutcome::Busy: return Outcome{Status::Busy, busyOnServerMessage()};
+    case CopyOutcome::Stopped: return saved.ok() ? stopped() : saved;
+    case CopyOutcome::TargetNotEmpty:
+    case CopyOutcome::Failed:
+        if (!source.failure().ok())
+            return source.failure();
+        return Outcome{Status::Failed,
+                       QStringLiteral("Impossibile ripristinare la copia sul server degli archivi: i dati del server "
+                                      "sono rimasti come erano.\nMotivo: %1")
+                           .arg(result.error.detail())};
+    }
+    Outcome done;
+    if (source.leftOut() > 0)
+        done.message = QStringLiteral("%1 file delle sottocartelle di %2 o %3 non %4 sul server, che tiene "
+                                      "soltanto le foto e i documenti che il programma usa: restano nella copia.")
+                           .arg(source.leftOut())
+                           .arg(QLatin1String(kPhotoFolder), QLatin1String(kDocumentFolder),
+                                source.leftOut() == 1 ? QStringLiteral("è stato ripristinato")
+                                                      : QStringLiteral("sono stati ripristinati"));
+    return done;
+}
+
 } // namespace
+
+bool restoresOnServer()
+{
+    return storage::archiveServer().has_value();
+}
 
 StopRestoreAfter::StopRestoreAfter(int steps)
 {
@@ -273,6 +453,8 @@ Outcome restoreBackup(const QString& path, QString* savedCurrent, const Progress
     };
     if (Outcome checked = verifyBackup(path, nullptr, part(0, 0.3)); !checked.ok())
         return checked;
+    if (const std::optional<QString> server = storage::archiveServer())
+        return restoreOnServer(path, *server, savedCurrent, part);
     if (!settleInterruptedRestore())
         return Outcome{Status::Failed,
                        QStringLiteral("Un ripristino precedente non si può completare: controllare i "
@@ -284,11 +466,7 @@ Outcome restoreBackup(const QString& path, QString* savedCurrent, const Progress
         return Outcome{Status::Busy, busyMessage(holder)};
 
     // The data as they are now, in a backup of their own.
-    // Never over an existing file: it may be the very backup being restored.
-    const QString stem = backupFolder() + QLatin1Char('/') + backupName(BackupKind::BeforeRestore, env::now());
-    QString before = stem;
-    for (int n = 2; exists(before) || QFileInfo(before) == QFileInfo(path); ++n)
-        before = stem.chopped(4) + QStringLiteral("_%1.zip").arg(n);
+    const QString before = beforeRestorePath(path);
     if (Outcome saved = createBackup(before, nullptr, part(0.3, 0.4)); !saved.ok())
         return saved;
     if (savedCurrent)
