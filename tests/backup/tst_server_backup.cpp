@@ -173,6 +173,20 @@ private Q_SLOTS:
         QVERIFY(wentForwardToTheEnd(steps));
     }
 
+    void aBackupWithoutTheServerLeavesNoFile()
+    {
+        backup::Outcome made;
+        {
+            testserver::ArchiveOutage away;
+            made = backup::createBackup(outside(QStringLiteral("oggi.zip")));
+        }
+        QCOMPARE(made.status, backup::Status::Failed);
+        QVERIFY2(made.message.startsWith(QStringLiteral("Impossibile leggere l'elenco degli archivi dal server degli "
+                                                        "archivi.\nRisposta del server: ")),
+                 qPrintable(made.message));
+        QCOMPARE(QDir(outside_->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void theSettingsAreTheServersWithTheWorkstationsOwn_data()
     {
         QTest::addColumn<bool>("serverHasThem");
@@ -241,7 +255,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         using S = backup::Status;
         const QString refused = QStringLiteral("Impossibile ripristinare la copia sul server degli archivi: i dati "
-                                               "del server sono rimasti come erano.\nMotivo: ");
+                                               "del server sono rimasti come erano.\nRisposta del server: ");
         const QString busy = QStringLiteral("Un'altra postazione sta usando gli archivi del server: chiudere "
                                             "il programma sulle altre postazioni e riprovare.");
         // clang-format off

@@ -201,12 +201,16 @@ struct Item {
     int recordLength = 0; // an archive
 };
 
-// Why `name` (an archive or a file of the data) could not be read.
+// Why `name` (an archive or a file of the data) could not be read: with a
+// server, what the server answered when it answered.
 QString cannotReadData(const QString& name, const ArchiveError& error)
 {
-    if (storage::archiveServer())
-        return QStringLiteral("Impossibile leggere %1 dal server degli archivi (%2).").arg(name, error.detail());
-    return cannotRead(env::programPath(name));
+    if (!storage::archiveServer())
+        return cannotRead(env::programPath(name));
+    QString text = QStringLiteral("Impossibile leggere %1 dal server degli archivi.").arg(name);
+    if (!error.serverReason().isEmpty())
+        text += QStringLiteral("\nRisposta del server: ") + error.serverReason();
+    return text;
 }
 
 // The data a backup takes, by path: the files of the program folder, or with

@@ -228,6 +228,15 @@ QString busyOnServerMessage()
                           "altre postazioni e riprovare.");
 }
 
+QString refusedOnServerMessage(const ArchiveError& error)
+{
+    QString text = QStringLiteral("Impossibile ripristinare la copia sul server degli archivi: i dati del server "
+                                  "sono rimasti come erano.");
+    if (!error.serverReason().isEmpty())
+        text += QStringLiteral("\nRisposta del server: ") + error.serverReason();
+    return text;
+}
+
 // The path of the backup of the data as they are before a restore of `path`:
 // never over an existing file, which may be the very backup being restored.
 QString beforeRestorePath(const QString& path)
@@ -374,10 +383,7 @@ Outcome restoreOnServer(const QString& path, const QString& connection, QString*
     case CopyOutcome::Failed:
         if (!source.failure().ok())
             return source.failure();
-        return Outcome{Status::Failed,
-                       QStringLiteral("Impossibile ripristinare la copia sul server degli archivi: i dati del server "
-                                      "sono rimasti come erano.\nMotivo: %1")
-                           .arg(result.error.detail())};
+        return Outcome{Status::Failed, refusedOnServerMessage(result.error)};
     }
     Outcome done;
     if (source.leftOut() > 0)
