@@ -8,6 +8,7 @@
 // the folder's rotamondo.ini.
 
 #include "TestServer.h"
+#include "backup/core/BackupFile.h"
 #include "shared/core/Environment.h"
 #include "storage/ArchiveServer.h"
 #include "storage/StoredFiles.h"
@@ -201,4 +202,33 @@ private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<EnvironmentOverride> env_;
     std::unique_ptr<testserver::Scope> server_;
+};
+
+// A program folder with the fixture's data, and a folder outside it for the
+// backups a test makes.
+class BackupsOutside : protected BackupFolder {
+protected:
+    void setUpWithData(Engines engines)
+    {
+        setUp(QDateTime(QDate(2025, 3, 10), QTime(9, 30, 0)), engines);
+        outside_ = std::make_unique<QTemporaryDir>();
+        fillData(folder());
+        fillOthers(folder());
+    }
+    void tearDownWithData()
+    {
+        outside_.reset();
+        tearDown();
+    }
+    // A backup of the fixture's data, outside the program folder.
+    QString goodBackup()
+    {
+        const QString target = outside_->filePath(QStringLiteral("buona.zip"));
+        const backup::Outcome made = backup::createBackup(target);
+        if (!made.ok())
+            qWarning("%s", qPrintable(made.message));
+        return target;
+    }
+
+    std::unique_ptr<QTemporaryDir> outside_;
 };

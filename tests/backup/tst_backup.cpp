@@ -8,6 +8,7 @@
 #include "BackupFixture.h"
 #include "StressRecord.h"
 #include "TestMain.h"
+#include "ZipEntries.h"
 #include "backup/core/BackupFile.h"
 #include "backup/core/BackupSchedule.h"
 #include "backup/core/InUse.h"
@@ -27,26 +28,11 @@
 
 #include <functional>
 
-using Entries = QMap<QString, QByteArray>;
 using Edit = std::function<void(Entries&)>;
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(backup::Status)
 
 namespace {
-
-Entries readZip(const QString& path)
-{
-    Entries entries;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        return entries;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::ReadOnly);
-        entries.insert(zip.getCurrentFileName(), file.readAll());
-    }
-    return entries;
-}
 
 void writeZip(const QString& path, const Entries& entries)
 {
@@ -77,34 +63,12 @@ QStringList filesIn(const QString& folder)
 
 // What a backup and a restore do on either engine: the data as the program
 // finds them, through the archives and the stored files.
-class TestBackup : public QObject, private BackupFolder {
+class TestBackup : public QObject, private BackupsOutside {
     Q_OBJECT
 
-    // A backup of the fixture's data, outside the program folder.
-    QString goodBackup()
-    {
-        const QString target = outside_->filePath(QStringLiteral("buona.zip"));
-        const backup::Outcome made = backup::createBackup(target);
-        if (!made.ok())
-            qWarning("%s", qPrintable(made.message));
-        return target;
-    }
-
-    std::unique_ptr<QTemporaryDir> outside_;
-
 private Q_SLOTS:
-    void init()
-    {
-        setUp();
-        outside_ = std::make_unique<QTemporaryDir>();
-        fillData(folder());
-        fillOthers(folder());
-    }
-    void cleanup()
-    {
-        outside_.reset();
-        tearDown();
-    }
+    void init() { setUpWithData(Engines::AsTheRunSays); }
+    void cleanup() { tearDownWithData(); }
 
     void backupHoldsTheDataAndTheirManifestOnly()
     {
@@ -497,34 +461,12 @@ ROTA_TEST_GUILESS(TestBackup);
 
 // What only the folder's files have: sub-folders, a backup folder among the
 // data, records cut short, the steps of the swap, the archives' file locks.
-class TestBackupFolder : public QObject, private BackupFolder {
+class TestBackupFolder : public QObject, private BackupsOutside {
     Q_OBJECT
 
-    // A backup of the fixture's data, outside the program folder.
-    QString goodBackup()
-    {
-        const QString target = outside_->filePath(QStringLiteral("buona.zip"));
-        const backup::Outcome made = backup::createBackup(target);
-        if (!made.ok())
-            qWarning("%s", qPrintable(made.message));
-        return target;
-    }
-
-    std::unique_ptr<QTemporaryDir> outside_;
-
 private Q_SLOTS:
-    void init()
-    {
-        setUp(QDateTime(QDate(2025, 3, 10), QTime(9, 30, 0)), Engines::FilesOnly);
-        outside_ = std::make_unique<QTemporaryDir>();
-        fillData(folder());
-        fillOthers(folder());
-    }
-    void cleanup()
-    {
-        outside_.reset();
-        tearDown();
-    }
+    void init() { setUpWithData(Engines::FilesOnly); }
+    void cleanup() { tearDownWithData(); }
 
     // Documents kept by hand in sub-folders, and a folder with nothing in it,
     // go and come back as they are.

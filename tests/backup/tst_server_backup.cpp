@@ -7,6 +7,7 @@
 
 #include "BackupFixture.h"
 #include "TestMain.h"
+#include "ZipEntries.h"
 #include "backup/core/BackupFile.h"
 #include "backup/core/Restore.h"
 #include "storage/ArchiveFile.h"
@@ -20,24 +21,9 @@
 #include <algorithm>
 #include <chrono>
 
-using Entries = QMap<QString, QByteArray>;
 Q_DECLARE_METATYPE(backup::Status)
 
 namespace {
-
-Entries readZip(const QString& path)
-{
-    Entries entries;
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip))
-        return entries;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        QuaZipFile file(&zip);
-        file.open(QIODevice::ReadOnly);
-        entries.insert(zip.getCurrentFileName(), file.readAll());
-    }
-    return entries;
-}
 
 // Every byte value, so that nothing on the way may take the bytes for text.
 QByteArray allBytes(int times, char seed)
