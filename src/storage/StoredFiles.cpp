@@ -44,13 +44,7 @@ public:
         const QString file = path(name);
         if (auto error = makeFolderOf(file); error.failed())
             return error;
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly))
-            return ArchiveError(ArchiveError::IO, file, QStringLiteral("scrittura: ") + out.errorString());
-        out.write(bytes);
-        if (!commitWhole(out))
-            return ArchiveError(ArchiveError::IO, file, QStringLiteral("scrittura: ") + out.errorString());
-        return {};
+        return writeWhole(file, file, bytes);
     }
 
     // The bytes go to a file of a passing name first and take `name` only once
@@ -62,15 +56,8 @@ public:
             return error;
         const QString part = QFileInfo(file).absolutePath() + QStringLiteral("/.nuovo-")
             + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".tmp");
-        {
-            QSaveFile out(part);
-            out.setDirectWriteFallback(false);
-            if (!out.open(QIODevice::WriteOnly))
-                return ArchiveError(ArchiveError::IO, file, QStringLiteral("scrittura: ") + out.errorString());
-            out.write(bytes);
-            if (!commitWhole(out))
-                return ArchiveError(ArchiveError::IO, file, QStringLiteral("scrittura: ") + out.errorString());
-        }
+        if (auto error = writeWhole(part, file, bytes); error.failed())
+            return error;
         if (QFile::rename(part, file))
             return {};
         QFile::remove(part);
@@ -116,6 +103,18 @@ private:
         if (root_.isEmpty())
             return name;
         return name.isEmpty() ? root_ : root_ + QLatin1Char('/') + name;
+    }
+
+    // Writes `bytes` as the file `target`, all of them or none; the errors name `file`.
+    static ArchiveError writeWhole(const QString& target, const QString& file, const QByteArray& bytes)
+    {
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly))
+            return ArchiveError(ArchiveError::IO, file, QStringLiteral("scrittura: ") + out.errorString());
+        out.write(bytes);
+        if (!commitWhole(out))
+            return ArchiveError(ArchiveError::IO, file, QStringLiteral("scrittura: ") + out.errorString());
+        return {};
     }
 
     static ArchiveError makeFolderOf(const QString& file)
