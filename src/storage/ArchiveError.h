@@ -44,6 +44,9 @@ public:
     // The message for `failure`: message(), followed by the server's answer
     // when the server gave one.
     static QString message(const ArchiveError& failure);
+    // "Risposta del server: ..." for the messages that tell a failure of the
+    // archive server; empty when the server gave no answer.
+    QString serverAnswer() const;
 
 private:
     Kind kind_ = None;

@@ -39,7 +39,11 @@ QString ArchiveError::message()
 
 QString ArchiveError::message(const ArchiveError& failure)
 {
-    if (failure.serverReason().isEmpty())
-        return message();
-    return message() + QStringLiteral("\n\r\n\rRisposta del server: ") + failure.serverReason();
+    const QString answer = failure.serverAnswer();
+    return answer.isEmpty() ? message() : message() + QStringLiteral("\n\r\n\r") + answer;
+}
+
+QString ArchiveError::serverAnswer() const
+{
+    return serverReason_.isEmpty() ? QString() : QStringLiteral("Risposta del server: ") + serverReason_;
 }

@@ -208,8 +208,8 @@ QString cannotReadData(const QString& name, const ArchiveError& error)
     if (!storage::archiveServer())
         return cannotRead(env::programPath(name));
     QString text = QStringLiteral("Impossibile leggere %1 dal server degli archivi.").arg(name);
-    if (!error.serverReason().isEmpty())
-        text += QStringLiteral("\nRisposta del server: ") + error.serverReason();
+    if (const QString answer = error.serverAnswer(); !answer.isEmpty())
+        text += QLatin1Char('\n') + answer;
     return text;
 }
 

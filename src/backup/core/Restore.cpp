@@ -232,8 +232,8 @@ QString refusedOnServerMessage(const ArchiveError& error)
 {
     QString text = QStringLiteral("Impossibile ripristinare la copia sul server degli archivi: i dati del server "
                                   "sono rimasti come erano.");
-    if (!error.serverReason().isEmpty())
-        text += QStringLiteral("\nRisposta del server: ") + error.serverReason();
+    if (const QString answer = error.serverAnswer(); !answer.isEmpty())
+        text += QLatin1Char('\n') + answer;
     return text;
 }
 
